@@ -1,0 +1,47 @@
+#include "engine/storage/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+
+namespace engine {
+namespace {
+
+template <typename Json>
+std::optional<Json> Parse(std::string_view text, std::string* error) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const std::exception& e) {
+        if (error != nullptr) *error = e.what();
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* error) {
+    return Parse<nlohmann::json>(text, error);
+}
+
+std::optional<nlohmann::ordered_json> ParseOrderedJson(std::string_view text, std::string* error) {
+    return Parse<nlohmann::ordered_json>(text, error);
+}
+
+std::string JsonDump(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string JsonDump(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+double ShortestFloat(float f) {
+    if (!std::isfinite(f)) return static_cast<double>(f);
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, f);
+    double result = static_cast<double>(f);
+    if (written.ec == std::errc()) std::from_chars(text, written.ptr, result);
+    return result;
+}
+
+}  // namespace engine
