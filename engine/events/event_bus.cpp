@@ -1,0 +1,228 @@
+#include "engine/events/event_bus.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/core/log.h"
+
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#define MERGELINE_HAVE_CXXABI 1
+#endif
+
+namespace engine {
+
+// A broadcast walks the first `entries.size()` entries it saw when it started, by index, so
+// handlers may subscribe (append) while it runs. Removal only marks an entry dead while any
+// broadcast walks the channel; the dead ones are swept once the last of them ends.
+struct EventBus::Channel {
+    const Signature* signature;
+    std::vector<Entry> entries;
+    std::size_t alive = 0;
+    int delivering = 0;
+    bool retired = false;
+};
+
+class EventBus::DeliveryGuard {
+public:
+    DeliveryGuard(EventBus& bus, Channel& channel) : bus_(bus), channel_(channel) { ++channel_.delivering; }
+    ~DeliveryGuard() {
+        if (--channel_.delivering == 0) bus_.Settle(channel_);
+    }
+    DeliveryGuard(const DeliveryGuard&) = delete;
+    DeliveryGuard& operator=(const DeliveryGuard&) = delete;
+
+private:
+    EventBus& bus_;
+    Channel& channel_;
+};
+
+namespace {
+
+std::string TypeName(const std::type_info& type) {
+#ifdef MERGELINE_HAVE_CXXABI
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    if (status == 0 && demangled) {
+        std::string name(demangled);
+        std::free(demangled);
+        return name;
+    }
+    std::free(demangled);
+#endif
+    return type.name();
+}
+
+bool SameSignature(const std::type_info& a, const std::type_info& b) {
+    return &a == &b || a == b;
+}
+
+// The shortest text that reads back as the same float, so 0.35f shows as 0.35 and not as the
+// double nearest to it.
+nlohmann::json FloatJson(float value) {
+    char text[32];
+    auto [end, error] = std::to_chars(text, text + sizeof(text), value);
+    if (error != std::errc()) return static_cast<double>(value);
+    return std::strtod(std::string(text, end).c_str(), nullptr);
+}
+
+}  // namespace
+
+EventBus::EventBus() {
+    RegisterBuiltInFormatters();
+}
+
+EventBus::~EventBus() = default;
+
+std::string EventBus::DescribeTypes(std::initializer_list<const std::type_info*> types) {
+    std::string text = "(";
+    for (const std::type_info* type : types) {
+        if (text.size() > 1) text += ", ";
+        text += TypeName(*type);
+    }
+    return text + ")";
+}
+
+EventBus::Channel* EventBus::Find(std::string_view name) const {
+    auto it = channels_.find(name);
+    return it == channels_.end() ? nullptr : it->second.get();
+}
+
+void EventBus::AddHandler(std::string_view name, const Signature& signature, const Entry& entry) {
+    Channel* channel = Find(name);
+    if (!channel) {
+        auto created = std::make_unique<Channel>();
+        created->signature = &signature;
+        channel = created.get();
+        channels_.emplace(std::string(name), std::move(created));
+    } else if (!SameSignature(*channel->signature->key, *signature.key)) {
+        throw BusSignatureError("EventBus: handler for " + std::string(name) + " takes " +
+                                signature.describe() + " but its handlers take " +
+                                channel->signature->describe());
+    }
+    for (const Entry& existing : channel->entries)
+        if (existing.alive && existing.key == entry.key) return;
+    channel->entries.push_back(entry);
+    ++channel->alive;
+}
+
+void EventBus::RemoveHandler(std::string_view name, const HandlerKey& key) {
+    Channel* channel = Find(name);
+    auto it = channel ? std::find_if(channel->entries.begin(), channel->entries.end(),
+                                     [&](const Entry& e) { return e.alive && e.key == key; })
+                      : std::vector<Entry>::iterator{};
+    if (!channel || it == channel->entries.end()) {
+        Log::Line("EventBus: unsubscribe without subscription: " + std::string(name));
+        return;
+    }
+    if (channel->delivering > 0)
+        it->alive = false;
+    else
+        channel->entries.erase(it);
+    if (--channel->alive == 0) Forget(name);
+}
+
+void EventBus::Forget(std::string_view name) {
+    auto it = channels_.find(name);
+    if (it->second->delivering > 0) {
+        it->second->retired = true;
+        retired_.push_back(std::move(it->second));
+    }
+    channels_.erase(it);
+}
+
+void EventBus::Settle(Channel& channel) {
+    if (channel.retired) {
+        auto it = std::find_if(retired_.begin(), retired_.end(),
+                               [&](const auto& c) { return c.get() == &channel; });
+        if (it != retired_.end()) retired_.erase(it);
+        return;
+    }
+    if (channel.entries.size() != channel.alive)
+        std::erase_if(channel.entries, [](const Entry& e) { return !e.alive; });
+}
+
+void EventBus::Deliver(std::string_view name, const Signature& signature, const void* args,
+                       ArgsFormatter format) {
+    if (observer_) Observe(name, signature, args, format);
+    Channel* channel = Find(name);
+    if (!channel) return;
+    if (!SameSignature(*channel->signature->key, *signature.key))
+        throw BusSignatureError("EventBus: broadcast of " + std::string(name) + " with " +
+                                signature.describe() + " but its handlers take " +
+                                channel->signature->describe());
+    DeliveryGuard guard(*this, *channel);
+    const std::size_t count = channel->entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Indexed afresh each time: a handler that subscribes may move the entries.
+        const Entry& entry = channel->entries[i];
+        if (entry.alive) entry.invoke(entry.key.object, entry.key.method, args);
+    }
+}
+
+void EventBus::Observe(std::string_view name, const Signature& signature, const void* args,
+                       ArgsFormatter format) {
+    // A mismatched broadcast throws before the trace records it as delivered.
+    if (Channel* channel = Find(name); channel && !SameSignature(*channel->signature->key, *signature.key))
+        return;
+    std::vector<nlohmann::json> values;
+    format(*this, args, values);
+    Observer observer = observer_;  // the observer may replace itself
+    observer(name, values);
+}
+
+nlohmann::json EventBus::Format(const std::type_info& type, const void* value) const {
+    auto it = formatters_.find(type);
+    return it == formatters_.end() ? nlohmann::json() : it->second(value);
+}
+
+void EventBus::SetObserver(Observer observer) {
+    observer_ = std::move(observer);
+}
+
+void EventBus::Clear() {
+    for (auto& [name, channel] : channels_) {
+        if (channel->delivering == 0) continue;
+        for (Entry& entry : channel->entries) entry.alive = false;
+        channel->alive = 0;
+        channel->retired = true;
+        retired_.push_back(std::move(channel));
+    }
+    channels_.clear();
+}
+
+void EventBus::Reset() {
+    Clear();
+    observer_ = nullptr;
+    formatters_.clear();
+    RegisterBuiltInFormatters();
+}
+
+std::size_t EventBus::HandlerCount(std::string_view name) const {
+    const Channel* channel = Find(name);
+    return channel ? channel->alive : 0;
+}
+
+bool EventBus::HasEvent(std::string_view name) const {
+    return Find(name) != nullptr;
+}
+
+void EventBus::RegisterBuiltInFormatters() {
+    RegisterFormatter<bool>([](const bool& v) { return nlohmann::json(v); });
+    RegisterFormatter<int>([](const int& v) { return nlohmann::json(v); });
+    RegisterFormatter<std::int64_t>([](const std::int64_t& v) { return nlohmann::json(v); });
+    RegisterFormatter<float>([](const float& v) { return FloatJson(v); });
+    RegisterFormatter<double>([](const double& v) { return nlohmann::json(v); });
+    RegisterFormatter<std::string>([](const std::string& v) { return nlohmann::json(v); });
+    RegisterFormatter<const char*>(
+        [](const char* const& v) { return v ? nlohmann::json(v) : nlohmann::json(); });
+}
+
+EventBus& Bus() {
+    static EventBus bus;
+    return bus;
+}
+
+}  // namespace engine

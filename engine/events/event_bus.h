@@ -1,0 +1,210 @@
+// The event bus: broadcasts keyed by event name with zero to three typed arguments, delivered
+// synchronously to (subscriber, member function) handlers in the order they subscribed.
+// Main thread only.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Handlers of one event disagree with each other or with a broadcast about the argument types.
+class BusSignatureError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+class EventBus {
+public:
+    using Observer = std::function<void(std::string_view name, const std::vector<nlohmann::json>& args)>;
+
+    EventBus();
+    ~EventBus();
+    EventBus(const EventBus&) = delete;
+    EventBus& operator=(const EventBus&) = delete;
+
+    // Subscribing a handler that is already registered for the name keeps the one registration.
+    template <class C, class R, class... P>
+    void Subscribe(std::string_view name, std::type_identity_t<C>* subscriber, R (C::*method)(P...)) {
+        AddHandler(name, SignatureOf<std::decay_t<P>...>(),
+                   BuildEntry<C, R (C::*)(P...), P...>(subscriber, method));
+    }
+    template <class C, class R, class... P>
+    void Subscribe(std::string_view name, const std::type_identity_t<C>* subscriber,
+                   R (C::*method)(P...) const) {
+        AddHandler(name, SignatureOf<std::decay_t<P>...>(),
+                   BuildEntry<const C, R (C::*)(P...) const, P...>(subscriber, method));
+    }
+
+    // A handler that is not registered is reported in the log, never thrown.
+    template <class C, class R, class... P>
+    void Unsubscribe(std::string_view name, std::type_identity_t<C>* subscriber, R (C::*method)(P...)) {
+        RemoveHandler(name, BuildEntry<C, R (C::*)(P...), P...>(subscriber, method).key);
+    }
+    template <class C, class R, class... P>
+    void Unsubscribe(std::string_view name, const std::type_identity_t<C>* subscriber,
+                     R (C::*method)(P...) const) {
+        RemoveHandler(name, BuildEntry<const C, R (C::*)(P...) const, P...>(subscriber, method).key);
+    }
+
+    // The argument types are the decayed types of what is passed; name them explicitly
+    // (Broadcast<std::int64_t>(name, 4)) to convert at the call site.
+    template <class... Args>
+    void Broadcast(std::string_view name, const Args&... args) {
+        static_assert(sizeof...(Args) <= 3, "events carry at most three arguments");
+        Send<std::decay_t<const Args&>...>(name, args...);
+    }
+
+    // Sees every broadcast, handled or not, before its handlers run. An empty function removes it.
+    void SetObserver(Observer observer);
+
+    // How the observer sees an argument of type T. Built in: bool, int, int64_t, float, double,
+    // std::string, const char*. Types without a formatter show as null. An empty function removes it.
+    template <class T>
+    void RegisterFormatter(std::function<nlohmann::json(const T&)> formatter) {
+        static_assert(std::is_same_v<T, std::decay_t<T>>, "register the plain argument type");
+        if (!formatter) {
+            formatters_.erase(typeid(T));
+            return;
+        }
+        formatters_[typeid(T)] = [f = std::move(formatter)](const void* value) {
+            return f(*static_cast<const T*>(value));
+        };
+    }
+
+    // Shows an enum by name; values missing from the list show as their number.
+    template <class E>
+    void RegisterEnumNames(std::vector<std::pair<E, std::string>> names) {
+        static_assert(std::is_enum_v<E>);
+        RegisterFormatter<E>([names = std::move(names)](const E& value) -> nlohmann::json {
+            for (const auto& [v, n] : names)
+                if (v == value) return n;
+            return static_cast<std::underlying_type_t<E>>(value);
+        });
+    }
+
+    // Drops every registration. The observer and the formatters stay: they belong to the app
+    // (the trace), which outlives scene teardown.
+    void Clear();
+    // Clear, plus no observer and only the built-in formatters.
+    void Reset();
+
+    std::size_t HandlerCount(std::string_view name) const;
+    bool HasEvent(std::string_view name) const;
+
+private:
+    struct Signature {
+        const std::type_info* key;  // typeid(std::tuple<decayed args...>)
+        std::string (*describe)();
+    };
+    // Member function pointers differ in size between ABIs; three words hold every form.
+    using MethodBytes = std::array<unsigned char, 3 * sizeof(void*)>;
+    using Invoker = void (*)(void* object, const MethodBytes& method, const void* args);
+    using ArgsFormatter = void (*)(const EventBus& bus, const void* args, std::vector<nlohmann::json>& out);
+
+    struct HandlerKey {
+        void* object;
+        const std::type_info* subscriberClass;
+        MethodBytes method;
+        bool operator==(const HandlerKey& other) const {
+            return object == other.object && *subscriberClass == *other.subscriberClass &&
+                   method == other.method;
+        }
+    };
+    struct Entry {
+        HandlerKey key;
+        Invoker invoke;
+        bool alive = true;
+    };
+    struct Channel;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    class DeliveryGuard;
+
+    static std::string DescribeTypes(std::initializer_list<const std::type_info*> types);
+
+    template <class... D>
+    static const Signature& SignatureOf() {
+        static const Signature signature{&typeid(std::tuple<D...>),
+                                         [] { return DescribeTypes({&typeid(D)...}); }};
+        return signature;
+    }
+
+    // The broadcast passes its arguments as a tuple of const references; handlers taking a
+    // parameter by value copy it from there.
+    template <class... P>
+    static constexpr bool kParametersByValueOrConstRef = ((std::is_same_v<P, std::decay_t<P>> ||
+                                                           std::is_same_v<P, const std::decay_t<P>&>)&&...);
+
+    template <class C, class M, class... P>
+    static void Invoke(void* object, const MethodBytes& bytes, const void* args) {
+        M method;
+        std::memcpy(&method, bytes.data(), sizeof(M));
+        const auto& values = *static_cast<const std::tuple<const std::decay_t<P>&...>*>(args);
+        std::apply([&](const auto&... v) { (static_cast<C*>(object)->*method)(v...); }, values);
+    }
+
+    template <class C, class M, class... P>
+    Entry BuildEntry(C* subscriber, M method) {
+        static_assert(sizeof...(P) <= 3, "events carry at most three arguments");
+        static_assert(kParametersByValueOrConstRef<P...>,
+                      "event handlers take their parameters by value or by const reference");
+        static_assert(sizeof(M) <= sizeof(MethodBytes));
+        if (subscriber == nullptr) throw std::invalid_argument("EventBus: null subscriber");
+        Entry entry{{const_cast<void*>(static_cast<const void*>(subscriber)), &typeid(C), {}},
+                    &Invoke<C, M, P...>};
+        std::memcpy(entry.key.method.data(), &method, sizeof(M));
+        return entry;
+    }
+
+    template <class... D>
+    static void FormatArgs(const EventBus& bus, const void* args, std::vector<nlohmann::json>& out) {
+        const auto& values = *static_cast<const std::tuple<const D&...>*>(args);
+        std::apply([&](const D&... v) { (out.push_back(bus.Format(typeid(D), &v)), ...); }, values);
+    }
+
+    template <class... D>
+    void Send(std::string_view name, const D&... args) {
+        const std::tuple<const D&...> values(args...);
+        Deliver(name, SignatureOf<D...>(), &values, &FormatArgs<D...>);
+    }
+
+    void AddHandler(std::string_view name, const Signature& signature, const Entry& entry);
+    void RemoveHandler(std::string_view name, const HandlerKey& key);
+    void Deliver(std::string_view name, const Signature& signature, const void* args, ArgsFormatter format);
+    void Observe(std::string_view name, const Signature& signature, const void* args, ArgsFormatter format);
+    nlohmann::json Format(const std::type_info& type, const void* value) const;
+    Channel* Find(std::string_view name) const;
+    void Forget(std::string_view name);
+    void Settle(Channel& channel);
+    void RegisterBuiltInFormatters();
+
+    std::unordered_map<std::string, std::unique_ptr<Channel>, NameHash, std::equal_to<>> channels_;
+    // Channels forgotten while a broadcast still walks them; freed when that broadcast ends.
+    std::vector<std::unique_ptr<Channel>> retired_;
+    Observer observer_;
+    std::unordered_map<std::type_index, std::function<nlohmann::json(const void*)>> formatters_;
+};
+
+// The process-wide bus.
+EventBus& Bus();
+
+}  // namespace engine
