@@ -1,0 +1,98 @@
+#include "engine/storage/json.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+using engine::JsonDump;
+using engine::ParseJson;
+using engine::ShortestFloat;
+
+TEST(Json, ShortestFloatWritesTheFloatsOwnTextAndReadsBackExactly) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.1f, "0.1"},    {4.9f, "4.9"},        {-0.04f, "-0.04"},
+        {1e-7f, "1e-07"}, {3.4e38f, "3.4e+38"}, {16777217.f, "16777216.0"},
+        {0.f, "0.0"},     {-1.5f, "-1.5"},      {0.35f, "0.35"},
+    };
+    for (const auto& c : cases) {
+        nlohmann::ordered_json record = {{"v", ShortestFloat(c.value)}};
+        std::string text = JsonDump(record);
+        EXPECT_EQ(text, std::string("{\"v\":") + c.text + "}") << c.value;
+        auto back = ParseJson(text);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(static_cast<float>((*back)["v"].get<double>()), c.value) << text;
+    }
+}
+
+TEST(Json, ShortestFloatRoundTripsAcrossTheWholeFloatRange) {
+    // A stride through every bit pattern covers subnormals, every exponent and both signs.
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 65521) {
+        auto pattern = static_cast<std::uint32_t>(bits);
+        float f;
+        std::memcpy(&f, &pattern, sizeof f);
+        if (!std::isfinite(f)) continue;
+        double d = ShortestFloat(f);
+        ASSERT_EQ(static_cast<float>(d), f) << "bits " << pattern;
+        char floatText[32], doubleText[32];
+        *std::to_chars(floatText, floatText + 31, f).ptr = '\0';
+        *std::to_chars(doubleText, doubleText + 31, d).ptr = '\0';
+        ASSERT_STREQ(floatText, doubleText) << "bits " << pattern;
+    }
+}
+
+TEST(Json, DoublesSurviveDumpAndParseExactly) {
+    const double values[] = {45678.123456789012,
+                             0.1,
+                             1.0 / 3.0,
+                             -2.2250738585072014e-308,
+                             std::numeric_limits<double>::max(),
+                             5e-324};
+    for (double value : values) {
+        auto back = ParseJson(JsonDump(nlohmann::ordered_json(value)));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->get<double>(), value);
+    }
+}
+
+TEST(Json, ParseRefusesBrokenTextWithoutThrowing) {
+    const char* cases[] = {"", "{", "{\"a\":}", "[1,2", "nul", "{\"a\":1} x", "'a'", "{a:1}", "\"\xFF\""};
+    for (const char* text : cases) {
+        std::string error;
+        std::optional<nlohmann::json> parsed;
+        EXPECT_NO_THROW(parsed = ParseJson(text, &error)) << text;
+        EXPECT_FALSE(parsed) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+    // Deep nesting is a stack hazard for recursive parsers; it must come back as a value, not a crash.
+    std::string deep(100000, '[');
+    deep += std::string(100000, ']');
+    EXPECT_TRUE(ParseJson(deep));
+    EXPECT_FALSE(ParseJson(deep.substr(1)));
+}
+
+TEST(Json, OrderedRecordsKeepDeclarationOrderThroughParseAndDump) {
+    nlohmann::ordered_json record;
+    record["zeta"] = 1;
+    record["alpha"] = "x";
+    record["mid"] = nlohmann::ordered_json::array({1, 2});
+    EXPECT_EQ(JsonDump(record), R"({"zeta":1,"alpha":"x","mid":[1,2]})");
+    auto back = engine::ParseOrderedJson(JsonDump(record));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(JsonDump(*back), JsonDump(record));
+}
+
+TEST(Json, DumpReplacesInvalidUtf8InsteadOfThrowing) {
+    nlohmann::ordered_json record = {{"name", std::string("ab\xFF")}};
+    std::string text;
+    EXPECT_NO_THROW(text = JsonDump(record));
+    EXPECT_EQ(text, "{\"name\":\"ab\xEF\xBF\xBD\"}");
+}
