@@ -1,0 +1,60 @@
+#include "engine/core/component.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (!object_ || object_->IsTemplate() || !object_->ActiveInHierarchy() || destroyRequested_) return;
+    if (enabled)
+        GetScene()->Activate(*this);
+    else
+        GetScene()->Deactivate(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return object_ && enabled_ && enableCalled_ && object_->ActiveInHierarchy() && LifeToken()->alive;
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    Scene* scene = GetScene();
+    if (!scene || !enabled_ || destroyRequested_ || !object_->ActiveInHierarchy()) {
+        Log::Line("StartRoutine ignored: " + (object_ ? object_->name : std::string("?")) + " is not active");
+        return {};
+    }
+    return scene->StartRoutine(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+    if (Scene* scene = GetScene()) scene->StopRoutine(handle);
+}
+
+void Component::StopAllRoutines() {
+    if (Scene* scene = GetScene()) scene->StopRoutinesOf(*this);
+}
+
+bool Component::IsRunning(RoutineHandle handle) const {
+    Scene* scene = GetScene();
+    return scene && scene->IsRunning(handle);
+}
+
+TimerHandle Component::Invoke(double delaySeconds, std::function<void()> call) {
+    Scene* scene = GetScene();
+    return scene ? scene->Invoke(*this, delaySeconds, std::move(call), false) : TimerHandle{};
+}
+
+TimerHandle Component::InvokeRealtime(double delaySeconds, std::function<void()> call) {
+    Scene* scene = GetScene();
+    return scene ? scene->Invoke(*this, delaySeconds, std::move(call), true) : TimerHandle{};
+}
+
+void Component::Destroy() {
+    if (Scene* scene = GetScene()) scene->RequestDestroy(*this);
+}
+
+}  // namespace engine

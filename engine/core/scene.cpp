@@ -1,0 +1,461 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/routine_task.h"
+
+namespace engine {
+namespace {
+Scene* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+Scene::Scene() : previous_(g_current) { g_current = this; }
+
+Scene::~Scene() {
+    Clear();
+    systems_.clear();
+    g_current = previous_;
+}
+
+Scene& Scene::Current() {
+    if (!g_current) throw std::logic_error("engine: no scene is running");
+    return *g_current;
+}
+
+Scene* Scene::CurrentOrNull() { return g_current; }
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    if (parent) return parent->CreateChild(std::move(name));
+    roots_.push_back(std::make_unique<SceneObject>(this, std::move(name)));
+    return *roots_.back();
+}
+
+// --- templates --------------------------------------------------------------------------------------
+
+namespace {
+void CloneTree(const SceneObject& from, SceneObject& to, RefRemap& remap) {
+    remap.Add(&from, &to);
+    to.layer = from.layer;
+    to.GetTransform().localPosition = from.GetTransform().localPosition;
+    to.GetTransform().localRotationZ = from.GetTransform().localRotationZ;
+    to.GetTransform().localScale = from.GetTransform().localScale;
+    for (auto& child : from.Children()) {
+        SceneObject& c = to.CreateChild(child->name);
+        c.SetActive(child->ActiveSelf());  // the root is still inactive: no callbacks yet
+        CloneTree(*child, c, remap);
+    }
+}
+}  // namespace
+
+SceneObject& Scene::Spawn(const SceneObject& prototype, SceneObject* parent) {
+    return SpawnAt(prototype, parent, nullptr);
+}
+
+SceneObject& Scene::Spawn(const SceneObject& prototype, SceneObject* parent, Vec3 worldPosition) {
+    return SpawnAt(prototype, parent, &worldPosition);
+}
+
+SceneObject& Scene::SpawnAt(const SceneObject& prototype, SceneObject* parent, const Vec3* worldPosition) {
+    // Build the tree inactive, attach and remap every component, then wake it as a whole, so Awake and
+    // OnEnable see the finished clone at its final place.
+    SceneObject& root = CreateObject(prototype.name, parent);
+    root.activeSelf_ = false;
+    RefRemap remap;
+    CloneTree(prototype, root, remap);
+    std::function<void(SceneObject&, const SceneObject&)> attach = [&](SceneObject& o, const SceneObject& src) {
+        for (auto& comp : src.Components()) {
+            if (!comp->LifeToken()->alive) continue;
+            auto clone = comp->Clone();
+            remap.Add(comp.get(), clone.get());
+            o.Attach(std::move(clone));
+        }
+        for (size_t i = 0; i < src.Children().size(); ++i) attach(*o.Child(i), *src.Children()[i]);
+    };
+    attach(root, prototype);
+    std::function<void(SceneObject&)> remapAll = [&](SceneObject& o) {
+        for (auto& c : o.components_) c->RemapRefs(remap);
+        for (auto& ch : o.children_) remapAll(*ch);
+    };
+    remapAll(root);
+    if (worldPosition) root.GetTransform().SetPosition(*worldPosition);
+    root.SetActive(prototype.ActiveSelf());
+    return root;
+}
+
+TemplateLibrary& TemplateLibrary::Instance() {
+    static TemplateLibrary library;
+    return library;
+}
+
+SceneObject& TemplateLibrary::Create(const std::string& name) {
+    templates_.erase(std::remove_if(templates_.begin(), templates_.end(), [&](auto& t) { return t->name == name; }),
+                     templates_.end());
+    templates_.push_back(std::make_unique<SceneObject>(nullptr, name));
+    return *templates_.back();
+}
+
+SceneObject* TemplateLibrary::Find(std::string_view name) const {
+    for (auto& t : templates_)
+        if (t->name == name) return t.get();
+    return nullptr;
+}
+
+void TemplateLibrary::Clear() { templates_.clear(); }
+
+// --- look-ups -----------------------------------------------------------------------------------------
+
+SceneObject* Scene::Find(std::string_view name) const {
+    std::function<SceneObject*(SceneObject&)> walk = [&](SceneObject& o) -> SceneObject* {
+        if (!o.activeSelf_) return nullptr;
+        if (o.name == name && o.LifeToken()->alive) return &o;
+        for (auto& c : o.children_)
+            if (auto* f = walk(*c)) return f;
+        return nullptr;
+    };
+    for (auto& r : roots_)
+        if (auto* f = walk(*r)) return f;
+    return nullptr;
+}
+
+// --- lifecycle ------------------------------------------------------------------------------------------
+
+void Scene::Register(Component& c) { components_.push_back({&c, LifeWatch(c)}); }
+
+void Scene::Activate(Component& c) {
+    if (!c.enabled_ || c.destroyRequested_ || c.enableCalled_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        // Awake may have disabled it or its object.
+        if (!c.enabled_ || !c.object_->ActiveInHierarchy() || c.destroyRequested_) return;
+    }
+    c.enableCalled_ = true;
+    c.OnEnable();
+    if (!c.started_) pendingStart_.push_back({&c, LifeWatch(c)});
+}
+
+void Scene::Deactivate(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    StopRoutinesOf(c);
+    c.OnDisable();
+}
+
+void Scene::RequestDestroy(SceneObject& o, double delay) {
+    if (o.destroyRequested_) return;
+    if (delay <= 0) {
+        o.destroyRequested_ = true;
+        std::function<void(SceneObject&)> mark = [&](SceneObject& x) {
+            x.LifeToken()->dying = true;
+            for (auto& c : x.components_) c->LifeToken()->dying = true;
+            for (auto& ch : x.children_) mark(*ch);
+        };
+        mark(o);
+    }
+    pendingDestroy_.push_back({LifeWatch(o), &o, nullptr, clock.time + std::max(0.0, delay)});
+}
+
+void Scene::RequestDestroy(Component& c) {
+    if (c.destroyRequested_) return;
+    c.destroyRequested_ = true;
+    c.LifeToken()->dying = true;
+    pendingDestroy_.push_back({LifeWatch(c), nullptr, &c, clock.time});
+}
+
+void Scene::TearDown(SceneObject& o) {
+    // Disable everything first (children too), then destroy, then mark dead.
+    std::vector<SceneObject*> all;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& x) {
+        all.push_back(&x);
+        for (auto& ch : x.children_) collect(*ch);
+    };
+    collect(o);
+    for (auto* x : all) {
+        x->destroyRequested_ = true;
+        x->LifeToken()->dying = true;
+        for (auto& c : x->components_) {
+            c->LifeToken()->dying = true;
+            Deactivate(*c);
+        }
+    }
+    for (auto* x : all)
+        for (auto& c : x->components_)
+            if (c->awoken_ && c->LifeToken()->alive) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
+    for (auto* x : all) {
+        for (auto& c : x->components_) c->LifeToken()->alive = false;
+        x->LifeToken()->alive = false;
+    }
+}
+
+void Scene::DestroyNow(SceneObject& o) {
+    if (!o.LifeToken()->alive) return;
+    TearDown(o);
+    auto owned = o.DetachFromParent();
+    owned.reset();
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+    if (!c.LifeToken()->alive) return;
+    Deactivate(c);
+    if (c.awoken_) {
+        c.awoken_ = false;
+        c.OnDestroy();
+    }
+    c.LifeToken()->alive = false;
+    auto& list = c.object_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+// --- routines ----------------------------------------------------------------------------------------------
+
+RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.Valid()) return {};
+    auto task = std::make_unique<RoutineTask>();
+    task->id = nextId_++;
+    task->scene = this;
+    task->owner = &owner;
+    task->ownerWatch = LifeWatch(owner);
+    task->top = routine.Release();
+    task->leaf = task->top;
+    RoutineTask* raw = task.get();
+    tasks_.push_back(std::move(task));
+    const RoutineHandle handle{raw->id};
+    // The first step runs inside this call.
+    RoutineTask* saved = RoutineTask::Current();
+    RoutineTask::Current() = raw;
+    raw->running = true;
+    ++runningTasks_;
+    raw->leaf.resume();
+    --runningTasks_;
+    raw->running = false;
+    RoutineTask::Current() = saved;
+    if (raw->done && raw->top.promise().error) {
+        auto error = raw->top.promise().error;
+        raw->stopped = true;
+        std::rethrow_exception(error);
+    }
+    return handle;
+}
+
+void Scene::StopRoutine(RoutineHandle handle) {
+    for (auto& t : tasks_)
+        if (t->id == handle.id) t->stopped = true;
+}
+
+void Scene::StopRoutinesOf(const Component& owner) {
+    for (auto& t : tasks_)
+        if (t->owner == &owner) t->stopped = true;
+}
+
+bool Scene::IsRunning(RoutineHandle handle) const {
+    for (auto& t : tasks_)
+        if (t->id == handle.id) return !t->done && !t->stopped;
+    return false;
+}
+
+size_t Scene::RunningRoutineCount() const {
+    size_t n = 0;
+    for (auto& t : tasks_)
+        if (!t->done && !t->stopped) ++n;
+    return n;
+}
+
+void Scene::RunRoutines() {
+    // Tasks started during this pass are appended and skipped by their frame stamp.
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        RoutineTask* t = tasks_[i].get();
+        if (t->done || t->stopped || t->running) continue;
+        if (!t->ownerWatch.Alive()) {
+            t->stopped = true;
+            continue;
+        }
+        if (t->frame >= clock.frameCount) continue;
+        bool ready = false;
+        switch (t->wait) {
+            case WaitKind::None:
+            case WaitKind::NextFrame: ready = true; break;
+            case WaitKind::GameTime: ready = clock.time + kTimeEpsilon >= t->wakeAt; break;
+            case WaitKind::RealTime: ready = clock.unscaledTime + kTimeEpsilon >= t->wakeAt; break;
+            case WaitKind::Until: ready = !t->until || t->until(); break;
+        }
+        if (!ready || t->stopped) continue;
+        t->wait = WaitKind::None;
+        RoutineTask* saved = RoutineTask::Current();
+        RoutineTask::Current() = t;
+        t->running = true;
+        ++runningTasks_;
+        t->leaf.resume();
+        --runningTasks_;
+        t = tasks_[i].get();
+        t->running = false;
+        RoutineTask::Current() = saved;
+        if (t->done && t->top.promise().error) {
+            t->stopped = true;
+            std::rethrow_exception(t->top.promise().error);
+        }
+    }
+}
+
+// --- delayed calls --------------------------------------------------------------------------------------
+
+TimerHandle Scene::Invoke(const Lived& owner, double delaySeconds, std::function<void()> call, bool realTime) {
+    const double now = realTime ? clock.unscaledTime : clock.time;
+    timers_.push_back({nextId_++, LifeWatch(owner), now + delaySeconds, realTime, clock.frameCount, std::move(call)});
+    return {timers_.back().id};
+}
+
+void Scene::CancelInvoke(TimerHandle handle) {
+    for (auto& t : timers_)
+        if (t.id == handle.id) t.call = nullptr;
+}
+
+size_t Scene::PendingInvokeCount() const {
+    size_t n = 0;
+    for (auto& t : timers_)
+        if (t.call && t.owner.Alive()) ++n;
+    return n;
+}
+
+void Scene::RunTimers() {
+    // Due calls fire in order of due time, then of registration.
+    std::vector<size_t> due;
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        const Timer& t = timers_[i];
+        if (!t.call || t.frame >= clock.frameCount) continue;
+        const double now = t.realTime ? clock.unscaledTime : clock.time;
+        if (now + kTimeEpsilon >= t.due) due.push_back(i);
+    }
+    std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) { return timers_[a].due < timers_[b].due; });
+    std::vector<std::pair<LifeWatch, std::function<void()>>> calls;
+    for (size_t i : due) calls.emplace_back(timers_[i].owner, std::move(timers_[i].call));
+    for (auto& [owner, call] : calls)
+        if (owner.Alive()) call();
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.call || !t.owner.Alive(); }),
+                  timers_.end());
+}
+
+// --- the frame -------------------------------------------------------------------------------------------
+
+void Scene::RunStarts() {
+    auto pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& e : pending) {
+        if (!e.watch.Alive() || e.component->started_) continue;
+        if (!e.component->IsActiveAndEnabled()) {
+            pendingStart_.push_back(e);  // starts when it is next enabled and a frame begins
+            continue;
+        }
+        e.component->started_ = true;
+        e.component->Start();
+    }
+}
+
+void Scene::RunUpdates() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        auto& e = components_[i];
+        if (!e.watch.Alive()) continue;
+        Component* c = e.component;
+        if (c->started_ && c->IsActiveAndEnabled()) c->Update();
+    }
+}
+
+void Scene::EndOfFrame() {
+    // Destroys may request further destroys from OnDisable/OnDestroy: run until none is due.
+    for (;;) {
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (auto& d : pendingDestroy_)
+            (d.due <= clock.time + kTimeEpsilon ? due : later).push_back(d);
+        pendingDestroy_ = std::move(later);
+        if (due.empty()) break;
+        for (auto& d : due) {
+            auto l = d.watch;
+            if (l.Empty()) continue;
+            if (d.object) {
+                // Skip when an ancestor was already torn down with it.
+                if (d.object->LifeToken()->alive) DestroyNow(*d.object);
+            } else if (d.component && d.component->LifeToken()->alive) {
+                DestroyComponentNow(*d.component);
+            }
+        }
+    }
+    CompactRegistries();
+    if (reloadRequested_) {
+        reloadRequested_ = false;
+        Clear();
+        Build();
+    }
+}
+
+void Scene::CompactRegistries() {
+    auto dead = [](const ComponentEntry& e) { return e.watch.Empty() || !e.component->LifeToken()->alive; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+    if (runningTasks_ == 0) {
+        auto finished = [](const std::unique_ptr<RoutineTask>& t) { return t->done || t->stopped; };
+        for (auto& t : tasks_)
+            if (finished(t) && t->top) {
+                t->top.destroy();
+                t->top = {};
+            }
+        tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), finished), tasks_.end());
+    }
+}
+
+void Scene::Frame(double realSeconds) {
+    clock.BeginFrame(realSeconds);
+    RunStarts();
+    RunUpdates();
+    RunRoutines();
+    RunTimers();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Advance(*this);
+    EndOfFrame();
+}
+
+void Scene::Build() {
+    if (builder_) builder_(*this);
+}
+
+void Scene::Clear() {
+    // Tear down every root; OnDisable/OnDestroy may create or destroy more, so loop.
+    while (!roots_.empty()) {
+        auto roots = std::move(roots_);
+        roots_.clear();
+        for (auto& r : roots) TearDown(*r);
+        for (auto& r : roots) r->parent_ = nullptr;
+        roots.clear();
+    }
+    pendingDestroy_.clear();
+    pendingStart_.clear();
+    for (auto& t : tasks_) t->stopped = true;
+    if (runningTasks_ == 0) {
+        for (auto& t : tasks_)
+            if (t->top) t->top.destroy();
+        tasks_.clear();
+    }
+    timers_.clear();
+    components_.clear();
+    for (auto& s : systems_) s.system->OnSceneCleared();
+}
+
+void Scene::ApplicationPause(bool paused) {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (components_[i].watch.Alive() && components_[i].component->IsActiveAndEnabled())
+            components_[i].component->OnApplicationPause(paused);
+}
+
+void Scene::ApplicationQuit() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (components_[i].watch.Alive() && components_[i].component->IsActiveAndEnabled())
+            components_[i].component->OnApplicationQuit();
+}
+
+}  // namespace engine

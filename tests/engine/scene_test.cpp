@@ -1,0 +1,302 @@
+#include "engine/core/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+
+using namespace engine;
+
+namespace {
+constexpr double kStep = 1.0 / 60.0;
+
+std::vector<std::string> g_calls;
+
+struct Recorder : Behaviour<Recorder> {
+    std::string tag = "r";
+    void Awake() override { g_calls.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
+    void Start() override { g_calls.push_back(tag + ".Start"); }
+    void Update() override { g_calls.push_back(tag + ".Update"); }
+    void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+};
+
+struct Linker : Behaviour<Linker> {
+    Ref<SceneObject> inside;
+    Ref<SceneObject> outside;
+    Ref<Recorder> recorder;
+    void RemapRefs(const RefRemap& remap) override {
+        remap(inside);
+        remap(outside);
+        remap(recorder);
+    }
+};
+
+struct Runner : Behaviour<Runner> {
+    std::vector<std::string> steps;
+    Routine Sub() {
+        steps.push_back("sub-begin");
+        co_await NextFrame();
+        steps.push_back("sub-end");
+    }
+    Routine Main() {
+        steps.push_back("first");
+        co_await NextFrame();
+        steps.push_back("after-frame");
+        co_await Seconds(0.5);
+        steps.push_back("after-game");
+        co_await RealSeconds(0.5);
+        steps.push_back("after-real");
+        co_await Sub();
+        steps.push_back("done");
+    }
+    Routine Counter(int* counter) {
+        for (;;) {
+            ++*counter;
+            co_await NextFrame();
+        }
+    }
+};
+
+struct SceneTest : ::testing::Test {
+    Scene scene;
+    void SetUp() override { g_calls.clear(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.Frame(kStep);
+    }
+};
+}  // namespace
+
+TEST_F(SceneTest, LifecycleRunsInOrderAcrossFrames) {
+    auto& o = scene.CreateObject("a");
+    o.AddComponent<Recorder>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    Frames(2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.Update"}));
+    g_calls.clear();
+    o.SetActive(false);
+    Frames(1);
+    o.SetActive(true);
+    o.Destroy();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.OnDisable", "r.OnEnable"}));
+    Frames(1);
+    // A destroyed object is still there until the end of the frame, but it gets no more updates.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.OnDisable", "r.OnEnable", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(SceneTest, InactiveObjectWakesOnlyWhenActivated) {
+    auto& parent = scene.CreateObject("p");
+    parent.SetActive(false);
+    auto& child = parent.CreateChild("c");
+    child.AddComponent<Recorder>();
+    EXPECT_TRUE(g_calls.empty());
+    parent.SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+}
+
+TEST_F(SceneTest, DestroyTakesEffectAtEndOfFrameAndRefsReadNoneAfter) {
+    auto& o = scene.CreateObject("a");
+    auto& child = o.CreateChild("b");
+    auto& rec = child.AddComponent<Recorder>();
+    Ref<SceneObject> ro(o);
+    Ref<Recorder> rr(rec);
+    o.Destroy();
+    EXPECT_TRUE(ro);
+    EXPECT_TRUE(rr);
+    EXPECT_EQ(scene.Find("b"), &child);
+    Frames(1);
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rr);
+    EXPECT_EQ(scene.Find("a"), nullptr);
+    EXPECT_TRUE(scene.Roots().empty());
+}
+
+TEST_F(SceneTest, DelayedDestroyAndComponentDestroy) {
+    auto& o = scene.CreateObject("a");
+    auto& rec = o.AddComponent<Recorder>();
+    Ref<Recorder> rr(rec);
+    rec.Destroy();
+    Frames(1);
+    EXPECT_FALSE(rr);
+    EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+    Ref<SceneObject> ro(o);
+    o.Destroy(0.5f);
+    Frames(29);
+    EXPECT_TRUE(ro);
+    Frames(1);
+    EXPECT_FALSE(ro);
+}
+
+TEST_F(SceneTest, TransformsThroughParents) {
+    auto& p = scene.CreateObject("p");
+    p.GetTransform().localPosition = {1, 2, 0};
+    p.GetTransform().localScale = {2, 2, 1};
+    auto& c = p.CreateChild("c");
+    c.GetTransform().localPosition = {1, 0, 0};
+    EXPECT_EQ(c.GetTransform().Position(), Vec3(3, 2, 0));
+    EXPECT_EQ(c.GetTransform().LossyScale(), Vec3(2, 2, 1));
+    c.SetParent(nullptr, true);
+    EXPECT_EQ(c.GetTransform().localPosition, Vec3(3, 2, 0));
+    EXPECT_EQ(c.GetTransform().localScale, Vec3(2, 2, 1));
+    c.SetParent(&p, false);
+    EXPECT_EQ(c.GetTransform().Position(), Vec3(7, 6, 0));
+    p.GetTransform().localRotationZ = 90;
+    Vec3 w = c.GetTransform().Position();
+    EXPECT_NEAR(w.x, 1 - 2 * 2, 1e-4);  // local (3, 2) scaled by 2 and turned a quarter
+    EXPECT_NEAR(w.y, 2 + 2 * 3, 1e-4);
+}
+
+TEST_F(SceneTest, LookUps) {
+    auto& a = scene.CreateObject("a");
+    auto& b = a.CreateChild("b");
+    auto& rb = b.AddComponent<Recorder>();
+    EXPECT_EQ(a.GetComponentInChildren<Recorder>(), &rb);
+    EXPECT_EQ(b.GetComponentInParent<Recorder>(), &rb);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), &rb);
+    EXPECT_EQ(scene.Find("b"), &b);
+    b.SetActive(false);
+    EXPECT_EQ(a.GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(a.GetComponentInChildren<Recorder>(true), &rb);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_EQ(scene.Find("b"), nullptr);
+}
+
+TEST_F(SceneTest, RoutineFirstStepInlineThenWaitsInGameAndRealTime) {
+    auto& r = scene.CreateObject("r").AddComponent<Runner>();
+    scene.clock.timeScale = 0.5f;
+    r.StartRoutine(r.Main());
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"first"}));
+    Frames(1);
+    EXPECT_EQ(r.steps.back(), "after-frame");
+    Frames(59);  // 0.5 s of game time takes 60 frames at half speed
+    EXPECT_EQ(r.steps.back(), "after-frame");
+    Frames(1);
+    EXPECT_EQ(r.steps.back(), "after-game");
+    Frames(29);
+    EXPECT_EQ(r.steps.back(), "after-game");
+    Frames(1);  // 0.5 s real time is 30 frames whatever the time scale
+    EXPECT_EQ(r.steps.back(), "sub-begin");
+    Frames(1);
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"first", "after-frame", "after-game", "after-real", "sub-begin",
+                                                 "sub-end", "done"}));
+    EXPECT_EQ(scene.RunningRoutineCount(), 0u);
+}
+
+TEST_F(SceneTest, RoutinesInterleaveStopByHandleAndEndWithTheirOwner) {
+    auto& r = scene.CreateObject("r").AddComponent<Runner>();
+    int a = 0, b = 0;
+    auto ha = r.StartRoutine(r.Counter(&a));
+    r.StartRoutine(r.Counter(&b));
+    Frames(3);
+    EXPECT_EQ(a, 4);
+    EXPECT_EQ(b, 4);
+    r.StopRoutine(ha);
+    Frames(2);
+    EXPECT_EQ(a, 4);
+    EXPECT_EQ(b, 6);
+    r.SetEnabled(false);
+    r.SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(b, 6);
+    r.StartRoutine(r.Counter(&b));
+    r.Object().Destroy();
+    Frames(2);
+    EXPECT_EQ(b, 7);
+}
+
+TEST_F(SceneTest, DelayedCallsInGameAndRealTimeDieWithTheirOwner) {
+    auto& o = scene.CreateObject("o");
+    auto& r = o.AddComponent<Runner>();
+    int game = 0, real = 0, orphan = 0;
+    scene.clock.timeScale = 0;
+    r.Invoke(0.1, [&] { ++game; });
+    r.InvokeRealtime(0.1, [&] { ++real; });
+    Frames(6);
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(real, 1);
+    scene.clock.timeScale = 1;
+    Frames(6);
+    EXPECT_EQ(game, 1);
+    r.Invoke(0.1, [&] { ++orphan; });
+    o.Destroy();
+    Frames(10);
+    EXPECT_EQ(orphan, 0);
+}
+
+TEST_F(SceneTest, TemplatesCloneTreesAndRemapInnerReferences) {
+    auto& outsider = scene.CreateObject("outsider");
+    auto& lib = TemplateLibrary::Instance();
+    auto& proto = lib.Create("Piece");
+    auto& label = proto.CreateChild("Label");
+    auto& rec = label.AddComponent<Recorder>();
+    auto& link = proto.AddComponent<Linker>();
+    link.inside = Ref<SceneObject>(label);
+    link.outside = Ref<SceneObject>(outsider);
+    link.recorder = Ref<Recorder>(rec);
+    proto.layer = 7;
+    EXPECT_TRUE(g_calls.empty()) << "templates get no lifecycle calls";
+
+    auto& clone = scene.Spawn(proto, nullptr, Vec3(3, 4, 0));
+    auto* cl = clone.GetComponent<Linker>();
+    ASSERT_NE(cl, nullptr);
+    EXPECT_EQ(cl->inside.Get(), clone.FindChild("Label"));
+    EXPECT_EQ(cl->outside.Get(), &outsider);
+    EXPECT_EQ(cl->recorder.Get(), clone.FindChild("Label")->GetComponent<Recorder>());
+    EXPECT_EQ(clone.layer, 7);
+    EXPECT_EQ(clone.GetTransform().Position(), Vec3(3, 4, 0));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+
+    rec.tag = "changed";
+    auto& second = scene.Spawn(proto);
+    EXPECT_EQ(second.FindChild("Label")->GetComponent<Recorder>()->tag, "changed");
+    lib.Clear();
+}
+
+TEST_F(SceneTest, ReloadDestroysEverythingAndRebuilds) {
+    int builds = 0;
+    int fired = 0, counted = 0;
+    Ref<SceneObject> first;
+    scene.SetBuilder([&](Scene& s) {
+        ++builds;
+        auto& o = s.CreateObject("root");
+        auto& r = o.AddComponent<Runner>();
+        r.Invoke(1.0, [&] { ++fired; });
+        r.StartRoutine(r.Counter(&counted));
+        if (builds == 1) first = Ref<SceneObject>(o);
+    });
+    scene.Build();
+    Frames(1);
+    scene.Reload();
+    Frames(1);
+    EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(first);
+    ASSERT_NE(scene.Find("root"), nullptr);
+    EXPECT_EQ(scene.PendingInvokeCount(), 1u);
+    EXPECT_EQ(scene.RunningRoutineCount(), 1u);
+}
+
+TEST(Random, SeededSourceRepeatsAndStaysInRange) {
+    Random::Seed(42);
+    std::vector<int> a;
+    for (int i = 0; i < 100; ++i) a.push_back(Random::Range(0, 7));
+    Random::Seed(42);
+    for (int i = 0; i < 100; ++i) {
+        int v = Random::Range(0, 7);
+        EXPECT_EQ(v, a[i]);
+        EXPECT_GE(v, 0);
+        EXPECT_LT(v, 7);
+    }
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+TEST(Log, CaptureKeepsLines) {
+    Log::BeginCapture();
+    Log::Line("board size: 33");
+    EXPECT_TRUE(Log::Contains("board size"));
+    auto lines = Log::EndCapture();
+    EXPECT_EQ(lines, (std::vector<std::string>{"board size: 33"}));
+}
