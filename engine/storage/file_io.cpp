@@ -111,6 +111,9 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
         int error = errno;
         return Fail(path, {}, ("cannot create " + temp.filename().string()).c_str(), error);
     }
+    // A replaced file keeps its permissions: a file the user made private stays private.
+    if (struct stat old{}; ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd.Get(), old.st_mode & 07777);
     if (int error = WriteAll(fd.Get(), bytes)) return Fail(path, temp, "write failed", error);
     if (::fsync(fd.Get()) != 0) return Fail(path, temp, "sync failed", errno);
     if (fd.Close() != 0) return Fail(path, temp, "close failed", errno);

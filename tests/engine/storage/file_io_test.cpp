@@ -41,6 +41,17 @@ TEST(FileIo, WriteThenReadGivesTheSameBytes) {
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.bin"});
 }
 
+TEST(FileIo, ReplacingKeepsThePermissionsOfTheOldFile) {
+    storage_test::TempDirectory dir;
+    auto target = dir / "private.json";
+    ASSERT_TRUE(WriteFileAtomic(target, "one"));
+    std::filesystem::permissions(target,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_TRUE(WriteFileAtomic(target, "two"));
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(FileIo, ReadAnswersNothingForWhatIsNotAReadableFile) {
     storage_test::TempDirectory dir;
     EXPECT_EQ(ReadFile(dir / "missing"), std::nullopt);
