@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Collider;
 class Scene;
 struct TimerHandle;
 
@@ -63,6 +64,9 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+    // Trigger contacts, sent by the world's physics to components on both objects.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
 
     // Templates: a component copies itself and then points its Ref fields into the clone.
     virtual std::unique_ptr<Component> Clone() const = 0;

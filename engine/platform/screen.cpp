@@ -1,0 +1,8 @@
+#include "engine/platform/screen.h"
+
+namespace engine {
+int Screen::width = 540;
+int Screen::height = 960;
+Rect Screen::safeArea{0, 0, 540, 960};
+PointerState Input::pointer{};
+}  // namespace engine
