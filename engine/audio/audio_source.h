@@ -1,5 +1,6 @@
 // A place sounds come from: a pitch and a volume shared by every clip it plays. Made by a Mixer;
-// the game component keeps it by value. Destroying it stops its voices.
+// the game component keeps it by value. Destroying it stops its voices. Game thread only; the
+// mixer guards what it shares with the audio thread.
 #pragma once
 
 #include <memory>
