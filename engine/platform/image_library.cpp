@@ -1,0 +1,62 @@
+#include "engine/platform/image_library.h"
+
+#include <map>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+struct Library {
+    std::map<std::string, ImageData, std::less<>> images;
+    std::uint64_t nextGeneration = 1;
+};
+Library& State() {
+    static Library library;
+    return library;
+}
+
+// Keeps one image below a gigabyte of pixels and its byte count inside int arithmetic.
+constexpr long long kMaxPixels = 1 << 26;
+}  // namespace
+
+bool ImageLibrary::Register(std::string_view name, int width, int height,
+                            std::span<const std::uint8_t> rgba) {
+    std::string label(name);
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) {
+        Log::Line("image '" + label + "' not registered: size " + std::to_string(width) + " x " +
+                  std::to_string(height) + " is not usable");
+        return false;
+    }
+    std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (rgba.size() != expected) {
+        Log::Line("image '" + label + "' not registered: " + std::to_string(rgba.size()) + " bytes given, " +
+                  std::to_string(expected) + " expected for " + std::to_string(width) + " x " +
+                  std::to_string(height) + " RGBA");
+        return false;
+    }
+    auto& state = State();
+    ImageData& image = state.images[label];
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(rgba.begin(), rgba.end());
+    image.generation = state.nextGeneration++;
+    return true;
+}
+
+const ImageData* ImageLibrary::Find(std::string_view name) {
+    auto& images = State().images;
+    auto it = images.find(name);
+    return it == images.end() ? nullptr : &it->second;
+}
+
+void ImageLibrary::Remove(std::string_view name) {
+    auto& images = State().images;
+    auto it = images.find(name);
+    if (it != images.end()) images.erase(it);
+}
+
+void ImageLibrary::Clear() {
+    State().images.clear();
+}
+
+}  // namespace engine

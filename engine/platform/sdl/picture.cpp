@@ -1,0 +1,88 @@
+#include "engine/platform/sdl/picture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_canvas.h"
+
+namespace engine {
+
+Color PicturePixels::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height || Empty()) return Color::Clear();
+    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+Picture::Picture(int width_, int height_) : width(width_), height(height_) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        Log::Line("picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels not made: each side must be 1.." + std::to_string(kMaxSide));
+        return;
+    }
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        Log::Line(std::string("picture not made: ") + SDL_GetError());
+        return;
+    }
+    canvas = std::make_unique<SdlCanvas>(renderer);
+}
+
+Picture::~Picture() {
+    canvas.reset();  // its textures belong to the renderer
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+}
+
+void Picture::Draw(const DrawList& list, Color clear) {
+    if (!Ok()) return;
+    SDL_Color c{
+        static_cast<Uint8>(Clamp01(clear.r) * 255 + 0.5f), static_cast<Uint8>(Clamp01(clear.g) * 255 + 0.5f),
+        static_cast<Uint8>(Clamp01(clear.b) * 255 + 0.5f), static_cast<Uint8>(Clamp01(clear.a) * 255 + 0.5f)};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer);
+    canvas->Draw(list);
+    // The renderer batches; the surface holds the picture only once the batch has run.
+    SDL_RenderFlush(renderer);
+}
+
+PicturePixels Picture::Pixels() const {
+    PicturePixels pixels;
+    if (!Ok()) return pixels;
+    pixels.width = width;
+    pixels.height = height;
+    pixels.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    if (SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), width * 4) != 0) {
+        Log::Line(std::string("picture pixels could not be read: ") + SDL_GetError());
+        return {};
+    }
+    return pixels;
+}
+
+bool Picture::SavePng(const std::string& path) const {
+    if (!Ok()) return false;
+    if (IMG_SavePNG(surface, path.c_str()) != 0) {
+        Log::Line("picture not written to '" + path + "': " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Picture::WritePng(const DrawList& list, int width, int height, Color clear, const std::string& path) {
+    Picture picture(width, height);
+    picture.Draw(list, clear);
+    return picture.SavePng(path);
+}
+
+PicturePixels Picture::Render(const DrawList& list, int width, int height, Color clear) {
+    Picture picture(width, height);
+    picture.Draw(list, clear);
+    return picture.Pixels();
+}
+
+}  // namespace engine

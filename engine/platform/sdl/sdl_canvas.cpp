@@ -1,0 +1,401 @@
+#include "engine/platform/sdl/sdl_canvas.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(Clamp01(v) * 255.f + 0.5f);
+}
+
+SDL_Color ToSdl(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+std::uint32_t Rgb(Color c) {
+    return (std::uint32_t{Channel(c.r)} << 16) | (std::uint32_t{Channel(c.g)} << 8) | Channel(c.b);
+}
+
+// Places points given relative to a centre: turns them by the rotation (clockwise on screen) and
+// moves them to the centre.
+struct Placement {
+    Vec2 center;
+    float cosine = 1, sine = 0;
+
+    Placement(Vec2 center_, float degrees) : center(center_) {
+        if (degrees != 0) {
+            float radians = degrees * kPi / 180.f;
+            cosine = std::cos(radians);
+            sine = std::sin(radians);
+        }
+    }
+    Vec2 operator()(Vec2 local) const {
+        return {center.x + local.x * cosine - local.y * sine, center.y + local.x * sine + local.y * cosine};
+    }
+};
+
+// Corners come in the order top-left, top-right, bottom-right, bottom-left. Split along the 1-3
+// diagonal, the software renderer recognises an upright quad and fills it as a rectangle (half the
+// cost of the board's tiles). For textured quads that same shortcut is five times slower than its
+// triangle path, so they are split along the 0-2 diagonal, which it does not recognise.
+constexpr int kFilledQuadIndices[] = {0, 1, 3, 1, 2, 3};
+constexpr int kTexturedQuadIndices[] = {0, 1, 2, 0, 2, 3};
+
+// Unit vector at an angle (clockwise on screen). Quarter turns come out exact: the software
+// rasteriser drops a pixel row when an edge meant to lie on y = 34 arrives as 33.999996.
+Vec2 Direction(float degrees) {
+    float turns = degrees / 90.f;
+    if (turns == std::floor(turns)) {
+        switch (static_cast<int>(turns) & 3) {
+            case 0:
+                return {1, 0};
+            case 1:
+                return {0, 1};
+            case 2:
+                return {-1, 0};
+            default:
+                return {0, -1};
+        }
+    }
+    float radians = degrees * kPi / 180.f;
+    return {std::cos(radians), std::sin(radians)};
+}
+
+// Enough corner segments that a big radius still looks round, few enough to stay cheap.
+int CornerSegments(float radius) {
+    return std::clamp(static_cast<int>(radius / 4.f), 6, 16);
+}
+int CircleSegments(float radius) {
+    return std::clamp(static_cast<int>(2.f * kPi * radius / 6.f), 12, 96);
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+Rect Intersect(Rect a, Rect b) {
+    float left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    float right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0.f, right - left), std::max(0.f, bottom - top)};
+}
+
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer_) : renderer(renderer_), textCache(renderer_) {}
+
+SdlCanvas::~SdlCanvas() {
+    ClearCaches();
+}
+
+void SdlCanvas::ClearCaches() {
+    for (auto& [name, image] : images) SDL_DestroyTexture(image.texture);
+    images.clear();
+    textCache.Clear();
+}
+
+void SdlCanvas::ReportOnce(const std::string& message) {
+    if (reported.insert(message).second) Log::Line(message);
+}
+
+void SdlCanvas::Draw(const DrawList& list) {
+    clips.clear();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    for (const DrawCommand& command : list.Commands()) {
+        bool isClip = std::holds_alternative<PushClipCommand>(command) ||
+                      std::holds_alternative<PopClipCommand>(command);
+        // Inside an empty clip nothing shows; skipping saves the work and SDL's handling of empty rects.
+        if (!isClip && !clips.empty() && (clips.back().width <= 0 || clips.back().height <= 0)) continue;
+        std::visit([this](const auto& c) { Draw(c); }, command);
+    }
+    clips.clear();
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void SdlCanvas::Submit(Color color, SDL_Texture* texture) {
+    thread_local std::vector<SDL_Vertex> sdlVertices;
+    SDL_Color sdlColor = ToSdl(color);
+    if (sdlColor.a > 0 && !indices.empty()) {
+        sdlVertices.clear();
+        for (const Vertex& v : vertices) sdlVertices.push_back({{v.x, v.y}, sdlColor, {v.u, v.v}});
+        // Blending costs a lot on the software renderer, so opaque shapes overwrite instead.
+        if (!texture)
+            SDL_SetRenderDrawBlendMode(renderer, sdlColor.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(renderer, texture, sdlVertices.data(), static_cast<int>(sdlVertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+    }
+    vertices.clear();
+    indices.clear();
+}
+
+void SdlCanvas::AddQuad(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3) {
+    int base = static_cast<int>(vertices.size());
+    for (Vec2 p : {p0, p1, p2, p3}) vertices.push_back({p.x, p.y, 0, 0});
+    for (int i : kFilledQuadIndices) indices.push_back(base + i);
+}
+
+void SdlCanvas::AddFan(Vec2 center, float radius, float fromDegrees, float toDegrees, int segments) {
+    int base = static_cast<int>(vertices.size());
+    vertices.push_back({center.x, center.y, 0, 0});
+    for (int i = 0; i <= segments; ++i) {
+        Vec2 d = Direction(fromDegrees + (toDegrees - fromDegrees) * i / segments);
+        vertices.push_back({center.x + radius * d.x, center.y + radius * d.y, 0, 0});
+    }
+    for (int i = 0; i < segments; ++i) {
+        indices.push_back(base);
+        indices.push_back(base + 1 + i);
+        indices.push_back(base + 2 + i);
+    }
+}
+
+void SdlCanvas::Draw(const FillRectCommand& c) {
+    if (c.rect.width <= 0 || c.rect.height <= 0) return;
+    Rect r = c.rect;
+    float radius = std::min({std::max(c.cornerRadius, 0.f), r.width / 2, r.height / 2});
+    if (c.rotation == 0) {
+        // Upright shapes sit on whole pixels: crisp edges, and the pieces below meet without seams.
+        float right = std::round(r.x + r.width), bottom = std::round(r.y + r.height);
+        r.x = std::round(r.x);
+        r.y = std::round(r.y);
+        r.width = right - r.x;
+        r.height = bottom - r.y;
+        radius = std::min({std::round(radius), std::floor(r.width / 2), std::floor(r.height / 2)});
+        if (r.width <= 0 || r.height <= 0) return;
+    }
+    Placement place(r.Center(), c.rotation);
+    float hw = r.width / 2, hh = r.height / 2;
+    auto quad = [&](float left, float top, float right, float bottom) {
+        AddQuad(place({left, top}), place({right, top}), place({right, bottom}), place({left, bottom}));
+    };
+    if (radius <= 0) {
+        quad(-hw, -hh, hw, hh);
+        Submit(c.color);
+        return;
+    }
+    // Nine pieces: five rectangles in a cross and a fan in each corner. The software renderer fills
+    // the rectangles as plain rectangles and each fan only scans its own corner square. Neighbours
+    // share whole edges (no vertex in the middle of another piece's edge), which keeps the rasteriser
+    // from leaving hairline gaps between them.
+    float innerLeft = -hw + radius, innerRight = hw - radius, innerTop = -hh + radius,
+          innerBottom = hh - radius;
+    if (innerRight > innerLeft) {
+        quad(innerLeft, -hh, innerRight, innerTop);
+        quad(innerLeft, innerBottom, innerRight, hh);
+    }
+    if (innerBottom > innerTop) {
+        quad(-hw, innerTop, innerLeft, innerBottom);
+        quad(innerRight, innerTop, hw, innerBottom);
+    }
+    if (innerRight > innerLeft && innerBottom > innerTop) quad(innerLeft, innerTop, innerRight, innerBottom);
+    int segments = CornerSegments(radius);
+    struct Corner {
+        float x, y, from;
+    };
+    for (Corner corner : {Corner{innerLeft, innerTop, 180}, Corner{innerRight, innerTop, 270},
+                          Corner{innerRight, innerBottom, 0}, Corner{innerLeft, innerBottom, 90}}) {
+        std::size_t first = vertices.size();
+        AddFan({corner.x, corner.y}, radius, corner.from, corner.from + 90, segments);
+        for (std::size_t i = first; i < vertices.size(); ++i) {
+            Vec2 p = place({vertices[i].x, vertices[i].y});
+            vertices[i].x = p.x;
+            vertices[i].y = p.y;
+        }
+    }
+    Submit(c.color);
+}
+
+void SdlCanvas::Draw(const FillCircleCommand& c) {
+    if (c.radius <= 0) return;
+    AddFan(c.center, c.radius, 0, 360, CircleSegments(c.radius));
+    Submit(c.color);
+}
+
+void SdlCanvas::Draw(const LineCommand& c) {
+    Vec2 along = c.b - c.a;
+    float length = along.Length();
+    if (length <= 0 || c.thickness <= 0) return;
+    Vec2 side = Vec2{-along.y, along.x} * (c.thickness / 2 / length);
+    AddQuad(c.a + side, c.b + side, c.b - side, c.a - side);
+    Submit(c.color);
+}
+
+void SdlCanvas::Draw(const PolylineCommand& c) {
+    if (c.thickness <= 0) return;
+    std::vector<Vec2> points;
+    points.reserve(c.points.size());
+    for (Vec2 p : c.points)
+        if (points.empty() || Vec2::Distance(points.back(), p) > 1e-3f) points.push_back(p);
+    if (points.size() < 2) return;
+    float half = c.thickness / 2;
+    auto normal = [](Vec2 from, Vec2 to) {
+        Vec2 d = to - from;
+        float l = d.Length();
+        return Vec2{-d.y / l, d.x / l};
+    };
+    // One strip with mitred joints, so a translucent trail has no darker overlaps at its joints.
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Vec2 offset;
+        if (i == 0) {
+            offset = normal(points[0], points[1]) * half;
+        } else if (i + 1 == points.size()) {
+            offset = normal(points[i - 1], points[i]) * half;
+        } else {
+            Vec2 n0 = normal(points[i - 1], points[i]), n1 = normal(points[i], points[i + 1]);
+            Vec2 sum = n0 + n1;
+            float l = sum.Length();
+            Vec2 miter = l > 1e-4f ? sum / l : n1;
+            // Sharp turns would throw the miter far out; cap it at twice the half width.
+            float cosHalfAngle = std::max(miter.x * n1.x + miter.y * n1.y, 0.5f);
+            offset = miter * (half / cosHalfAngle);
+        }
+        Vec2 left = points[i] + offset, right = points[i] - offset;
+        vertices.push_back({left.x, left.y, 0, 0});
+        vertices.push_back({right.x, right.y, 0, 0});
+        if (i > 0) {
+            int base = static_cast<int>(2 * (i - 1));
+            for (int k : {0, 2, 1, 1, 2, 3}) indices.push_back(base + k);
+        }
+    }
+    Submit(c.color);
+}
+
+void SdlCanvas::AddTexturedQuad(Rect rect, Vec2 pivot, float rotation) {
+    Placement place(pivot, rotation);
+    float left = rect.x - pivot.x, top = rect.y - pivot.y;
+    float right = left + rect.width, bottom = top + rect.height;
+    int base = static_cast<int>(vertices.size());
+    struct Corner {
+        float x, y, u, v;
+    };
+    for (Corner k : {Corner{left, top, 0, 0}, Corner{right, top, 1, 0}, Corner{right, bottom, 1, 1},
+                     Corner{left, bottom, 0, 1}}) {
+        Vec2 p = place({k.x, k.y});
+        vertices.push_back({p.x, p.y, k.u, k.v});
+    }
+    for (int i : kTexturedQuadIndices) indices.push_back(base + i);
+}
+
+SDL_Texture* SdlCanvas::ImageTextureFor(const std::string& name) {
+    const ImageData* data = ImageLibrary::Find(name);
+    auto it = images.find(name);
+    if (!data) {
+        if (it != images.end()) {
+            SDL_DestroyTexture(it->second.texture);
+            images.erase(it);
+        }
+        ReportOnce("image '" + name + "' is not registered; not drawn");
+        return nullptr;
+    }
+    if (it != images.end() && it->second.generation == data->generation) return it->second.texture;
+    if (it != images.end()) SDL_DestroyTexture(it->second.texture);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             data->width, data->height);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, data->rgba.data(), data->width * 4) != 0) {
+        ReportOnce("image '" + name + "' could not be made into a texture: " + SDL_GetError());
+        if (texture) SDL_DestroyTexture(texture);
+        images.erase(name);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    images[name] = {texture, data->generation};
+    return texture;
+}
+
+void SdlCanvas::Draw(const ImageCommand& c) {
+    if (c.rect.width <= 0 || c.rect.height <= 0 || c.tint.a <= 0) return;
+    SDL_Texture* texture = ImageTextureFor(c.imageName);
+    if (!texture) return;
+    AddTexturedQuad(c.rect, c.rect.Center(), c.rotation);
+    Submit(c.tint, texture);
+}
+
+void SdlCanvas::Draw(const TextCommand& c) {
+    if (c.text.empty() || c.pixelSize <= 0 || c.color.a <= 0) return;
+    TTF_Font* font = textCache.Font(c.fontFile, c.pixelSize, c.bold);
+    if (!font) return;
+    SdlTextCache::FontMetrics metrics = textCache.Metrics(font);
+    std::vector<std::string_view> lines = SplitLines(c.text);
+    float blockHeight = static_cast<float>((lines.size() - 1) * metrics.lineSkip + metrics.height);
+    float top = c.rect.y;
+    if (c.alignment.vertical == VerticalAlign::Middle) top += (c.rect.height - blockHeight) / 2;
+    if (c.alignment.vertical == VerticalAlign::Bottom) top += c.rect.height - blockHeight;
+    std::uint32_t rgb = Rgb(c.color);
+    Color alphaOnly = Color::White().WithAlpha(c.color.a);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SdlTextCache::LineTexture line = textCache.Line(c.fontFile, c.pixelSize, c.bold, lines[i], rgb);
+        if (!line.texture) continue;
+        float left = c.rect.x;
+        if (c.alignment.horizontal == HorizontalAlign::Center) left += (c.rect.width - line.width) / 2;
+        if (c.alignment.horizontal == HorizontalAlign::Right) left += c.rect.width - line.width;
+        Rect box{left, top + i * metrics.lineSkip, static_cast<float>(line.width),
+                 static_cast<float>(line.height)};
+        // Upright glyphs on whole pixels stay sharp; a fractional offset would resample them.
+        if (c.rotation == 0) {
+            box.x = std::round(box.x);
+            box.y = std::round(box.y);
+        }
+        AddTexturedQuad(box, c.rect.Center(), c.rotation);
+        Submit(alphaOnly, line.texture);
+    }
+}
+
+void SdlCanvas::Draw(const PushClipCommand& c) {
+    Rect clip = c.rect;
+    clip.width = std::max(clip.width, 0.f);
+    clip.height = std::max(clip.height, 0.f);
+    if (!clips.empty()) clip = Intersect(clips.back(), clip);
+    clips.push_back(clip);
+    ApplyClip();
+}
+
+void SdlCanvas::Draw(const PopClipCommand&) {
+    if (clips.empty()) return;
+    clips.pop_back();
+    ApplyClip();
+}
+
+void SdlCanvas::ApplyClip() {
+    if (clips.empty()) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    const Rect& clip = clips.back();
+    if (clip.width <= 0 || clip.height <= 0) return;  // drawing is skipped instead
+    int left = static_cast<int>(std::floor(clip.x)), top = static_cast<int>(std::floor(clip.y));
+    int right = static_cast<int>(std::ceil(clip.x + clip.width));
+    int bottom = static_cast<int>(std::ceil(clip.y + clip.height));
+    SDL_Rect rect{left, top, right - left, bottom - top};
+    SDL_RenderSetClipRect(renderer, &rect);
+}
+
+Vec2 SdlCanvas::MeasureText(std::string_view text, std::string_view fontFile, int pixelSize, bool bold) {
+    if (text.empty() || pixelSize <= 0) return {};
+    TTF_Font* font = textCache.Font(fontFile, pixelSize, bold);
+    if (!font) return estimate.MeasureText(text, fontFile, pixelSize, bold);
+    SdlTextCache::FontMetrics metrics = textCache.Metrics(font);
+    std::vector<std::string_view> lines = SplitLines(text);
+    int widest = 0;
+    for (std::string_view line : lines) widest = std::max(widest, textCache.LineWidth(font, line));
+    return {static_cast<float>(widest),
+            static_cast<float>((lines.size() - 1) * metrics.lineSkip + metrics.height)};
+}
+
+}  // namespace engine

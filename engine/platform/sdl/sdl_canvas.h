@@ -1,0 +1,75 @@
+// Replays a DrawList on an SDL renderer: shapes as triangle geometry, images and text as textured
+// quads. The window and the PNG pictures both draw through this one class, so a picture shows
+// exactly what the window shows. It also measures text with the fonts it draws with.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/draw_list.h"
+#include "engine/platform/sdl/sdl_text_cache.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlCanvas : public TextMeasurer {
+public:
+    // The renderer must outlive the canvas (it holds textures made by it).
+    explicit SdlCanvas(SDL_Renderer* renderer);
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    // Draws every command in order onto the renderer's current target; leaves no clip behind.
+    void Draw(const DrawList& list);
+
+    Vec2 MeasureText(std::string_view text, std::string_view fontFile, int pixelSize,
+                     bool bold = false) override;
+
+    SdlTextCache& TextCache() { return textCache; }
+    // Drops every texture and font (they are made again on demand).
+    void ClearCaches();
+
+private:
+    struct ImageTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t generation = 0;
+    };
+    struct Vertex {
+        float x, y, u, v;
+    };
+
+    void Draw(const FillRectCommand& c);
+    void Draw(const FillCircleCommand& c);
+    void Draw(const LineCommand& c);
+    void Draw(const PolylineCommand& c);
+    void Draw(const ImageCommand& c);
+    void Draw(const TextCommand& c);
+    void Draw(const PushClipCommand& c);
+    void Draw(const PopClipCommand& c);
+
+    // Sends the vertices and indices gathered so far as one geometry call, then empties them.
+    void Submit(Color color, SDL_Texture* texture = nullptr);
+    void AddQuad(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3);
+    void AddTexturedQuad(Rect rect, Vec2 pivot, float rotation);
+    void AddFan(Vec2 center, float radius, float fromDegrees, float toDegrees, int segments);
+    void ApplyClip();
+    SDL_Texture* ImageTextureFor(const std::string& name);
+    void ReportOnce(const std::string& message);
+
+    SDL_Renderer* renderer;
+    SdlTextCache textCache;
+    EstimatingTextMeasurer estimate;
+    std::unordered_map<std::string, ImageTexture> images;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<Rect> clips;  // each already intersected with the one below
+    std::set<std::string> reported;
+};
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include "engine/platform/sdl/sdl_text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/platform/text_measurer.h"
+
+namespace engine {
+namespace {
+
+std::string FontKey(std::string_view file, int pixelSize, bool bold) {
+    std::string key(file);
+    key += '\x1f';
+    key += std::to_string(pixelSize);
+    key += bold ? "b" : "r";
+    return key;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// "Face.ttf" -> "Face-Bold.ttf" next to it, the way font families ship their bold cut.
+std::string BoldSibling(const std::string& file) {
+    std::filesystem::path path(file);
+    std::filesystem::path bold =
+        path.parent_path() / (path.stem().string() + "-Bold" + path.extension().string());
+    return bold.string();
+}
+
+template <typename Entry>
+void MoveToFront(std::list<Entry>& lru, typename std::list<Entry>::iterator it) {
+    if (it != lru.begin()) lru.splice(lru.begin(), lru, it);
+}
+
+}  // namespace
+
+SdlTextCache::SdlTextCache(SDL_Renderer* renderer_) : renderer(renderer_) {
+    ttfReady = TTF_Init() == 0;
+    if (!ttfReady) Log::Line(std::string("text disabled: SDL_ttf failed to start: ") + TTF_GetError());
+}
+
+SdlTextCache::~SdlTextCache() {
+    Clear();
+    if (ttfReady) TTF_Quit();
+}
+
+void SdlTextCache::Clear() {
+    for (auto& entry : textLru) SDL_DestroyTexture(entry.line.texture);
+    textLru.clear();
+    texts.clear();
+    for (auto& entry : fontLru) TTF_CloseFont(entry.font);
+    fontLru.clear();
+    fonts.clear();
+}
+
+void SdlTextCache::ReportOnce(const std::string& message) {
+    if (reported.insert(message).second) Log::Line(message);
+}
+
+_TTF_Font* SdlTextCache::OpenFont(const std::string& file, int pixelSize, bool bold) {
+    if (bold) {
+        std::string boldFile = BoldSibling(file);
+        if (FileExists(boldFile)) {
+            if (TTF_Font* font = TTF_OpenFont(boldFile.c_str(), pixelSize)) return font;
+        }
+    }
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+    // No bold cut on disk: let FreeType embolden the regular one.
+    if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    return font;
+}
+
+_TTF_Font* SdlTextCache::Font(std::string_view fontFile, int pixelSize, bool bold) {
+    if (!ttfReady || pixelSize <= 0) return nullptr;
+    pixelSize = std::min(pixelSize, kMaxPixelSize);
+    std::string file = fontFile.empty() ? std::string(kDefaultFontFile) : std::string(fontFile);
+    std::string key = FontKey(file, pixelSize, bold);
+    if (auto it = fonts.find(key); it != fonts.end()) {
+        MoveToFront(fontLru, it->second);
+        return it->second->font;
+    }
+    TTF_Font* font = OpenFont(file, pixelSize, bold);
+    if (!font && file != kDefaultFontFile) {
+        ReportOnce("font '" + file + "' could not be opened (" + TTF_GetError() +
+                   "); using the default font");
+        font = OpenFont(kDefaultFontFile, pixelSize, bold);
+    }
+    if (!font) {
+        ReportOnce(std::string("default font '") + kDefaultFontFile + "' could not be opened (" +
+                   TTF_GetError() + "); text is not drawn");
+        return nullptr;
+    }
+    fontLru.push_front({key, font});
+    fonts[key] = fontLru.begin();
+    if (fontLru.size() > kFontCapacity) {
+        fonts.erase(fontLru.back().key);
+        TTF_CloseFont(fontLru.back().font);
+        fontLru.pop_back();
+    }
+    return font;
+}
+
+SdlTextCache::FontMetrics SdlTextCache::Metrics(_TTF_Font* font) const {
+    if (!font) return {};
+    return {TTF_FontHeight(font), TTF_FontLineSkip(font)};
+}
+
+int SdlTextCache::LineWidth(_TTF_Font* font, std::string_view line) const {
+    if (!font || line.empty()) return 0;
+    int width = 0, height = 0;
+    if (TTF_SizeUTF8(font, std::string(line).c_str(), &width, &height) != 0) return 0;
+    return width;
+}
+
+SdlTextCache::LineTexture SdlTextCache::Line(std::string_view fontFile, int pixelSize, bool bold,
+                                             std::string_view line, std::uint32_t rgb) {
+    if (line.empty() || !ttfReady) return {};
+    std::string key = FontKey(fontFile, pixelSize, bold);
+    key += '\x1f';
+    key += std::to_string(rgb & 0xffffff);
+    key += '\x1f';
+    key += line;
+    if (auto it = texts.find(key); it != texts.end()) {
+        MoveToFront(textLru, it->second);
+        return it->second->line;
+    }
+    TTF_Font* font = Font(fontFile, pixelSize, bold);
+    if (!font) return {};
+    SDL_Color color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb),
+                    255};
+    std::string text(line);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), color);
+    if (!surface) return {};  // nothing visible in the line (only spaces), or a glyph failure
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    LineTexture result{texture, surface->w, surface->h};
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        ReportOnce("text line of " + std::to_string(result.width) + " x " + std::to_string(result.height) +
+                   " pixels could not be drawn: " + SDL_GetError());
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    textLru.push_front({key, result});
+    texts[key] = textLru.begin();
+    if (textLru.size() > kTextCapacity) {
+        texts.erase(textLru.back().key);
+        SDL_DestroyTexture(textLru.back().line.texture);
+        textLru.pop_back();
+    }
+    return result;
+}
+
+}  // namespace engine

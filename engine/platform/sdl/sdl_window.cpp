@@ -1,0 +1,248 @@
+#include "engine/platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <csignal>
+
+#include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_canvas.h"
+
+namespace engine {
+namespace {
+
+volatile std::sig_atomic_t terminationSignalled = 0;
+
+extern "C" void OnTerminationSignal(int) {
+    terminationSignalled = 1;
+}
+
+constexpr int kSignals[] = {SIGINT, SIGTERM};
+
+// SDL turns SIGINT and SIGTERM into SDL_QUIT, but only where nobody had a handler and the
+// SDL_NO_SIGNAL_HANDLERS hint is off; wherever it left the default in place, catch them ourselves.
+bool InstallMissingSignalHandlers() {
+    bool installed = false;
+    for (int signal : kSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction handler {};
+        handler.sa_handler = OnTerminationSignal;
+        sigemptyset(&handler.sa_mask);
+        sigaction(signal, &handler, nullptr);
+        installed = true;
+    }
+    return installed;
+}
+
+void RemoveOwnSignalHandlers() {
+    for (int signal : kSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != OnTerminationSignal) continue;
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        sigemptyset(&defaults.sa_mask);
+        sigaction(signal, &defaults, nullptr);
+    }
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync) {
+    SDL_Renderer* renderer = nullptr;
+    if (vsync)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
+    // Mouse clicks must not come back a second time as touches; touches still come as both, and the
+    // mouse copies are recognised and skipped in Handle.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Line(std::string("no window: SDL video did not start: ") + SDL_GetError());
+        return nullptr;
+    }
+    int width = options.width > 0 ? options.width : Options{}.width;
+    int height = options.height > 0 ? options.height : Options{}.height;
+    std::unique_ptr<SdlWindow> result(new SdlWindow());
+    result->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!result->window) {
+        Log::Line(std::string("no window: ") + SDL_GetError());
+        return nullptr;  // the destructor stops SDL video again
+    }
+    result->renderer = CreateRenderer(result->window, options.vsync);
+    if (!result->renderer) {
+        Log::Line(std::string("no window: no renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    result->canvas = std::make_unique<SdlCanvas>(result->renderer);
+    result->ownSignalHandlers = InstallMissingSignalHandlers();
+    Vec2 drawable = result->DrawableSize();
+    Log::Line("window " + std::to_string(width) + " x " + std::to_string(height) + ", drawable " +
+              std::to_string(static_cast<int>(drawable.x)) + " x " +
+              std::to_string(static_cast<int>(drawable.y)) + ", renderer " + result->RendererName());
+    return result;
+}
+
+SdlWindow::~SdlWindow() {
+    canvas.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (ownSignalHandlers) RemoveOwnSignalHandlers();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TextMeasurer& SdlWindow::Measurer() {
+    return *canvas;
+}
+
+std::uint32_t SdlWindow::WindowId() const {
+    return SDL_GetWindowID(window);
+}
+
+std::string SdlWindow::RendererName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return "unknown";
+    return info.name;
+}
+
+bool SdlWindow::IsSoftwareRenderer() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+Vec2 SdlWindow::DrawableSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) SDL_GetWindowSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlWindow::LogicalSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlWindow::WindowToDrawable(float x, float y) const {
+    Vec2 logical = LogicalSize(), drawable = DrawableSize();
+    if (logical.x <= 0 || logical.y <= 0) return {x, y};
+    return {x * drawable.x / logical.x, y * drawable.y / logical.y};
+}
+
+void SdlWindow::Present(const DrawList& list, Color clear) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    auto channel = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.f + 0.5f); };
+    SDL_SetRenderDrawColor(renderer, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));
+    SDL_RenderClear(renderer);
+    canvas->Draw(list);
+    SDL_RenderPresent(renderer);
+}
+
+void SdlWindow::Poll() {
+    pointer.pressedThisFrame = false;
+    pointer.releasedThisFrame = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    if (terminationSignalled) {
+        terminationSignalled = 0;
+        RequestQuit();
+    }
+}
+
+void SdlWindow::RequestQuit() {
+    if (quitRequested) return;
+    quitRequested = true;
+    if (quitCallback) quitCallback();
+}
+
+void SdlWindow::SetPaused(bool value) {
+    if (paused == value) return;
+    paused = value;
+    // A button released while the window was away never arrives; let go rather than drag forever.
+    if (paused && pointer.held) Release(pointer.position);
+    if (pauseCallback) pauseCallback(paused);
+}
+
+void SdlWindow::Press(Vec2 at) {
+    pointer.pressedThisFrame = true;
+    pointer.held = true;
+    pointer.position = at;
+}
+
+void SdlWindow::Release(Vec2 at) {
+    if (!pointer.held) return;  // pressed outside the window, or already let go
+    pointer.releasedThisFrame = true;
+    pointer.held = false;
+    pointer.position = at;
+    fingerDown = false;
+}
+
+void SdlWindow::HandleWindowEvent(const SDL_Event& event) {
+    if (event.window.windowID != SDL_GetWindowID(window)) return;
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            SetPaused(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetPaused(false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            RequestQuit();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            RequestQuit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (!pointer.held) Press(WindowToDrawable(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (!fingerDown) Release(WindowToDrawable(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || fingerDown) break;
+            pointer.position = WindowToDrawable(event.motion.x, event.motion.y);
+            break;
+        case SDL_FINGERDOWN:
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || pointer.held) break;
+            fingerDown = true;
+            finger = event.tfinger.fingerId;
+            Press({event.tfinger.x * DrawableSize().x, event.tfinger.y * DrawableSize().y});
+            break;
+        case SDL_FINGERMOTION:
+            if (!fingerDown || event.tfinger.fingerId != finger) break;
+            pointer.position = {event.tfinger.x * DrawableSize().x, event.tfinger.y * DrawableSize().y};
+            break;
+        case SDL_FINGERUP:
+            if (!fingerDown || event.tfinger.fingerId != finger) break;
+            Release({event.tfinger.x * DrawableSize().x, event.tfinger.y * DrawableSize().y});
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

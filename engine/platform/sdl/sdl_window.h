@@ -1,0 +1,92 @@
+// The desktop/phone window: one resizable, high-DPI-aware SDL window with its renderer, the event
+// pump that turns mouse and touch into a single pointer, and the pause/quit signals of the app.
+// Drawing and pointer positions are both in the drawable's pixels (not the window's logical units).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/math/vec.h"
+#include "engine/platform/draw_list.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+class SdlCanvas;
+
+// One pointer, fed by the left mouse button or the first finger down. A press and a release inside
+// the same frame are both reported (pressed and released true, held false).
+struct PointerState {
+    bool pressedThisFrame = false;
+    bool held = false;
+    bool releasedThisFrame = false;
+    Vec2 position;  // drawable pixels, origin top-left, y down
+};
+
+class SdlWindow {
+public:
+    struct Options {
+        std::string title = "mergeline";
+        int width = 540;  // logical size; the drawable may be larger on high-DPI screens
+        int height = 960;
+        bool vsync = true;
+    };
+
+    // Starts SDL video and opens the window; nullptr (with a log line saying why) when there is no
+    // display or no renderer at all.
+    static std::unique_ptr<SdlWindow> Open(const Options& options);
+    static std::unique_ptr<SdlWindow> Open() { return Open(Options{}); }
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Handles every pending event; call once per frame before reading the pointer.
+    void Poll();
+    const PointerState& Pointer() const { return pointer; }
+
+    // Minimised or lost focus: paused; restored or focused again: running. Callbacks fire on changes.
+    bool Paused() const { return paused; }
+    void OnPause(std::function<void(bool paused)> callback) { pauseCallback = std::move(callback); }
+    // Window closed, SDL_QUIT, SIGINT or SIGTERM. The callback fires once.
+    bool QuitRequested() const { return quitRequested; }
+    void OnQuit(std::function<void()> callback) { quitCallback = std::move(callback); }
+    void RequestQuit();
+
+    // Clears to the colour, draws the list in drawable pixels and shows the frame.
+    void Present(const DrawList& list, Color clear);
+    Vec2 DrawableSize() const;
+    Vec2 LogicalSize() const;
+    SdlCanvas& Canvas() { return *canvas; }
+    TextMeasurer& Measurer();
+    std::uint32_t WindowId() const;  // the id SDL puts in this window's events
+    std::string RendererName() const;
+    bool IsSoftwareRenderer() const;
+
+private:
+    SdlWindow() = default;
+    void Handle(const SDL_Event& event);
+    Vec2 WindowToDrawable(float x, float y) const;
+    void Press(Vec2 at);
+    void Release(Vec2 at);
+    void SetPaused(bool value);
+    void HandleWindowEvent(const SDL_Event& event);
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlCanvas> canvas;
+    PointerState pointer;
+    bool fingerDown = false;  // the held pointer comes from a finger, not the mouse
+    std::int64_t finger = 0;
+    bool paused = false;
+    bool quitRequested = false;
+    bool ownSignalHandlers = false;
+    std::function<void(bool)> pauseCallback;
+    std::function<void()> quitCallback;
+};
+
+}  // namespace engine

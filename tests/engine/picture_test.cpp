@@ -1,0 +1,355 @@
+// Pictures drawn through the software renderer, checked pixel by pixel.
+#ifdef MERGELINE_HAVE_SDL
+
+#include "engine/platform/sdl/picture.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/draw_list.h"
+#include "engine/platform/sdl/sdl_canvas.h"
+
+namespace engine {
+namespace {
+
+const Color kWhite = Color::White();
+const Color kRed{1, 0, 0, 1};
+const Color kInk = Color::Hex(0x202020);
+
+bool Near(Color a, Color b, float tolerance = 2.f / 255) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+// Bounding box of every pixel that differs from the background; width < 0 when there is none.
+struct Ink {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+    bool Any() const { return count > 0; }
+    float CenterX() const { return (left + right) / 2.f; }
+};
+
+Ink FindInk(const PicturePixels& pixels, Color background, int fromX = 0, int fromY = 0, int toX = -1,
+            int toY = -1) {
+    Ink ink;
+    if (toX < 0) toX = pixels.width;
+    if (toY < 0) toY = pixels.height;
+    for (int y = fromY; y < toY; ++y)
+        for (int x = fromX; x < toX; ++x)
+            if (!Near(pixels.At(x, y), background, 8.f / 255)) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+                ++ink.count;
+            }
+    return ink;
+}
+
+struct Point {
+    int x, y;
+};
+
+TEST(Picture, FilledRectCoversExactlyItsPixels) {
+    DrawList list;
+    list.FillRect({20, 30, 40, 20}, kRed);
+    PicturePixels pixels = Picture::Render(list, 100, 100, kWhite);
+    ASSERT_EQ(pixels.width, 100);
+    ASSERT_EQ(pixels.height, 100);
+    for (Point p : {Point{20, 30}, Point{59, 30}, Point{20, 49}, Point{59, 49}, Point{40, 40}})
+        EXPECT_TRUE(Near(pixels.At(p.x, p.y), kRed)) << p.x << "," << p.y;
+    for (Point p : {Point{19, 30}, Point{60, 30}, Point{20, 29}, Point{20, 50}, Point{5, 5}, Point{90, 90}})
+        EXPECT_TRUE(Near(pixels.At(p.x, p.y), kWhite)) << p.x << "," << p.y;
+}
+
+TEST(Picture, RoundedCornersStayBackgroundWhileEdgesFill) {
+    DrawList list;
+    list.FillRect({10, 10, 80, 80}, kRed, 20);
+    PicturePixels pixels = Picture::Render(list, 100, 100, kWhite);
+    for (Point corner : {Point{10, 10}, Point{89, 10}, Point{10, 89}, Point{89, 89}, Point{13, 13}})
+        EXPECT_TRUE(Near(pixels.At(corner.x, corner.y), kWhite)) << corner.x << "," << corner.y;
+    for (Point edge : {Point{50, 10}, Point{10, 50}, Point{89, 50}, Point{50, 89}, Point{50, 50},
+                       Point{20, 20}, Point{11, 29}, Point{29, 11}})
+        EXPECT_TRUE(Near(pixels.At(edge.x, edge.y), kRed)) << edge.x << "," << edge.y;
+}
+
+TEST(Picture, RotationTurnsClockwiseAboutTheCentre) {
+    struct Case {
+        float degrees;
+        std::vector<Point> filled, empty;
+    };
+    // A bar 80 x 4 through the middle of the picture.
+    const std::vector<Case> cases = {
+        {0, {{15, 50}, {85, 50}}, {{50, 15}, {50, 85}}},
+        {90, {{50, 15}, {50, 85}}, {{15, 50}, {85, 50}}},
+        {45, {{25, 25}, {75, 75}}, {{75, 25}, {25, 75}, {15, 50}}},
+        {-45, {{75, 25}, {25, 75}}, {{25, 25}, {75, 75}}},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        list.FillRect({10, 48, 80, 4}, kRed, 0, c.degrees);
+        PicturePixels pixels = Picture::Render(list, 100, 100, kWhite);
+        for (Point p : c.filled)
+            EXPECT_TRUE(Near(pixels.At(p.x, p.y), kRed)) << c.degrees << ": " << p.x << "," << p.y;
+        for (Point p : c.empty)
+            EXPECT_TRUE(Near(pixels.At(p.x, p.y), kWhite)) << c.degrees << ": " << p.x << "," << p.y;
+    }
+}
+
+// Shapes are built from several pieces; where pieces overlap a translucent colour would show darker
+// seams, where they leave gaps lighter ones.
+TEST(Picture, TranslucentShapesBlendOnceEverywhere) {
+    const Color half = kRed.WithAlpha(0.5f);
+    const Color expected{1, 0.5f, 0.5f, 1};
+    struct Case {
+        const char* name;
+        void (*draw)(DrawList&, Color);
+        int fromX, fromY, toX, toY;  // a region well inside the shape
+    };
+    const Case cases[] = {
+        {"upright rounded rect",
+         [](DrawList& l, Color c) {
+             l.FillRect({10, 10, 180, 180}, c, 30);
+         },
+         20, 20, 180, 180},
+        {"turned rounded rect",
+         [](DrawList& l, Color c) {
+             l.FillRect({30, 30, 140, 140}, c, 25, 20);
+         },
+         60, 60, 140, 140},
+        {"circle",
+         [](DrawList& l, Color c) {
+             l.FillCircle({100, 100}, 80, c);
+         },
+         50, 50, 150, 150},
+        {"polyline with joints",
+         [](DrawList& l, Color c) {
+             l.Polyline({{20, 100}, {100, 100}, {100, 20}, {180, 60}}, 30, c);
+         },
+         90, 90, 110, 110},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        c.draw(list, half);
+        PicturePixels pixels = Picture::Render(list, 200, 200, kWhite);
+        int wrong = 0;
+        for (int y = c.fromY; y < c.toY; ++y)
+            for (int x = c.fromX; x < c.toX; ++x)
+                if (!Near(pixels.At(x, y), expected, 3.f / 255)) ++wrong;
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
+TEST(Picture, TextInksInsideItsRectOnly) {
+    DrawList list;
+    const Rect box{20, 30, 160, 60};
+    list.Text("2048", "", 40, kInk, box, {}, true);
+    PicturePixels pixels = Picture::Render(list, 200, 120, kWhite);
+    Ink inside = FindInk(pixels, kWhite, 20, 30, 180, 90);
+    EXPECT_GT(inside.count, 100);
+    EXPECT_EQ(FindInk(pixels, kWhite).count, inside.count) << "ink outside the text rect";
+    // Centred: the ink sits in the middle of the box, horizontally and vertically.
+    EXPECT_NEAR(inside.CenterX(), box.x + box.width / 2, 4);
+    EXPECT_NEAR((inside.top + inside.bottom) / 2.f, box.y + box.height / 2, 6);
+}
+
+TEST(Picture, TextAlignmentPlacesTheInk) {
+    struct Case {
+        TextAlignment alignment;
+        bool nearLeft, nearRight, nearTop, nearBottom;
+    };
+    using H = HorizontalAlign;
+    using V = VerticalAlign;
+    const Case cases[] = {
+        {{H::Left, V::Top}, true, false, true, false},
+        {{H::Right, V::Top}, false, true, true, false},
+        {{H::Left, V::Bottom}, true, false, false, true},
+        {{H::Right, V::Bottom}, false, true, false, true},
+    };
+    const Rect box{10, 10, 280, 180};
+    for (const Case& c : cases) {
+        DrawList list;
+        list.Text("Level 12", "", 32, kInk, box, c.alignment);
+        Ink ink = FindInk(Picture::Render(list, 300, 200, kWhite), kWhite);
+        ASSERT_TRUE(ink.Any());
+        const int slack = 12;  // glyph side bearings and the font's ascent above the caps
+        EXPECT_EQ(ink.left - box.x < slack, c.nearLeft) << ink.left;
+        EXPECT_EQ(box.x + box.width - ink.right < slack, c.nearRight) << ink.right;
+        EXPECT_EQ(ink.top - box.y < slack, c.nearTop) << ink.top;
+        EXPECT_EQ(box.y + box.height - ink.bottom < slack, c.nearBottom) << ink.bottom;
+    }
+}
+
+TEST(Picture, MultiLineTextCentresEveryLine) {
+    DrawList list;
+    list.Text("1\n1111111\n1", "", 24, kInk, {0, 0, 300, 200});
+    PicturePixels pixels = Picture::Render(list, 300, 200, kWhite);
+    Ink all = FindInk(pixels, kWhite);
+    ASSERT_TRUE(all.Any());
+    int third = (all.bottom - all.top) / 3;
+    Ink first = FindInk(pixels, kWhite, 0, all.top, 300, all.top + third);
+    Ink middle = FindInk(pixels, kWhite, 0, all.top + third, 300, all.bottom - third);
+    Ink last = FindInk(pixels, kWhite, 0, all.bottom - third, 300, all.bottom + 1);
+    EXPECT_LT(first.right - first.left, middle.right - middle.left);
+    EXPECT_NEAR(first.CenterX(), 150, 3);
+    EXPECT_NEAR(middle.CenterX(), 150, 3);
+    EXPECT_NEAR(last.CenterX(), 150, 3);
+}
+
+TEST(Picture, MeasuredTextHoldsItsInk) {
+    Picture picture(400, 200);
+    ASSERT_TRUE(picture.Ok());
+    Vec2 one = picture.Canvas()->MeasureText("Best 4096", "", 30, true);
+    Vec2 two = picture.Canvas()->MeasureText("Best 4096\nBest", "", 30, true);
+    EXPECT_EQ(two.x, one.x);
+    EXPECT_GT(two.y, one.y * 1.8f);
+    DrawList list;
+    list.Text("Best 4096", "", 30, kInk, {0, 0, 400, 200}, {}, true);
+    picture.Draw(list, kWhite);
+    Ink ink = FindInk(picture.Pixels(), kWhite);
+    EXPECT_LE(ink.right - ink.left + 1, one.x);
+    EXPECT_GT(ink.right - ink.left + 1, one.x * 0.8f);
+    EXPECT_LE(ink.bottom - ink.top + 1, one.y);
+}
+
+TEST(Picture, RotatedTextTurnsItsInk) {
+    DrawList upright, turned;
+    upright.Text("1111111111", "", 20, kInk, {0, 0, 200, 200});
+    turned.Text("1111111111", "", 20, kInk, {0, 0, 200, 200}, {}, false, 90);
+    Ink wide = FindInk(Picture::Render(upright, 200, 200, kWhite), kWhite);
+    Ink tall = FindInk(Picture::Render(turned, 200, 200, kWhite), kWhite);
+    ASSERT_TRUE(wide.Any() && tall.Any());
+    EXPECT_GT(wide.right - wide.left, 3 * (wide.bottom - wide.top));
+    EXPECT_GT(tall.bottom - tall.top, 3 * (tall.right - tall.left));
+}
+
+TEST(Picture, UnreadableFontFallsBackToTheDefaultOnce) {
+    Log::BeginCapture();
+    DrawList list;
+    list.Text("7", "/no/such/font.ttf", 40, kInk, {0, 0, 100, 100});
+    list.Text("8", "/no/such/font.ttf", 40, kInk, {0, 0, 100, 100});
+    PicturePixels pixels = Picture::Render(list, 100, 100, kWhite);
+    std::vector<std::string> lines = Log::EndCapture();
+    EXPECT_TRUE(FindInk(pixels, kWhite).Any());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("/no/such/font.ttf"), std::string::npos);
+}
+
+TEST(Picture, TextCacheStaysBoundedAndKeepsDrawing) {
+    Picture picture(200, 100);
+    ASSERT_TRUE(picture.Ok());
+    const std::size_t distinct = SdlTextCache::kTextCapacity + 50;
+    for (std::size_t i = 0; i < distinct; ++i) {
+        DrawList list;
+        list.Text(std::to_string(i), "", 20, kInk, {0, 0, 200, 100});
+        picture.Draw(list, kWhite);
+    }
+    EXPECT_LE(picture.Canvas()->TextCache().CachedTextCount(), SdlTextCache::kTextCapacity);
+    // The very first texts were evicted; drawing one again renders it anew.
+    DrawList again;
+    again.Text("0", "", 20, kInk, {0, 0, 200, 100});
+    picture.Draw(again, kWhite);
+    EXPECT_TRUE(FindInk(picture.Pixels(), kWhite).Any());
+}
+
+TEST(Picture, ClipsIntersectAndPopBack) {
+    DrawList list;
+    list.PushClip({0, 0, 60, 100});
+    list.PushClip({40, 0, 60, 50});  // together: 40..60 x 0..50
+    list.FillRect({0, 0, 100, 100}, kRed);
+    list.PopClip();
+    list.FillRect({0, 90, 100, 10}, kRed);  // back to the outer clip: 0..60
+    list.PopClip();
+    list.PopClip();  // unmatched, ignored
+    list.FillRect({90, 0, 10, 10}, kRed);
+    PicturePixels pixels = Picture::Render(list, 100, 100, kWhite);
+    for (Point p : {Point{45, 10}, Point{59, 49}, Point{10, 95}, Point{59, 95}, Point{95, 5}})
+        EXPECT_TRUE(Near(pixels.At(p.x, p.y), kRed)) << p.x << "," << p.y;
+    for (Point p : {Point{39, 10}, Point{60, 10}, Point{45, 50}, Point{60, 95}, Point{10, 10}})
+        EXPECT_TRUE(Near(pixels.At(p.x, p.y), kWhite)) << p.x << "," << p.y;
+}
+
+TEST(Picture, ImagesDrawTheirPixelsAndFollowReRegistration) {
+    // 2 x 2: red, green / blue, transparent.
+    std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 0, 0};
+    ASSERT_TRUE(ImageLibrary::Register("test.quad", 2, 2, rgba));
+    Picture picture(100, 100);
+    DrawList list;
+    list.Image("test.quad", {10, 10, 80, 80});
+    picture.Draw(list, kWhite);
+    PicturePixels first = picture.Pixels();
+    EXPECT_TRUE(Near(first.At(15, 15), kRed, 0.1f));
+    EXPECT_TRUE(Near(first.At(85, 15), Color{0, 1, 0}, 0.1f));
+    EXPECT_TRUE(Near(first.At(15, 85), Color{0, 0, 1}, 0.1f));
+    EXPECT_TRUE(Near(first.At(85, 85), kWhite, 0.1f));
+    EXPECT_TRUE(Near(first.At(5, 5), kWhite));
+
+    std::vector<std::uint8_t> green(4 * 4, 0);
+    for (std::size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+    ASSERT_TRUE(ImageLibrary::Register("test.quad", 2, 2, green));
+    picture.Draw(list, kWhite);
+    EXPECT_TRUE(Near(picture.Pixels().At(15, 15), Color{0, 1, 0}, 0.1f));
+    ImageLibrary::Remove("test.quad");
+}
+
+TEST(Picture, MissingImageDrawsNothingAndLogsOnce) {
+    Log::BeginCapture();
+    DrawList list;
+    list.Image("test.none", {0, 0, 50, 50});
+    list.Image("test.none", {50, 50, 50, 50});
+    PicturePixels pixels = Picture::Render(list, 100, 100, kWhite);
+    std::vector<std::string> lines = Log::EndCapture();
+    EXPECT_FALSE(FindInk(pixels, kWhite).Any());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("test.none"), std::string::npos);
+}
+
+TEST(Picture, PngRoundTripKeepsSizeAndColours) {
+    DrawList list;
+    list.FillRect({0, 0, 30, 20}, kRed);
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("mergeline_picture_test_" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(Picture::WritePng(list, 120, 80, Color::Hex(0x336699), path.string()));
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 120);
+    EXPECT_EQ(loaded->h, 80);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(rgba, nullptr);
+    const auto* bytes = static_cast<const std::uint8_t*>(rgba->pixels);
+    EXPECT_EQ(bytes[0], 255);  // top-left is the red rect
+    EXPECT_EQ(bytes[1], 0);
+    const std::uint8_t* corner = bytes + (79 * rgba->pitch) + 119 * 4;
+    EXPECT_EQ(corner[0], 0x33);
+    EXPECT_EQ(corner[1], 0x66);
+    EXPECT_EQ(corner[2], 0x99);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(path);
+}
+
+TEST(Picture, BadSizesAndPathsFailWithAMessage) {
+    Log::BeginCapture();
+    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{Picture::kMaxSide + 1, 1}}) {
+        Picture picture(w, h);
+        EXPECT_FALSE(picture.Ok());
+        picture.Draw(DrawList{}, kWhite);
+        EXPECT_TRUE(picture.Pixels().Empty());
+    }
+    EXPECT_FALSE(Picture::WritePng(DrawList{}, 10, 10, kWhite, "/no/such/dir/shot.png"));
+    std::vector<std::string> lines = Log::EndCapture();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[3].find("/no/such/dir/shot.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine
+
+#endif
