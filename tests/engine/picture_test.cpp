@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,30 @@ TEST(Picture, MissingImageDrawsNothingAndLogsOnce) {
     EXPECT_FALSE(FindInk(pixels, kWhite).Any());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("test.none"), std::string::npos);
+}
+
+// A NaN or infinity from a broken layout must cost that one command, not the frame or the process.
+TEST(Picture, CommandsWithBrokenNumbersAreDropped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    DrawList list;
+    list.FillRect({nan, 0, 50, 50}, kInk);
+    list.FillRect({0, 0, 50, 50}, kInk, inf);
+    list.FillRect({0, 0, 50, 50}, kInk, 0, nan);
+    list.FillCircle({50, 50}, inf, kInk);
+    list.Line({0, 0}, {nan, 10}, 4, kInk);
+    list.Polyline({{0, 0}, {inf, 5}, {90, 90}}, 4, kInk);
+    list.Text("8", "", 30, kInk, {0, 0, 100, nan});
+    list.Image("test.none", {0, 0, inf, 10});
+    list.PushClip({nan, 0, 100, 100});  // an empty clip: hides what is inside it
+    list.FillRect({0, 0, 100, 100}, kInk);
+    list.PopClip();
+    list.FillRect({60, 60, 20, 20}, kRed);
+    PicturePixels pixels = Picture::Render(list, 100, 100, kWhite);
+    Ink ink = FindInk(pixels, kWhite);
+    EXPECT_EQ(ink.left, 60);
+    EXPECT_EQ(ink.top, 60);
+    EXPECT_EQ(ink.right, 79);
+    EXPECT_EQ(ink.bottom, 79);
 }
 
 TEST(Picture, PngRoundTripKeepsSizeAndColours) {

@@ -39,12 +39,7 @@ Picture::~Picture() {
 
 void Picture::Draw(const DrawList& list, Color clear) {
     if (!Ok()) return;
-    SDL_Color c{
-        static_cast<Uint8>(Clamp01(clear.r) * 255 + 0.5f), static_cast<Uint8>(Clamp01(clear.g) * 255 + 0.5f),
-        static_cast<Uint8>(Clamp01(clear.b) * 255 + 0.5f), static_cast<Uint8>(Clamp01(clear.a) * 255 + 0.5f)};
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer);
+    canvas->Clear(clear);
     canvas->Draw(list);
     // The renderer batches; the surface holds the picture only once the batch has run.
     SDL_RenderFlush(renderer);

@@ -12,8 +12,9 @@
 namespace engine {
 namespace {
 
+// NaN (which Clamp01 lets through) comes out as 0.
 Uint8 Channel(float v) {
-    return static_cast<Uint8>(Clamp01(v) * 255.f + 0.5f);
+    return v > 0 ? static_cast<Uint8>(std::min(v, 1.f) * 255.f + 0.5f) : 0;
 }
 
 SDL_Color ToSdl(Color c) {
@@ -71,10 +72,54 @@ Vec2 Direction(float degrees) {
 
 // Enough corner segments that a big radius still looks round, few enough to stay cheap.
 int CornerSegments(float radius) {
-    return std::clamp(static_cast<int>(radius / 4.f), 6, 16);
+    return static_cast<int>(std::clamp(radius / 4.f, 6.f, 16.f));
 }
 int CircleSegments(float radius) {
-    return std::clamp(static_cast<int>(2.f * kPi * radius / 6.f), 12, 96);
+    return static_cast<int>(std::clamp(2.f * kPi * radius / 6.f, 12.f, 96.f));
+}
+
+// Far beyond any screen, and still exact in a float and safe in an int.
+constexpr float kFarPixel = 1 << 24;
+int ToPixel(float v) {
+    return static_cast<int>(std::clamp(v, -kFarPixel, kFarPixel));
+}
+
+// A NaN or infinity (a division by zero upstream, say) would reach the rasteriser as garbage; such a
+// command is dropped instead.
+bool Finite(float v) {
+    return std::isfinite(v);
+}
+bool Finite(Vec2 v) {
+    return Finite(v.x) && Finite(v.y);
+}
+bool Finite(Rect r) {
+    return Finite(r.x) && Finite(r.y) && Finite(r.width) && Finite(r.height);
+}
+bool Finite(const FillRectCommand& c) {
+    return Finite(c.rect) && Finite(c.cornerRadius) && Finite(c.rotation);
+}
+bool Finite(const FillCircleCommand& c) {
+    return Finite(c.center) && Finite(c.radius);
+}
+bool Finite(const LineCommand& c) {
+    return Finite(c.a) && Finite(c.b) && Finite(c.thickness);
+}
+bool Finite(const PolylineCommand& c) {
+    return Finite(c.thickness) &&
+           std::all_of(c.points.begin(), c.points.end(), [](Vec2 p) { return Finite(p); });
+}
+bool Finite(const ImageCommand& c) {
+    return Finite(c.rect) && Finite(c.rotation);
+}
+bool Finite(const TextCommand& c) {
+    return Finite(c.rect) && Finite(c.rotation);
+}
+// A broken clip is kept, as an empty one, so the pops after it still pair up.
+bool Finite(const PushClipCommand&) {
+    return true;
+}
+bool Finite(const PopClipCommand&) {
+    return true;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -115,6 +160,13 @@ void SdlCanvas::ReportOnce(const std::string& message) {
     if (reported.insert(message).second) Log::Line(message);
 }
 
+void SdlCanvas::Clear(Color color) {
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer);
+}
+
 void SdlCanvas::Draw(const DrawList& list) {
     clips.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -123,7 +175,11 @@ void SdlCanvas::Draw(const DrawList& list) {
                       std::holds_alternative<PopClipCommand>(command);
         // Inside an empty clip nothing shows; skipping saves the work and SDL's handling of empty rects.
         if (!isClip && !clips.empty() && (clips.back().width <= 0 || clips.back().height <= 0)) continue;
-        std::visit([this](const auto& c) { Draw(c); }, command);
+        std::visit(
+            [this](const auto& c) {
+                if (Finite(c)) Draw(c);
+            },
+            command);
     }
     clips.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -358,7 +414,7 @@ void SdlCanvas::Draw(const TextCommand& c) {
 }
 
 void SdlCanvas::Draw(const PushClipCommand& c) {
-    Rect clip = c.rect;
+    Rect clip = Finite(c.rect) ? c.rect : Rect{};
     clip.width = std::max(clip.width, 0.f);
     clip.height = std::max(clip.height, 0.f);
     if (!clips.empty()) clip = Intersect(clips.back(), clip);
@@ -379,9 +435,8 @@ void SdlCanvas::ApplyClip() {
     }
     const Rect& clip = clips.back();
     if (clip.width <= 0 || clip.height <= 0) return;  // drawing is skipped instead
-    int left = static_cast<int>(std::floor(clip.x)), top = static_cast<int>(std::floor(clip.y));
-    int right = static_cast<int>(std::ceil(clip.x + clip.width));
-    int bottom = static_cast<int>(std::ceil(clip.y + clip.height));
+    int left = ToPixel(std::floor(clip.x)), top = ToPixel(std::floor(clip.y));
+    int right = ToPixel(std::ceil(clip.x + clip.width)), bottom = ToPixel(std::ceil(clip.y + clip.height));
     SDL_Rect rect{left, top, right - left, bottom - top};
     SDL_RenderSetClipRect(renderer, &rect);
 }

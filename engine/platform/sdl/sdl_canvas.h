@@ -25,6 +25,8 @@ public:
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
+    // Fills the whole target with the colour, alpha included (no blending).
+    void Clear(Color color);
     // Draws every command in order onto the renderer's current target; leaves no clip behind.
     void Draw(const DrawList& list);
 

@@ -133,10 +133,7 @@ Vec2 SdlWindow::WindowToDrawable(float x, float y) const {
 }
 
 void SdlWindow::Present(const DrawList& list, Color clear) {
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    auto channel = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.f + 0.5f); };
-    SDL_SetRenderDrawColor(renderer, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));
-    SDL_RenderClear(renderer);
+    canvas->Clear(clear);
     canvas->Draw(list);
     SDL_RenderPresent(renderer);
 }
