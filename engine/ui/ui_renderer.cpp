@@ -1,0 +1,84 @@
+#include "engine/ui/ui_renderer.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/draw_list.h"
+#include "engine/platform/image_library.h"
+#include "engine/platform/screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_tree.h"
+
+namespace engine {
+namespace {
+
+// The draw list is y-down from the top-left corner; UI rects are y-up from the bottom-left.
+Rect ToDrawSpace(Rect screen) {
+    return {screen.x, static_cast<float>(Screen::height) - (screen.y + screen.height), screen.width,
+            screen.height};
+}
+
+void ReportMissingSprite(const std::string& name) {
+    static std::set<std::string> reported;
+    if (reported.insert(name).second)
+        Log::Line("UI image '" + name + "' is not registered; drawing a plain rect");
+}
+
+Color ButtonTint(const Graphic& g) {
+    for (Button* b : g.Object().GetComponents<Button>())
+        if (b->IsActiveAndEnabled() && b->TargetGraphic() == &g) return b->Tint();
+    return Color::White();
+}
+
+void DrawImage(const Image& image, const UIFrame& frame, float alpha, DrawList& out) {
+    Color color = Multiply(image.color, ButtonTint(image));
+    color.a *= alpha;
+    const Rect r = frame.ScreenRect();
+    if (color.a <= 0 || r.width <= 0 || r.height <= 0) return;
+    const Rect rect = ToDrawSpace(r);
+    const float rotation = -frame.rotation;
+    if (!image.sprite.empty()) {
+        if (ImageLibrary::Contains(image.sprite)) {
+            out.Image(image.sprite, rect, color, rotation);
+            return;
+        }
+        ReportMissingSprite(image.sprite);
+    }
+    const float radius = std::max(0.f, image.cornerRadius) * frame.UniformScale();
+    out.FillRect(rect, color, radius, rotation);
+}
+
+void DrawText(const Text& text, const UIFrame& frame, float alpha, DrawList& out) {
+    Color color = Multiply(text.color, ButtonTint(text));
+    color.a *= alpha;
+    const int pixelSize = static_cast<int>(std::lround(text.fontSize * frame.UniformScale()));
+    if (color.a <= 0 || text.text.empty() || pixelSize <= 0) return;
+    out.Text(text.text, text.font, pixelSize, color, ToDrawSpace(frame.ScreenRect()), text.alignment,
+             text.bold, -frame.rotation);
+}
+
+}  // namespace
+
+void UIRenderer::Draw(Scene& scene, DrawList& out) {
+    for (Canvas* canvas : UITree::CanvasesInDrawOrder(scene)) {
+        UITree::Walk(*canvas, [&](SceneObject& object, const UIFrame& frame, const UIGroupState& groups) {
+            // A group faded out hides everything under it.
+            if (groups.alpha <= 0) return false;
+            for (const auto& c : object.Components()) {
+                if (!c->IsActiveAndEnabled()) continue;
+                if (auto* image = dynamic_cast<const Image*>(c.get()))
+                    DrawImage(*image, frame, groups.alpha, out);
+                else if (auto* text = dynamic_cast<const Text*>(c.get()))
+                    DrawText(*text, frame, groups.alpha, out);
+            }
+            return true;
+        });
+    }
+}
+
+}  // namespace engine
