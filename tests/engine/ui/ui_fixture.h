@@ -67,6 +67,11 @@ struct UIFixture : ::testing::Test {
         Input::pointer.held = true;
         Frame();
     }
+    void Move(Vec2 at) {
+        Input::BeginFrame();
+        Input::pointer.position = at;
+        Frame();
+    }
     void Release(Vec2 at) {
         Input::BeginFrame();
         Input::pointer.position = at;
