@@ -29,9 +29,13 @@ void ReportMissingSprite(const std::string& name) {
         Log::Line("UI image '" + name + "' is not registered; drawing a plain rect");
 }
 
+// A button's target graphic is its own image or one inside it: look on the graphic's object and above.
 Color ButtonTint(const Graphic& g) {
-    for (Button* b : g.Object().GetComponents<Button>())
-        if (b->IsActiveAndEnabled() && b->TargetGraphic() == &g) return b->Tint();
+    for (const SceneObject* o = &g.Object(); o; o = o->Parent()) {
+        for (Button* b : o->GetComponents<Button>())
+            if (b->IsActiveAndEnabled() && b->TargetGraphic() == &g) return b->Tint();
+        if (UILayout::IsCanvasRoot(*o)) break;
+    }
     return Color::White();
 }
 

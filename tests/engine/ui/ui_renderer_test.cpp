@@ -182,6 +182,15 @@ TEST_F(UIDrawing, APressedButtonIsTintedUntilReleased) {
     button.disabledTint = {0.5f, 0.5f, 0.5f, 1};
     button.interactable = false;
     EXPECT_FLOAT_EQ(red(), 0.5f);
+
+    // A target graphic inside the button takes the tint instead of the button's own image.
+    button.interactable = true;
+    Image& face = MakeImage(button.Object(), "face");
+    button.targetGraphic = &face;
+    Press(at);
+    const DrawList list = Draw();
+    EXPECT_FLOAT_EQ(std::get<FillRectCommand>(list.Commands().at(0)).color.r, 1);
+    EXPECT_FLOAT_EQ(std::get<FillRectCommand>(list.Commands().at(1)).color.r, button.pressedTint.r);
 }
 
 }  // namespace
