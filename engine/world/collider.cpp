@@ -1,0 +1,29 @@
+#include "engine/world/collider.h"
+
+#include "engine/core/scene.h"
+#include "engine/world/physics_system.h"
+
+namespace engine {
+
+PhysicsBody* Collider::AttachedBody() const {
+    for (const SceneObject* o = &Object(); o; o = o->Parent())
+        for (auto* body : o->GetComponents<PhysicsBody>())
+            if (body->Enabled()) return body;
+    return nullptr;
+}
+
+void Collider::OnEnable() {
+    if (Scene* scene = GetScene()) scene->System<PhysicsSystem>();
+}
+
+void Collider::OnDisable() {
+    if (Scene* scene = GetScene()) scene->System<PhysicsSystem>().EndContactsOf(*this);
+}
+
+Bounds BoxCollider::WorldBounds() const {
+    const Transform& t = GetTransform();
+    const Vec3 scale = t.LossyScale();
+    return Bounds::FromCenterSize(t.Position() + center.Scaled(scale), size.Scaled(scale));
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/world/physics_system.h"
+
+#include <algorithm>
+
+#include "engine/world/collider.h"
+
+namespace engine {
+namespace {
+
+bool Participates(const Collider& c) {
+    return c.IsAlive() && c.IsActiveAndEnabled();
+}
+
+// Every live component on an active object hears it (disabled components too, as trigger messages go
+// to the object rather than to one behaviour); a side that is going away hears nothing.
+void Tell(SceneObject& object, Collider& other, bool enter) {
+    if (!object.IsAlive() || !object.ActiveInHierarchy()) return;
+    std::vector<std::pair<Component*, LifeWatch>> receivers;
+    for (auto& c : object.Components()) receivers.emplace_back(c.get(), LifeWatch(*c));
+    std::weak_ptr<Lifetime> otherLife = other.LifeToken();
+    for (auto& [component, watch] : receivers) {
+        auto l = otherLife.lock();
+        if (!l || !l->alive) return;
+        if (!watch.Alive() || !object.ActiveInHierarchy()) continue;
+        if (enter)
+            component->OnTriggerEnter(other);
+        else
+            component->OnTriggerExit(other);
+    }
+}
+
+}  // namespace
+
+void PhysicsSystem::Notify(const Contact& contact, bool enter) {
+    // Checked before each side: the first side's handler may tear the second down.
+    if (contact.BothExist()) Tell(contact.a->Object(), *contact.b, enter);
+    if (contact.BothExist()) Tell(contact.b->Object(), *contact.a, enter);
+}
+
+void PhysicsSystem::Advance(Scene& scene) {
+    // A collider freed without being disabled first cannot be told about: drop it quietly.
+    contacts_.erase(
+        std::remove_if(contacts_.begin(), contacts_.end(), [](const Contact& c) { return c.EitherFreed(); }),
+        contacts_.end());
+
+    std::vector<Collider*> colliders;
+    std::vector<Bounds> bounds;
+    for (Collider* c : scene.FindObjectsOfType<Collider>()) {
+        colliders.push_back(c);
+        bounds.push_back(c->WorldBounds());
+    }
+    std::vector<Contact> now;
+    for (size_t i = 0; i < colliders.size(); ++i)
+        for (size_t j = i + 1; j < colliders.size(); ++j) {
+            Collider* a = colliders[i];
+            Collider* b = colliders[j];
+            if (!a->isTrigger && !b->isTrigger) continue;
+            if (&a->Object() == &b->Object()) continue;  // an object does not touch itself
+            if (bounds[i].Overlaps(bounds[j])) now.push_back({a, b, a->LifeToken(), b->LifeToken()});
+        }
+
+    // Exits first, in the order the contacts began; then enters. Handlers may change anything, so
+    // the bookkeeping is settled before each call and liveness is checked again at every call.
+    std::vector<Contact> ended;
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+        const bool still =
+            std::any_of(now.begin(), now.end(), [&](const Contact& n) { return n.Same(it->a, it->b); });
+        if (still) {
+            ++it;
+            continue;
+        }
+        ended.push_back(*it);
+        it = contacts_.erase(it);
+    }
+    for (auto& c : ended) Notify(c, false);
+
+    for (auto& n : now) {
+        if (!n.BothExist() || !Participates(*n.a) || !Participates(*n.b)) continue;
+        if (InContact(*n.a, *n.b)) continue;
+        contacts_.push_back(n);
+        Notify(n, true);
+    }
+}
+
+void PhysicsSystem::EndContactsOf(const Collider& collider) {
+    std::vector<Contact> ended;
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+        if (it->Involves(&collider)) {
+            ended.push_back(*it);
+            it = contacts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& c : ended) Notify(c, false);
+}
+
+bool PhysicsSystem::InContact(const Collider& a, const Collider& b) const {
+    return std::any_of(contacts_.begin(), contacts_.end(), [&](const Contact& c) { return c.Same(&a, &b); });
+}
+
+}  // namespace engine

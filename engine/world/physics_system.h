@@ -1,0 +1,50 @@
+// Trigger contacts: once a frame, every pair of overlapping colliders where at least one is a trigger
+// is compared with the pairs of the frame before, and both objects' components hear
+// OnTriggerEnter / OnTriggerExit with the other collider.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/lifetime.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+class Collider;
+
+class PhysicsSystem : public SceneSystem {
+public:
+    void Advance(Scene& scene) override;
+    void OnSceneCleared() override { contacts_.clear(); }
+
+    // Ends every contact of this collider now: the other sides hear the exit.
+    void EndContactsOf(const Collider& collider);
+    bool InContact(const Collider& a, const Collider& b) const;
+    size_t ContactCount() const { return contacts_.size(); }
+
+private:
+    struct Contact {
+        Collider* a;
+        Collider* b;
+        // Not LifeWatch: a collider being destroyed this frame must still be named in the other
+        // side's exit, so "still in memory" is what counts here.
+        std::weak_ptr<Lifetime> aLife;
+        std::weak_ptr<Lifetime> bLife;
+        bool Involves(const Collider* c) const { return a == c || b == c; }
+        bool Same(const Collider* x, const Collider* y) const {
+            return (a == x && b == y) || (a == y && b == x);
+        }
+        bool BothExist() const { return Exists(aLife) && Exists(bLife); }
+        bool EitherFreed() const { return aLife.expired() || bLife.expired(); }
+        static bool Exists(const std::weak_ptr<Lifetime>& life) {
+            auto l = life.lock();
+            return l && l->alive;
+        }
+    };
+
+    static void Notify(const Contact& contact, bool enter);
+    std::vector<Contact> contacts_;
+};
+
+}  // namespace engine

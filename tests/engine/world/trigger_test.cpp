@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/world/collider.h"
+#include "engine/world/physics_system.h"
+#include "engine/world/world_fixture.h"
+
+using namespace engine;
+using world_test::WorldFixture;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+// Writes "<own object> enter <other object>" for every contact it hears of.
+struct ContactLog : Behaviour<ContactLog> {
+    void OnTriggerEnter(Collider& other) override {
+        g_events.push_back(Object().name + " enter " + other.Object().name);
+    }
+    void OnTriggerExit(Collider& other) override {
+        g_events.push_back(Object().name + " exit " + other.Object().name);
+    }
+};
+
+// Destroys its own object as soon as it touches something.
+struct Fragile : Behaviour<Fragile> {
+    void OnTriggerEnter(Collider&) override { Object().Destroy(); }
+};
+
+struct WorldTriggerTest : WorldFixture {
+    void SetUp() override {
+        WorldFixture::SetUp();
+        g_events.clear();
+    }
+    BoxCollider& Body(const std::string& name, Vec3 position, bool trigger) {
+        auto& o = scene.CreateObject(name);
+        o.GetTransform().localPosition = position;
+        auto& c = o.AddComponent<BoxCollider>();
+        c.isTrigger = trigger;
+        o.AddComponent<ContactLog>();
+        return c;
+    }
+    std::vector<std::string> Take() { return std::exchange(g_events, {}); }
+    using Events = std::vector<std::string>;
+};
+
+}  // namespace
+
+TEST_F(WorldTriggerTest, EnterAndExitComeOncePerContactToBothObjects) {
+    auto& slot = Body("slot", {0, 0, 0}, true);
+    auto& node = Body("node", {3, 0, 0}, false);
+    Frames(3);
+    EXPECT_TRUE(Take().empty());
+
+    node.Object().GetTransform().localPosition = {0.5f, 0, 0};
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"slot enter node", "node enter slot"}));
+    Frames(5);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(scene.System<PhysicsSystem>().InContact(slot, node));
+
+    node.Object().GetTransform().localPosition = {1, 0, 0};  // touching faces: no longer overlapping
+    Frames(3);
+    EXPECT_EQ(Take(), (Events{"slot exit node", "node exit slot"}));
+    EXPECT_EQ(scene.System<PhysicsSystem>().ContactCount(), 0u);
+}
+
+TEST_F(WorldTriggerTest, TwoSolidCollidersAndCollidersOfOneObjectMakeNoContact) {
+    Body("a", {0, 0, 0}, false);
+    Body("b", {0.2f, 0, 0}, false);
+    auto& c = Body("c", {5, 0, 0}, true);
+    auto& second = c.Object().AddComponent<BoxCollider>();
+    second.isTrigger = true;
+    Frames(2);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(WorldTriggerTest, LeavingTheGameEndsTheContactForTheOtherSide) {
+    struct Case {
+        const char* how;
+        void (*leave)(BoxCollider&);
+        WorldTriggerTest::Events expected;
+    };
+    const Case cases[] = {
+        {"destroyed", [](BoxCollider& c) { c.Object().Destroy(); }, {"slot exit node"}},
+        {"deactivated", [](BoxCollider& c) { c.Object().SetActive(false); }, {"slot exit node"}},
+        // The node's object is still there, so its other components hear it too.
+        {"collider disabled",
+         [](BoxCollider& c) { c.SetEnabled(false); },
+         {"slot exit node", "node exit slot"}},
+        {"collider destroyed", [](BoxCollider& c) { c.Destroy(); }, {"slot exit node", "node exit slot"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        scene.Clear();
+        g_events.clear();
+        Body("slot", {0, 0, 0}, true);
+        auto& node = Body("node", {0, 0, 0}, false);
+        Frames(1);
+        ASSERT_EQ(Take().size(), 2u);
+        c.leave(node);
+        Frames(3);
+        EXPECT_EQ(Take(), c.expected);
+        EXPECT_EQ(scene.System<PhysicsSystem>().ContactCount(), 0u);
+    }
+}
+
+TEST_F(WorldTriggerTest, AReturningColliderEntersAgain) {
+    Body("slot", {0, 0, 0}, true);
+    auto& node = Body("node", {0, 0, 0}, false);
+    Frames(1);
+    node.Object().SetActive(false);
+    Frames(1);
+    node.Object().SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"slot enter node", "node enter slot", "slot exit node", "slot enter node",
+                              "node enter slot"}));
+}
+
+TEST_F(WorldTriggerTest, ADelayedDestroyStillEndsTheContact) {
+    Body("slot", {0, 0, 0}, true);
+    auto& node = Body("node", {0, 0, 0}, false);
+    Frames(1);
+    Take();
+    node.Object().Destroy(0.05f);
+    Frames(6);
+    EXPECT_EQ(Take(), (Events{"slot exit node"}));
+}
+
+TEST_F(WorldTriggerTest, AnObjectDestroyingItselfOnEnterLeavesCleanly) {
+    Body("slot", {0, 0, 0}, true);
+    auto& node = Body("node", {0, 0, 0}, false);
+    node.Object().AddComponent<Fragile>();
+    Frames(3);
+    EXPECT_EQ(Take(), (Events{"slot enter node", "node enter slot", "slot exit node"}));
+    EXPECT_EQ(scene.Find("node"), nullptr);
+}
+
+TEST_F(WorldTriggerTest, ClearingTheSceneWithContactsIsSafe) {
+    Body("slot", {0, 0, 0}, true);
+    Body("node", {0, 0, 0}, false);
+    Body("other", {0.3f, 0, 0}, true);
+    Frames(1);
+    scene.Clear();
+    Frames(2);
+    EXPECT_EQ(scene.System<PhysicsSystem>().ContactCount(), 0u);
+}
