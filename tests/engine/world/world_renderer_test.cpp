@@ -1,0 +1,231 @@
+#include "engine/world/world_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "engine/platform/draw_list.h"
+#include "engine/world/mesh_renderer.h"
+#include "engine/world/sprite_renderer.h"
+#include "engine/world/text_renderer.h"
+#include "engine/world/world_fixture.h"
+
+using namespace engine;
+using world_test::WorldFixture;
+
+namespace {
+
+// 960 / (2 * 10 * tan 30°): one world unit at the board's depth under the game's camera.
+constexpr float kUnit = 83.1384f;
+
+struct WorldRendererTest : WorldFixture {
+    DrawList list;
+    void TearDown() override {
+        MaterialLibrary::Clear();
+        WorldFixture::TearDown();
+    }
+    MeshRenderer& Tile(const std::string& name, Vec3 position, Color color, int order = 0) {
+        auto& o = scene.CreateObject(name);
+        o.GetTransform().localPosition = position;
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.material = MaterialLibrary::Register(name, color);
+        r.sortingOrder = order;
+        return r;
+    }
+    const DrawList& Draw() {
+        list.Clear();
+        WorldRenderer::Draw(scene, *camera, list);
+        return list;
+    }
+    template <class T>
+    const T& Command(size_t i) const {
+        return std::get<T>(list.Commands().at(i));
+    }
+};
+
+void ExpectRect(const Rect& actual, Rect expected, float tolerance = 1e-2f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.width, expected.width, tolerance);
+    EXPECT_NEAR(actual.height, expected.height, tolerance);
+}
+
+}  // namespace
+
+TEST_F(WorldRendererTest, AUnitTileLandsOnItsPixelRect) {
+    Tile("centre", {0, 0, 0}, Color::Hex(0xff0000));
+    Tile("up right", {1, 2, 0}, Color::Hex(0x00ff00));
+    ASSERT_EQ(Draw().Size(), 2u);
+    const auto& centre = Command<FillRectCommand>(0);
+    ExpectRect(centre.rect, {270 - kUnit / 2, 480 - kUnit / 2, kUnit, kUnit});
+    EXPECT_NEAR(centre.cornerRadius, 0.12f * kUnit, 1e-2f);
+    EXPECT_EQ(centre.color, Color::Hex(0xff0000));
+    EXPECT_EQ(centre.rotation, 0);
+    // Two units up in the world is 2 units nearer the top of the draw list's space.
+    ExpectRect(Command<FillRectCommand>(1).rect,
+               {270 + kUnit / 2, 480 - 2 * kUnit - kUnit / 2, kUnit, kUnit});
+}
+
+TEST_F(WorldRendererTest, ScaleSizeAndRotationShapeTheTile) {
+    auto& board = scene.CreateObject("board");
+    board.GetTransform().localScale = {0.5f, 0.5f, 1};
+    board.GetTransform().localRotationZ = 30;
+    auto& tile = Tile("tile", {0, 0, 0}, Color::White());
+    tile.Object().SetParent(&board, false);
+    tile.size = {2, 1};
+    tile.cornerRadius = 0.8f;
+    Draw();
+    const auto& c = Command<FillRectCommand>(0);
+    ExpectRect(c.rect, {270 - kUnit / 2, 480 - kUnit / 4, kUnit, kUnit / 2});
+    EXPECT_NEAR(c.cornerRadius, kUnit / 4, 1e-2f);  // 0.4 scaled, capped at half the short side
+    EXPECT_EQ(c.rotation, -30);                     // counter-clockwise in the world is clockwise-down
+}
+
+TEST_F(WorldRendererTest, CommandsComeInSortingOrderThenFartherFirstThenCreation) {
+    struct Case {
+        const char* name;
+        Vec3 position;
+        int order;
+    };
+    // Expected draw order is the table order, the tiles are made in the listed creation order.
+    const Case cases[] = {
+        {"back, order 0", {0, 0, 5}, 0},          {"front, order 0, first", {0, 0, 0}, 0},
+        {"front, order 0, second", {0, 0, 0}, 0}, {"far, order 1", {0, 0, 50}, 1},
+        {"near, order 1", {0, 0, -5}, 1},         {"order 7", {0, 0, 0}, 7},
+    };
+    const int creation[] = {5, 1, 0, 4, 2, 3};
+    for (int i : creation) Tile(cases[i].name, cases[i].position, Color(i / 10.f, 0, 0), cases[i].order);
+    Draw();
+    ASSERT_EQ(list.Size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_FLOAT_EQ(Command<FillRectCommand>(i).color.r, i / 10.f) << cases[i].name;
+}
+
+TEST_F(WorldRendererTest, OnlyEnabledRenderersOnActiveObjectsInFrontOfTheCameraDraw) {
+    Tile("shown", {0, 0, 0}, Color::Hex(0x112233));
+    Tile("disabled", {0, 0, 0}, Color::White()).SetEnabled(false);
+    Tile("inactive", {0, 0, 0}, Color::White()).Object().SetActive(false);
+    Tile("no material", {0, 0, 0}, Color::White()).material = nullptr;
+    Tile("behind the camera", {0, 0, -20}, Color::White());
+    Tile("invisible", {0, 0, 0}, Color::Clear());
+    Draw();
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(Command<FillRectCommand>(0).color, Color::Hex(0x112233));
+}
+
+TEST_F(WorldRendererTest, ChangingAMaterialRecoloursEverythingDrawnWithIt) {
+    auto shared = MaterialLibrary::Register("piece 2", Color::Hex(0xeeeeee));
+    auto& proto = TemplateLibrary::Instance().Create("piece");
+    proto.AddComponent<MeshRenderer>().material = shared;
+    scene.Spawn(proto, nullptr, {-1, 0, 0});
+    scene.Spawn(proto, nullptr, {1, 0, 0});
+    // A theme registering the name again changes the same material.
+    EXPECT_EQ(MaterialLibrary::Register("piece 2", Color::Hex(0x336699)), shared);
+    Draw();
+    ASSERT_EQ(list.Size(), 2u);
+    EXPECT_EQ(Command<FillRectCommand>(0).color, Color::Hex(0x336699));
+    EXPECT_EQ(Command<FillRectCommand>(1).color, Color::Hex(0x336699));
+    EXPECT_EQ(MaterialLibrary::Find("piece 2"), shared);
+    EXPECT_EQ(MaterialLibrary::Find("piece 3"), nullptr);
+    TemplateLibrary::Instance().Clear();
+}
+
+TEST_F(WorldRendererTest, SpritesDrawTheirImageOrAPlainRoundedRect) {
+    auto& o = scene.CreateObject("hand");
+    o.GetTransform().localPosition = {0, 0, 10};  // depth 20: half the pixels
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.sprite = "hand";
+    sprite.color = Color(1, 1, 1, 0.5f);
+    sprite.size = {2, 2};
+    auto& plain = scene.CreateObject("plain").AddComponent<SpriteRenderer>();
+    plain.color = Color::Hex(0x445566);
+    plain.cornerRadius = 0.25f;
+    plain.sortingOrder = 1;
+    Draw();
+    ASSERT_EQ(list.Size(), 2u);
+    const auto& image = Command<ImageCommand>(0);
+    EXPECT_EQ(image.imageName, "hand");
+    EXPECT_EQ(image.tint, Color(1, 1, 1, 0.5f));
+    ExpectRect(image.rect, {270 - kUnit / 2, 480 - kUnit / 2, kUnit, kUnit});
+    const auto& rect = Command<FillRectCommand>(1);
+    EXPECT_EQ(rect.color, Color::Hex(0x445566));
+    EXPECT_NEAR(rect.cornerRadius, kUnit / 4, 1e-2f);
+}
+
+TEST_F(WorldRendererTest, TextIsSizedInWorldUnitsAndPlacedByItsRectAnchorAndOffset) {
+    auto& piece = scene.CreateObject("piece");
+    piece.GetTransform().localPosition = {1, 0, 0};
+    auto& label = piece.CreateChild("label").AddComponent<TextRenderer>();
+    label.text = "128";
+    label.fontSize = 0.45f;
+    label.rectSize = {2, 1};
+    label.offset = {0, 0.5f};
+    label.anchor = TextAnchor::BottomRight;
+    label.color = Color::Hex(0x202020);
+    label.bold = true;
+    Draw();
+    ASSERT_EQ(list.Size(), 1u);
+    const auto& t = Command<TextCommand>(0);
+    EXPECT_EQ(t.text, "128");
+    EXPECT_EQ(t.pixelSize, 37);  // 0.45 x 83.1
+    EXPECT_EQ(t.fontFile, "");   // no font asset: the default font
+    EXPECT_TRUE(t.bold);
+    EXPECT_EQ(t.alignment, (TextAlignment{HorizontalAlign::Right, VerticalAlign::Bottom}));
+    ExpectRect(t.rect, {270, 480 - kUnit, 2 * kUnit, kUnit});
+
+    // A piece popping in grows its number with it.
+    piece.GetTransform().localScale = {0.5f, 0.5f, 1};
+    Draw();
+    EXPECT_EQ(Command<TextCommand>(0).pixelSize, 19);
+    piece.GetTransform().localScale = {0, 0, 1};
+    EXPECT_TRUE(Draw().Empty());
+}
+
+TEST_F(WorldRendererTest, EveryAnchorMapsToItsAlignment) {
+    using H = HorizontalAlign;
+    using V = VerticalAlign;
+    struct Case {
+        TextAnchor anchor;
+        TextAlignment alignment;
+    };
+    const Case cases[] = {
+        {TextAnchor::TopLeft, {H::Left, V::Top}},
+        {TextAnchor::TopCenter, {H::Center, V::Top}},
+        {TextAnchor::TopRight, {H::Right, V::Top}},
+        {TextAnchor::MiddleLeft, {H::Left, V::Middle}},
+        {TextAnchor::MiddleCenter, {H::Center, V::Middle}},
+        {TextAnchor::MiddleRight, {H::Right, V::Middle}},
+        {TextAnchor::BottomLeft, {H::Left, V::Bottom}},
+        {TextAnchor::BottomCenter, {H::Center, V::Bottom}},
+        {TextAnchor::BottomRight, {H::Right, V::Bottom}},
+    };
+    auto& label = scene.CreateObject("label").AddComponent<TextRenderer>();
+    label.text = "2";
+    for (const auto& c : cases) {
+        label.anchor = c.anchor;
+        Draw();
+        EXPECT_EQ(Command<TextCommand>(0).alignment, c.alignment) << static_cast<int>(c.anchor);
+    }
+}
+
+TEST_F(WorldRendererTest, FindRendererAndFindTextLookBelowTheObject) {
+    auto& piece = scene.CreateObject("piece");
+    auto& body = piece.CreateChild("body");
+    auto& tile = body.AddComponent<MeshRenderer>();
+    auto& label = body.CreateChild("label").AddComponent<TextRenderer>();
+    EXPECT_EQ(FindRenderer(piece), &tile);
+    EXPECT_EQ(FindText(piece), &label);
+    EXPECT_EQ(FindRenderer(label.Object()), &label);
+    EXPECT_EQ(FindText(scene.CreateObject("empty")), nullptr);
+}
+
+TEST_F(WorldRendererTest, WithoutACameraNothingIsDrawn) {
+    Tile("tile", {0, 0, 0}, Color::White());
+    camera->Object().SetActive(false);
+    WorldRenderer::Draw(scene, list);
+    EXPECT_TRUE(list.Empty());
+    camera->Object().SetActive(true);
+    WorldRenderer::Draw(scene, list);
+    EXPECT_EQ(list.Size(), 1u);
+}
