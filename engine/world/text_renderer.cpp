@@ -1,5 +1,6 @@
 #include "engine/world/text_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/platform/draw_list.h"
@@ -27,8 +28,8 @@ void TextRenderer::Draw(const Camera& camera, DrawList& out) const {
     const Vec2 pixels = PixelSize(rectSize, at);
     // The text follows its object's scale, so a piece popping in grows its number with it.
     const float height = fontSize * std::fabs(t.LossyScale().y) * at.pixelsPerUnit;
-    const int pixelSize = static_cast<int>(std::lround(height));
-    if (pixelSize < 1) return;
+    if (!std::isfinite(height) || height < 0.5f) return;
+    const int pixelSize = static_cast<int>(std::lround(std::min(height, 4096.f)));
     out.Text(text, FontLibrary::FilePath(font.get()), pixelSize, color, CenteredRect(at.center, pixels),
              AlignmentOf(anchor), bold || (font && font->bold), DrawRotation());
 }
