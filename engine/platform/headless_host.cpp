@@ -1,0 +1,151 @@
+#include "engine/platform/headless_host.h"
+
+#include <csignal>
+
+#include "engine/audio/mixer.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/frame_drawing.h"
+#include "engine/platform/screen.h"
+
+namespace engine {
+namespace {
+
+volatile std::sig_atomic_t terminationSignalled = 0;
+
+extern "C" void OnHeadlessTermination(int) {
+    terminationSignalled = 1;
+}
+
+constexpr int kSignals[] = {SIGINT, SIGTERM};
+
+// Only a default disposition is replaced, so a program that handles these itself keeps its handlers.
+void InstallHandlers() {
+    for (int signal : kSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction handler {};
+        handler.sa_handler = OnHeadlessTermination;
+        sigemptyset(&handler.sa_mask);
+        sigaction(signal, &handler, nullptr);
+    }
+}
+
+void RemoveHandlers() {
+    for (int signal : kSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != OnHeadlessTermination)
+            continue;
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        sigemptyset(&defaults.sa_mask);
+        sigaction(signal, &defaults, nullptr);
+    }
+}
+
+int watchers = 0;
+
+}  // namespace
+
+HeadlessHost::HeadlessHost() {
+    Init();
+}
+
+HeadlessHost::HeadlessHost(Scene& external) : Host(external) {
+    Init();
+}
+
+HeadlessHost::~HeadlessHost() {
+    WatchSignals(false);
+}
+
+void HeadlessHost::Init() {
+    ReportScreenSize(width_, height_);
+}
+
+void HeadlessHost::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::Line("headless screen size " + std::to_string(width) + " x " + std::to_string(height) +
+                  " refused: both sides must be positive");
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    safeArea_ = Rect{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    ReportScreenSize(width_, height_);
+}
+
+void HeadlessHost::SetSafeArea(Rect area) {
+    safeArea_ = area;
+    Screen::safeArea = area;
+}
+
+void HeadlessHost::PointerDown(Vec2 screenPoint) {
+    queued_.push_back({PointerEvent::Down, screenPoint});
+}
+
+void HeadlessHost::PointerMove(Vec2 screenPoint) {
+    queued_.push_back({PointerEvent::Move, screenPoint});
+}
+
+void HeadlessHost::PointerUp(Vec2 screenPoint) {
+    queued_.push_back({PointerEvent::Up, screenPoint});
+}
+
+void HeadlessHost::WatchSignals(bool watch) {
+    if (watch == watchingSignals_) return;
+    watchingSignals_ = watch;
+    if (watch && watchers++ == 0) InstallHandlers();
+    if (!watch && --watchers == 0) RemoveHandlers();
+}
+
+double HeadlessHost::WaitForFrame() {
+    WatchSignals(quitOnSignals_);
+    return kStep;
+}
+
+void HeadlessHost::Poll() {
+    // The screen is shared by everything in the process; this host is the authority while it runs.
+    ReportScreenSize(width_, height_);
+    Screen::safeArea = safeArea_;
+
+    bool pressed = false, released = false;
+    for (const QueuedPointer& q : queued_) {
+        position_ = q.point;
+        if (q.event == PointerEvent::Down && !held_) {
+            pressed = true;
+            held_ = true;
+        } else if (q.event == PointerEvent::Up && held_) {
+            released = true;
+            held_ = false;
+        }
+    }
+    queued_.clear();
+    ReportPointer(pressed, held_, released, position_);
+
+    if (watchingSignals_ && terminationSignalled) {
+        terminationSignalled = 0;
+        Log::Line("headless run interrupted by a signal: quitting");
+        RequestQuit();
+    }
+}
+
+void HeadlessHost::Present(const DrawList& /*frame*/, Color /*clear*/) {
+    drawn_ = true;
+    // Sound advances with the frames so clips end when they would on a device; nobody listens.
+    Mixer& mixer = GetMixer();
+    int frames = static_cast<int>(mixer.SampleRate() * kStep + 0.5);
+    audioScratch_.resize(static_cast<size_t>(frames) * 2);
+    mixer.Mix(audioScratch_.data(), frames);
+}
+
+bool HeadlessHost::Screenshot(const std::string& path) {
+    if (!pictureWriter_) {
+        Log::Line("no picture written to " + path + ": this build has no picture writer");
+        return false;
+    }
+    if (!drawn_) DrawFrame();
+    return pictureWriter_(LastFrame(), width_, height_, LastClearColor(), path);
+}
+
+}  // namespace engine

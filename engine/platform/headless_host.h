@@ -1,0 +1,77 @@
+// The host without a window: fixed 1/60 s frames as fast as the machine runs them, a screen of a set
+// size, a pointer driven by calls (tests, scripts), and pictures through an injected PNG writer.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/host.h"
+
+namespace engine {
+
+class HeadlessHost : public Host {
+public:
+    static constexpr double kStep = 1.0 / 60.0;
+    static constexpr int kDefaultWidth = 540;
+    static constexpr int kDefaultHeight = 960;
+
+    // Draws a frame's list at a size and writes it as PNG; false when it could not. The writer lives
+    // with SDL (Picture::WritePng), outside the engine library, so whoever links it passes it in.
+    using PictureWriter = std::function<bool(const DrawList& frame, int width, int height, Color clear,
+                                             const std::string& path)>;
+
+    HeadlessHost();
+    explicit HeadlessHost(Scene& external);
+    ~HeadlessHost() override;
+
+    // Sizes that are not positive are refused (log line, the size stays). Resets the safe area to
+    // the whole screen, as a rotation or a new device would.
+    void SetScreenSize(int width, int height);
+    void SetSafeArea(Rect area);
+    void SetPictureWriter(PictureWriter writer) { pictureWriter_ = std::move(writer); }
+
+    // The primary pointer, in screen points (bottom-left origin, y up). Calls are queued and take
+    // effect at the next frame's poll, in order: a press and a release queued before one frame both
+    // reach that frame (pressed and released this frame, not held). A press while held and a release
+    // while not held are ignored, like a second finger on the window.
+    void PointerDown(Vec2 screenPoint);
+    void PointerMove(Vec2 screenPoint);
+    void PointerUp(Vec2 screenPoint);
+
+    // While running (Run or RunFrames), SIGINT and SIGTERM quit the application after the frame
+    // under way, as closing the window does. On by default; off for embedding in other programs.
+    void SetQuitOnSignals(bool quit) { quitOnSignals_ = quit; }
+
+    bool Screenshot(const std::string& path) override;
+
+protected:
+    double WaitForFrame() override;
+    void Poll() override;
+    void Present(const DrawList& frame, Color clear) override;
+    void OnFinished() override { WatchSignals(false); }
+
+private:
+    enum class PointerEvent { Down, Move, Up };
+    struct QueuedPointer {
+        PointerEvent event;
+        Vec2 point;
+    };
+
+    void Init();
+    void WatchSignals(bool watch);
+
+    int width_ = kDefaultWidth;
+    int height_ = kDefaultHeight;
+    Rect safeArea_{0, 0, kDefaultWidth, kDefaultHeight};
+    PictureWriter pictureWriter_;
+    std::vector<QueuedPointer> queued_;
+    bool held_ = false;
+    Vec2 position_{};
+    bool drawn_ = false;
+    bool quitOnSignals_ = true;
+    bool watchingSignals_ = false;
+    std::vector<float> audioScratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#include "engine/platform/host.h"
+
+#include "engine/audio/mixer.h"
+#include "engine/core/scene.h"
+#include "engine/platform/frame_drawing.h"
+#include "engine/platform/screen.h"
+
+namespace engine {
+namespace {
+Host* currentHost = nullptr;
+}  // namespace
+
+Host::Host() : ownedScene_(std::make_unique<Scene>()), scene_(ownedScene_.get()) {
+    mixer_ = std::make_unique<Mixer>();
+    previous_ = currentHost;
+    currentHost = this;
+}
+
+Host::Host(Scene& external) : scene_(&external) {
+    mixer_ = std::make_unique<Mixer>();
+    previous_ = currentHost;
+    currentHost = this;
+}
+
+Host::~Host() {
+    if (currentHost == this) currentHost = previous_;
+}
+
+Host* Host::Current() {
+    return currentHost;
+}
+
+int Host::ScreenWidth() const {
+    return Screen::width;
+}
+
+int Host::ScreenHeight() const {
+    return Screen::height;
+}
+
+int Host::RunFrames(int n) {
+    int ran = 0;
+    for (; ran < n && !finished_; ++ran) Step();
+    return ran;
+}
+
+void Host::Run() {
+    while (!finished_) Step();
+}
+
+void Host::RequestQuit() {
+    quitRequested_ = true;
+    if (!inFrame_) Finish();
+}
+
+void Host::Pause(bool paused) {
+    if (finished_ || paused == paused_) return;
+    paused_ = paused;
+    scene_->ApplicationPause(paused);
+    OnPauseChanged(paused);
+}
+
+void Host::Step() {
+    if (finished_) return;
+    inFrame_ = true;
+    double seconds = WaitForFrame();
+    Input::BeginFrame();
+    Poll();
+    if (!quitRequested_ && !paused_) {
+        scene_->Frame(seconds);
+        DrawFrame();
+        Present(lastFrame_, lastClear_);
+    }
+    inFrame_ = false;
+    if (quitRequested_) Finish();
+}
+
+void Host::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    scene_->ApplicationQuit();
+    OnFinished();
+}
+
+void Host::DrawFrame() {
+    lastFrame_.Clear();
+    BuildFrameDrawList(*scene_, lastFrame_);
+    lastClear_ = FrameClearColor(*scene_);
+}
+
+void Host::ReportPointer(bool pressedThisFrame, bool held, bool releasedThisFrame, Vec2 screenPoint) {
+    Input::pointer.pressedThisFrame = pressedThisFrame;
+    Input::pointer.held = held;
+    Input::pointer.releasedThisFrame = releasedThisFrame;
+    Input::pointer.position = screenPoint;
+}
+
+void Host::ReportScreenSize(int width, int height) {
+    if (width == Screen::width && height == Screen::height) return;
+    Screen::SetSize(width, height);
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include "engine/platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/audio/mixer.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/sdl/picture.h"
+#include "engine/platform/sdl/sdl_audio_device.h"
+#include "engine/platform/sdl/sdl_window.h"
+
+namespace engine {
+namespace {
+// While in the background the host only waits for the window's events, this long at a time.
+constexpr int kPausedWaitMilliseconds = 100;
+}  // namespace
+
+SdlHost::SdlHost() = default;
+
+SdlHost::SdlHost(Scene& external) : Host(external) {}
+
+SdlHost::~SdlHost() {
+    audio_.reset();  // the sound thread reads the mixer, which the base class owns
+}
+
+std::unique_ptr<SdlHost> SdlHost::Open(const Options& options) {
+    return Attach(std::unique_ptr<SdlHost>(new SdlHost()), options);
+}
+
+std::unique_ptr<SdlHost> SdlHost::Open(Scene& external, const Options& options) {
+    return Attach(std::unique_ptr<SdlHost>(new SdlHost(external)), options);
+}
+
+std::unique_ptr<SdlHost> SdlHost::Attach(std::unique_ptr<SdlHost> host, const Options& options) {
+    SdlWindow::Options windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    // The host paces frames itself; vsync on top of that would halve the rate on displays whose
+    // refresh does not line up with the target.
+    windowOptions.vsync = false;
+    host->window_ = SdlWindow::Open(windowOptions);
+    if (!host->window_) return nullptr;
+    SdlHost* self = host.get();
+    host->window_->OnPause([self](bool paused) { self->Pause(paused); });
+    host->window_->OnQuit([self] { self->RequestQuit(); });
+    Vec2 drawable = host->window_->DrawableSize();
+    host->ReportScreenSize(static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+    if (options.audio) {
+        Mixer& mixer = host->GetMixer();
+        host->audio_ =
+            std::make_unique<SdlAudioDevice>([&mixer](float* out, int frames) { mixer.Mix(out, frames); });
+    }
+    return host;
+}
+
+std::uint32_t SdlHost::WindowId() const {
+    return window_->WindowId();
+}
+
+bool SdlHost::AudioOpen() const {
+    return audio_ && audio_->IsOpen();
+}
+
+double SdlHost::WaitForFrame() {
+    int rate = std::max(1, GetScene().clock.targetFrameRate);
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    if (!started_) {
+        started_ = true;
+        lastFrameStart_ = Clock::now();
+        nextFrame_ = lastFrameStart_ + period;
+        return 1.0 / rate;
+    }
+    Clock::time_point now;
+    if (Paused()) {
+        SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
+        // Other windows may have drawn over ours meanwhile.
+        if (drawn_) window_->Present(LastFrame(), LastClearColor());
+        now = Clock::now();
+        nextFrame_ = now + period;
+    } else {
+        if (Clock::now() < nextFrame_) std::this_thread::sleep_until(nextFrame_);
+        now = Clock::now();
+        // A late frame starts the schedule anew instead of rushing frames to catch up.
+        nextFrame_ = now - nextFrame_ > period ? now + period : nextFrame_ + period;
+    }
+    double seconds = std::chrono::duration<double>(now - lastFrameStart_).count();
+    lastFrameStart_ = now;
+    return std::min(seconds, kMaxFrameSeconds);
+}
+
+void SdlHost::Poll() {
+    window_->Poll();  // may pause, resume or quit through the callbacks
+    Vec2 drawable = window_->DrawableSize();
+    if (drawable.x >= 1 && drawable.y >= 1)  // a minimised window can report nothing
+        ReportScreenSize(static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+    const auto& pointer = window_->Pointer();
+    // The window counts from the top-left corner, y down; screen points from the bottom-left, y up.
+    ReportPointer(pointer.pressedThisFrame, pointer.held, pointer.releasedThisFrame,
+                  {pointer.position.x, drawable.y - pointer.position.y});
+}
+
+void SdlHost::Present(const DrawList& frame, Color clear) {
+    window_->Present(frame, clear);
+    drawn_ = true;
+}
+
+void SdlHost::OnPauseChanged(bool paused) {
+    if (audio_) audio_->SetPaused(paused);
+}
+
+void SdlHost::OnFinished() {
+    audio_.reset();
+}
+
+bool SdlHost::Screenshot(const std::string& path) {
+    if (!drawn_) DrawFrame();
+    Vec2 drawable = window_->DrawableSize();
+    return Picture::WritePng(LastFrame(), static_cast<int>(drawable.x), static_cast<int>(drawable.y),
+                             LastClearColor(), path);
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// The window host: one resizable portrait window, mouse and touch as the primary pointer, the world
+// and the UI drawn by the SDL canvas, the sound card fed by the host's mixer, frames paced to the
+// scene clock's target rate. Minimised or unfocused: application pause; closed, SIGINT or SIGTERM:
+// application quit, then Run returns.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/platform/host.h"
+
+namespace engine {
+
+class SdlAudioDevice;
+class SdlWindow;
+
+class SdlHost : public Host {
+public:
+    // A frame never counts as longer than this, so a stall or a return from the background does not
+    // make the game jump.
+    static constexpr double kMaxFrameSeconds = 0.1;
+
+    struct Options {
+        int width = 540;  // logical window size; the drawable (and the screen) may be larger
+        int height = 960;
+        bool audio = true;
+    };
+
+    // nullptr, with a log line saying why, when no window can be opened (no display).
+    static std::unique_ptr<SdlHost> Open(const Options& options);
+    static std::unique_ptr<SdlHost> Open(Scene& external, const Options& options);
+    ~SdlHost() override;
+
+    // The frame drawn last, at the drawable's size, through the software picture path.
+    bool Screenshot(const std::string& path) override;
+
+    SdlWindow& Window() { return *window_; }
+    // The id SDL puts in this window's events (tests push events with it).
+    std::uint32_t WindowId() const;
+    bool AudioOpen() const;
+
+protected:
+    double WaitForFrame() override;
+    void Poll() override;
+    void Present(const DrawList& frame, Color clear) override;
+    void OnPauseChanged(bool paused) override;
+    void OnFinished() override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    SdlHost();
+    explicit SdlHost(Scene& external);
+    static std::unique_ptr<SdlHost> Attach(std::unique_ptr<SdlHost> host, const Options& options);
+
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<SdlAudioDevice> audio_;
+    Clock::time_point lastFrameStart_{};
+    Clock::time_point nextFrame_{};
+    bool started_ = false;
+    bool drawn_ = false;
+};
+
+}  // namespace engine

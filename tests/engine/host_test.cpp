@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/headless_host.h"
+#include "engine/platform/screen.h"
+
+using namespace engine;
+
+namespace {
+
+// Records what the host tells components, frame by frame.
+struct HostProbe : Behaviour<HostProbe> {
+    std::vector<std::string>* calls = nullptr;
+    std::vector<PointerState> pointers;
+    std::vector<float> deltas;
+    std::function<void()> onUpdate;
+
+    void Update() override {
+        pointers.push_back(Input::pointer);
+        deltas.push_back(GetScene()->clock.deltaTime);
+        if (calls) calls->push_back("Update");
+        if (onUpdate) onUpdate();
+    }
+    void OnApplicationPause(bool paused) override {
+        if (calls) calls->push_back(paused ? "Pause(true)" : "Pause(false)");
+    }
+    void OnApplicationQuit() override {
+        if (calls) calls->push_back("Quit");
+    }
+};
+
+HostProbe& AddProbe(HeadlessHost& host, std::vector<std::string>* calls = nullptr) {
+    auto& probe = host.GetScene().CreateObject("probe").AddComponent<HostProbe>();
+    probe.calls = calls;
+    return probe;
+}
+
+TEST(HeadlessHost, StepsFixedSixtiethsScaledByTheSceneClock) {
+    for (float scale : {1.f, 0.5f, 0.f, 2.f}) {
+        SCOPED_TRACE("timeScale " + std::to_string(scale));
+        HeadlessHost host;
+        host.GetScene().clock.timeScale = scale;
+        HostProbe& probe = AddProbe(host);
+
+        EXPECT_EQ(host.RunFrames(30), 30);
+
+        const Clock& clock = host.GetScene().clock;
+        EXPECT_EQ(clock.frameCount, 30);
+        EXPECT_NEAR(clock.unscaledTime, 0.5, 1e-9);
+        EXPECT_NEAR(clock.time, 0.5 * scale, 1e-9);
+        EXPECT_FLOAT_EQ(clock.unscaledDeltaTime, 1.f / 60);
+        ASSERT_FALSE(probe.deltas.empty());
+        EXPECT_FLOAT_EQ(probe.deltas.back(), scale / 60);
+    }
+}
+
+TEST(HeadlessHost, ScreenSizeDefaultsToPortraitAndRefusesEmptySizes) {
+    HeadlessHost host;
+    EXPECT_EQ(Screen::width, 540);
+    EXPECT_EQ(Screen::height, 960);
+
+    host.SetScreenSize(720, 1280);
+    host.SetSafeArea({0, 40, 720, 1200});
+    Screen::SetSize(100, 100);  // someone else touched the shared screen: the running host wins
+    host.RunFrames(1);
+    EXPECT_EQ(Screen::width, 720);
+    EXPECT_EQ(Screen::height, 1280);
+    EXPECT_EQ(Screen::safeArea, (Rect{0, 40, 720, 1200}));
+
+    Log::BeginCapture();
+    host.SetScreenSize(0, 500);
+    host.SetScreenSize(300, -1);
+    auto lines = Log::EndCapture();
+    EXPECT_EQ(lines.size(), 2u);
+    host.RunFrames(1);
+    EXPECT_EQ(host.ScreenWidth(), 720);
+    EXPECT_EQ(host.ScreenHeight(), 1280);
+}
+
+// One frame's worth of injected pointer calls, and what components must see in that frame.
+struct PointerStep {
+    std::vector<std::pair<char, Vec2>> inject;  // 'd' down, 'm' move, 'u' up
+    bool pressed, held, released;
+    Vec2 position;
+};
+
+struct PointerCase {
+    const char* name;
+    std::vector<PointerStep> frames;
+};
+
+TEST(HeadlessHost, InjectedPointerEdgesArriveOnTheNextFrame) {
+    const std::vector<PointerCase> cases = {
+        {"press, hold with a move, release",
+         {{{{'d', {10, 20}}}, true, true, false, {10, 20}},
+          {{{'m', {30, 40}}}, false, true, false, {30, 40}},
+          {{}, false, true, false, {30, 40}},
+          {{{'u', {50, 60}}}, false, false, true, {50, 60}},
+          {{}, false, false, false, {50, 60}}}},
+        {"press and release before one frame give both edges in it",
+         {{{{'d', {5, 5}}, {'u', {6, 7}}}, true, false, true, {6, 7}}, {{}, false, false, false, {6, 7}}}},
+        {"release and press again before one frame: both edges, still held",
+         {{{{'d', {1, 1}}}, true, true, false, {1, 1}},
+          {{{'u', {2, 2}}, {'d', {3, 3}}}, true, true, true, {3, 3}},
+          {{}, false, true, false, {3, 3}}}},
+        {"a second press while held and a release while up are ignored",
+         {{{{'u', {9, 9}}}, false, false, false, {9, 9}},
+          {{{'d', {1, 2}}}, true, true, false, {1, 2}},
+          {{{'d', {4, 4}}}, false, true, false, {4, 4}},
+          {{{'u', {4, 4}}, {'u', {8, 8}}}, false, false, true, {8, 8}}}},
+        {"a move without a press only moves", {{{{'m', {100, 900}}}, false, false, false, {100, 900}}}},
+    };
+    for (const PointerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost host;
+        HostProbe& probe = AddProbe(host);
+        host.RunFrames(1);  // the probe's first frame, before anything is injected
+        ASSERT_EQ(probe.pointers.size(), 1u);
+        EXPECT_FALSE(probe.pointers[0].pressedThisFrame || probe.pointers[0].held);
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            for (auto [kind, point] : c.frames[i].inject) {
+                if (kind == 'd') host.PointerDown(point);
+                if (kind == 'm') host.PointerMove(point);
+                if (kind == 'u') host.PointerUp(point);
+            }
+            host.RunFrames(1);
+            const PointerState& seen = probe.pointers.back();
+            EXPECT_EQ(seen.pressedThisFrame, c.frames[i].pressed);
+            EXPECT_EQ(seen.held, c.frames[i].held);
+            EXPECT_EQ(seen.releasedThisFrame, c.frames[i].released);
+            EXPECT_EQ(seen.position, c.frames[i].position);
+        }
+    }
+}
+
+TEST(HeadlessHost, PauseReachesComponentsOnChangesAndStopsSceneFrames) {
+    std::vector<std::string> calls;
+    HeadlessHost host;
+    AddProbe(host, &calls);
+    host.RunFrames(1);
+    host.Pause(true);
+    host.Pause(true);
+    EXPECT_EQ(host.RunFrames(3), 3);  // the host's clock goes on, the scene's does not
+    EXPECT_EQ(host.GetScene().clock.frameCount, 1);
+    host.Pause(false);
+    host.RunFrames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Update", "Pause(true)", "Pause(false)", "Update"}));
+}
+
+TEST(HeadlessHost, QuitAskedDuringAFrameEndsThatFrameThenQuitsOnce) {
+    std::vector<std::string> calls;
+    HeadlessHost host;
+    HostProbe& asker = AddProbe(host, &calls);
+    AddProbe(host, &calls);  // updated after the asker in the same frame
+    int updates = 0;
+    asker.onUpdate = [&] {
+        if (++updates == 3) host.RequestQuit();
+    };
+
+    host.Run();
+
+    EXPECT_TRUE(host.Finished());
+    EXPECT_EQ(host.GetScene().clock.frameCount, 3);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 6; ++i) expected.push_back("Update");
+    expected.insert(expected.end(), {"Quit", "Quit"});
+    EXPECT_EQ(calls, expected);
+
+    EXPECT_EQ(host.RunFrames(5), 0);
+    host.Pause(true);
+    host.RequestQuit();
+    EXPECT_EQ(calls, expected);
+}
+
+TEST(HeadlessHost, QuitOutsideAFrameHappensAtOnceAndPausedHostsQuitToo) {
+    std::vector<std::string> calls;
+    HeadlessHost host;
+    AddProbe(host, &calls);
+    host.RunFrames(2);
+    host.Pause(true);
+    host.RequestQuit();
+    EXPECT_TRUE(host.Finished());
+    EXPECT_EQ(calls, (std::vector<std::string>{"Update", "Update", "Pause(true)", "Quit"}));
+}
+
+TEST(HeadlessHost, SigintWhileRunningQuitsTheApplication) {
+    struct sigaction before {};
+    sigaction(SIGINT, nullptr, &before);
+    if (before.sa_handler != SIG_DFL) GTEST_SKIP() << "SIGINT is handled by the test runner";
+
+    std::vector<std::string> calls;
+    HeadlessHost host;
+    HostProbe& probe = AddProbe(host, &calls);
+    probe.onUpdate = [] { std::raise(SIGINT); };
+    Log::BeginCapture();
+    host.Run();
+    Log::EndCapture();
+
+    EXPECT_TRUE(host.Finished());
+    EXPECT_EQ(calls, (std::vector<std::string>{"Update", "Quit"}));
+    struct sigaction after {};
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+TEST(HeadlessHost, SoundAdvancesWithTheFrames) {
+    HeadlessHost host;
+    auto clip = std::make_shared<AudioClip>("beep", std::vector<float>(4410, 0.5f));  // 0.1 s
+    AudioSource source = host.GetMixer().CreateSource();
+    source.PlayOneShot(clip);
+    host.RunFrames(3);
+    EXPECT_TRUE(source.IsPlaying());
+    host.RunFrames(5);
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST(HeadlessHost, ScreenshotGoesThroughTheInjectedWriterWithTheLastFrame) {
+    HeadlessHost host;
+    host.SetScreenSize(320, 480);
+
+    Log::BeginCapture();
+    EXPECT_FALSE(host.Screenshot("/tmp/none.png"));
+    auto lines = Log::EndCapture();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("/tmp/none.png"), std::string::npos);
+
+    int width = 0, height = 0;
+    std::string path;
+    host.SetPictureWriter([&](const DrawList&, int w, int h, Color, const std::string& p) {
+        width = w;
+        height = h;
+        path = p;
+        return true;
+    });
+    host.RunFrames(2);
+    EXPECT_TRUE(host.Screenshot("shot.png"));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 480);
+    EXPECT_EQ(path, "shot.png");
+}
+
+TEST(HeadlessHost, CurrentIsTheLatestLiveHost) {
+    EXPECT_EQ(Host::Current(), nullptr);
+    {
+        HeadlessHost outer;
+        EXPECT_EQ(Host::Current(), &outer);
+        {
+            Scene scene;
+            HeadlessHost inner(scene);
+            EXPECT_EQ(Host::Current(), &inner);
+            EXPECT_EQ(&inner.GetScene(), &scene);
+        }
+        EXPECT_EQ(Host::Current(), &outer);
+    }
+    EXPECT_EQ(Host::Current(), nullptr);
+}
+
+}  // namespace
+
+#ifdef MERGELINE_HAVE_SDL
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/platform/sdl/picture.h"
+#include "engine/platform/sdl/sdl_host.h"
+#include "engine/world/camera.h"
+#include "engine/world/sprite_renderer.h"
+
+namespace {
+
+TEST(HeadlessHost, PictureShowsASpriteWhereTheCameraProjectsIt) {
+    HeadlessHost host;
+    Scene& scene = host.GetScene();
+    SceneObject& eye = scene.CreateObject("camera");
+    eye.GetTransform().localPosition = {0, 0, -10};
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.backgroundColor = Color::Black();
+    SceneObject& dot = scene.CreateObject("dot");
+    dot.GetTransform().localPosition = {1, 2, 0};
+    auto& sprite = dot.AddComponent<SpriteRenderer>();
+    sprite.color = Color::Hex(0xff0000);
+    sprite.size = {1, 1};
+
+    PicturePixels pixels;
+    host.SetPictureWriter([&](const DrawList& frame, int w, int h, Color clear, const std::string&) {
+        pixels = Picture::Render(frame, w, h, clear);
+        return true;
+    });
+    host.RunFrames(1);
+    ASSERT_TRUE(host.Screenshot("unused.png"));
+    ASSERT_EQ(pixels.width, 540);
+    ASSERT_EQ(pixels.height, 960);
+
+    // 60 degrees at depth 10: 960 / (2 * 10 * tan 30) = 83.1 pixels a unit, so the dot's centre is
+    // at screen (353, 646) from the bottom-left, row 314 from the top.
+    Vec3 projected = camera.WorldToScreenPoint({1, 2, 0});
+    EXPECT_NEAR(projected.x, 353.1, 0.5);
+    EXPECT_NEAR(projected.y, 646.3, 0.5);
+    int x = static_cast<int>(projected.x), row = 960 - static_cast<int>(projected.y);
+    auto isRed = [](Color c) { return c.r > 0.9f && c.g < 0.1f && c.b < 0.1f; };
+    EXPECT_TRUE(isRed(pixels.At(x, row)));
+    EXPECT_TRUE(isRed(pixels.At(x - 38, row + 38)));  // near a corner, inside the 83-pixel square
+    for (Vec2 off : {Vec2{-46, 0}, Vec2{46, 0}, Vec2{0, -46}, Vec2{0, 46}}) {
+        Color c = pixels.At(x + static_cast<int>(off.x), row + static_cast<int>(off.y));
+        EXPECT_LT(c.r, 0.1f) << off.x << "," << off.y;
+    }
+    EXPECT_LT(pixels.At(270, 480).r, 0.1f);  // the screen's centre is background
+}
+
+TEST(HeadlessHost, ScreenshotWritesAPngOfTheLastFrame) {
+    HeadlessHost host;
+    host.SetScreenSize(64, 32);
+    host.SetPictureWriter(&Picture::WritePng);
+    host.RunFrames(1);
+    auto path = std::filesystem::temp_directory_path() / "mergeline_host_test_shot.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(host.Screenshot(path.string()));
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    std::filesystem::remove(path);
+}
+
+// The window host on SDL's dummy video driver: its events go through SDL's real queue.
+class SdlHostTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        host = SdlHost::Open(SdlHost::Options{});
+        ASSERT_NE(host, nullptr);
+        probe = &host->GetScene().CreateObject("probe").AddComponent<HostProbe>();
+        probe->calls = &calls;
+    }
+
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = host->WindowId();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        Push(e);
+    }
+    void WindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = host->WindowId();
+        e.window.event = what;
+        Push(e);
+    }
+
+    std::unique_ptr<SdlHost> host;
+    HostProbe* probe = nullptr;
+    std::vector<std::string> calls;
+};
+
+TEST_F(SdlHostTest, ScreenFollowsTheDrawableAndThePointerComesBottomUp) {
+    host->RunFrames(1);
+    EXPECT_EQ(Screen::width, 540);
+    EXPECT_EQ(Screen::height, 960);
+
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    host->RunFrames(1);
+    const PointerState& down = probe->pointers.back();
+    EXPECT_TRUE(down.pressedThisFrame);
+    EXPECT_TRUE(down.held);
+    EXPECT_EQ(down.position, (Vec2{100, 760}));
+
+    Mouse(SDL_MOUSEBUTTONUP, 540, 0);
+    host->RunFrames(1);
+    const PointerState& up = probe->pointers.back();
+    EXPECT_TRUE(up.releasedThisFrame);
+    EXPECT_FALSE(up.held);
+    EXPECT_EQ(up.position, (Vec2{540, 960}));
+}
+
+TEST_F(SdlHostTest, MinimiseAndFocusPauseTheApplicationAndCloseQuitsIt) {
+    host->RunFrames(1);
+    WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    host->RunFrames(2);
+    WindowEvent(SDL_WINDOWEVENT_RESTORED);
+    host->RunFrames(1);
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    host->RunFrames(1);
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    host->RunFrames(1);
+    WindowEvent(SDL_WINDOWEVENT_CLOSE);
+    host->Run();
+    EXPECT_TRUE(host->Finished());
+    EXPECT_EQ(calls, (std::vector<std::string>{"Update", "Pause(true)", "Pause(false)", "Update",
+                                               "Pause(true)", "Pause(false)", "Update", "Quit"}));
+}
+
+TEST_F(SdlHostTest, AStalledFrameCountsAsATenthOfASecondAtMost) {
+    int frame = 0;
+    probe->onUpdate = [&] {
+        if (++frame == 2) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    };
+    host->RunFrames(3);
+    ASSERT_EQ(probe->deltas.size(), 3u);
+    EXPECT_GT(probe->deltas[2], 0.09f);
+    EXPECT_LE(probe->deltas[2], 0.1f);
+    EXPECT_LE(host->GetScene().clock.unscaledDeltaTime, 0.1f);
+}
+
+TEST_F(SdlHostTest, ScreenshotIsTheLastFrameAtTheDrawableSize) {
+    host->RunFrames(1);
+    auto path = std::filesystem::temp_directory_path() / "mergeline_sdl_host_shot.png";
+    ASSERT_TRUE(host->Screenshot(path.string()));
+    SDL_Surface* surface = IMG_Load(path.string().c_str());
+    ASSERT_NE(surface, nullptr) << IMG_GetError();
+    EXPECT_EQ(surface->w, 540);
+    EXPECT_EQ(surface->h, 960);
+    SDL_FreeSurface(surface);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+#endif
