@@ -1,0 +1,80 @@
+#include "app/launch.h"
+
+#include <chrono>
+#include <iostream>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/headless_host.h"
+#include "engine/storage/data_directory.h"
+
+#ifdef MERGELINE_HAVE_SDL
+#include "engine/platform/sdl/picture.h"
+#include "engine/platform/sdl/sdl_host.h"
+#endif
+
+namespace app {
+namespace {
+
+std::uint64_t ClockSeed() {
+    auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    auto steady = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return wall ^ (steady * 0x9e3779b97f4a7c15ull);
+}
+
+std::unique_ptr<engine::Host> OpenHeadless(const engine::HostOptions& options) {
+    auto host = std::make_unique<engine::HeadlessHost>();
+    if (options.width > 0) host->SetScreenSize(options.width, options.height);
+#ifdef MERGELINE_HAVE_SDL
+    host->SetPictureWriter(&engine::Picture::WritePng);
+#endif
+    return host;
+}
+
+std::unique_ptr<engine::Host> OpenWindow(const engine::HostOptions& options) {
+#ifdef MERGELINE_HAVE_SDL
+    engine::SdlHost::Options window;
+    if (options.width > 0) {
+        window.width = options.width;
+        window.height = options.height;
+    }
+    auto host = engine::SdlHost::Open(window);
+    if (!host) std::cerr << "mergeline: no window could be opened; --headless runs without one\n";
+    return host;
+#else
+    (void)options;
+    std::cerr << "mergeline: this build has no window (SDL was not found); --headless runs without one\n";
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Host> Launch(const Options& options) {
+    const engine::HostOptions& host = options.host;
+#ifndef MERGELINE_HAVE_SDL
+    if (!host.screenshot.empty()) {
+        std::cerr << "mergeline: --screenshot needs the picture writer, which this build lacks (no SDL)\n";
+        return nullptr;
+    }
+#endif
+    if (!host.dataDir.empty()) engine::DataDirectory::SetOverride(host.dataDir);
+    std::uint64_t seed = host.seed ? *host.seed : ClockSeed();
+    engine::Random::Seed(seed);
+    if (!host.seed) engine::Log::Line("random seed " + std::to_string(seed) + " (repeat with --seed)");
+    return host.headless ? OpenHeadless(host) : OpenWindow(host);
+}
+
+int RunToTheEnd(engine::Host& host, const Options& options) {
+    if (options.host.frames) {
+        host.RunFrames(*options.host.frames);
+        host.RequestQuit();
+    } else {
+        host.Run();
+    }
+    if (!options.host.screenshot.empty() && !host.Screenshot(options.host.screenshot)) return kRunFailed;
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+// Turning parsed options into a running host: the data directory, the random seed, the window or
+// the headless host, and the end of the run (frames, screenshot, exit code).
+#pragma once
+
+#include <memory>
+
+#include "app/options.h"
+#include "engine/platform/host.h"
+
+namespace app {
+
+// The run could not start or finish its job (no window, a picture that could not be written).
+inline constexpr int kRunFailed = 1;
+
+// Applies --data-dir and --seed (a clock seed when none is given) and opens the host the options
+// ask for; nullptr, with a message on stderr, when it cannot be had.
+std::unique_ptr<engine::Host> Launch(const Options& options);
+
+// Runs the host (--frames N: N frames, then the application quits; otherwise until it quits),
+// writes --screenshot, and answers the exit code.
+int RunToTheEnd(engine::Host& host, const Options& options);
+
+}  // namespace app

@@ -1,0 +1,15 @@
+// mergeline's command line: the host's options (engine::HostOptions) plus whatever the app adds.
+#pragma once
+
+#include "engine/platform/command_line.h"
+
+namespace app {
+
+struct Options {
+    engine::HostOptions host;
+};
+
+// The parser writes into `options`, which must outlive it.
+engine::CommandLine CommandLineFor(Options& options);
+
+}  // namespace app
