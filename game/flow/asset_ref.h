@@ -1,0 +1,36 @@
+// References to assets that content registers by name (object templates, sprites, sound clips). The
+// configuration stores the name; a name that does not resolve reads as none.
+#pragma once
+
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/platform/image_library.h"
+
+namespace game {
+
+struct TemplateRef {
+    std::string name;  // empty = none
+
+    engine::SceneObject* Get() const {
+        return name.empty() ? nullptr : engine::TemplateLibrary::Instance().Find(name);
+    }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const TemplateRef&) const = default;
+};
+
+// An image of engine::ImageLibrary.
+struct SpriteRef {
+    std::string name;  // empty = none
+
+    const engine::ImageData* Get() const { return name.empty() ? nullptr : engine::ImageLibrary::Find(name); }
+    bool operator==(const SpriteRef&) const = default;
+};
+
+// A sound clip; the audio side resolves the name to the clip it made.
+struct AudioClipRef {
+    std::string name;
+    bool operator==(const AudioClipRef&) const = default;
+};
+
+}  // namespace game

@@ -1,0 +1,161 @@
+#include "game/flow/game_manager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <string>
+
+#include "engine/events/event_bus.h"
+#include "game/analytics/publisher_analytics.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/persistence/player_progress_helper.h"
+#include "game/ui/gui_manager.h"
+
+namespace game {
+
+void GameManager::SetGameState(game::GameState value) {
+    _previousGameState = _gameState;
+    engine::Bus().Broadcast(Message::PreGameStateChange, value, _previousGameState);
+    _gameState = value;
+    engine::Bus().Broadcast(Message::PostGameStateChange, value, _previousGameState);
+}
+
+// --- start-up ------------------------------------------------------------------------------------------
+
+void GameManager::Awake() {
+    // The scene holds one game manager; a second one leaves before it touches anything.
+    if (instance() != this) {
+        Object().Destroy();
+        return;
+    }
+    Progress = PlayerProgressHelper::ReadPlayerProgress();
+    Progress.FillData();
+    if (Progress.BestScore == 0) NodesData.clear();
+    if (Progress.levelProgress && !Progress.levelProgress->NodesData.empty())
+        RebuildNodeDataFromSnapshot(*Progress.levelProgress);
+    else
+        FillStartNodeData();
+    ChangeBackgroundMaterial();
+    GetScene()->clock.targetFrameRate = 60;
+}
+
+void GameManager::RebuildNodeDataFromSnapshot(LevelProgress& snapshot) {
+    for (const auto& d : snapshot.NodesData) NodesData.push_back(std::make_shared<NodeData>(d));
+    std::stable_sort(NodesData.begin(), NodesData.end(),
+                     [](const auto& a, const auto& b) { return a->NodeType < b->NodeType; });
+    GameplayManager* gameplay = GameplayManager::instance();
+    gameplay->fillingDuringGameplay = true;
+    for (const auto& d : NodesData) gameplay->ascendingNodeTypes.push_back(d->NodeType);
+    const auto& known = gameplay->ascendingNodeTypes;
+    auto& possible = snapshot.PossibleNodes;
+    possible.erase(std::remove_if(possible.begin(), possible.end(),
+                                  [&](std::int64_t v) {
+                                      return std::find(known.begin(), known.end(), v) == known.end();
+                                  }),
+                   possible.end());
+    // A hand-edited file could hold a value whose double does not fit; it then stays the highest.
+    const std::int64_t highest = NodesData.back()->NodeType;
+    gameplay->currentHighestNode =
+        highest <= std::numeric_limits<std::int64_t>::max() / 2 ? highest * 2 : highest;
+    gameplay->currentMaterial = FindIndexOfMaterial();
+    if (gameplay->currentMaterial > 12) gameplay->currentMaterial = 0;
+}
+
+void GameManager::Start() {
+    // The first change reports (Menu, Menu).
+    _gameState = game::GameState::Menu;
+    SetGameState(game::GameState::Menu);
+    StartRoutine(StartLevelRoutine());
+}
+
+// --- levels -----------------------------------------------------------------------------------------------
+
+void GameManager::StartLevel() {
+    StartRoutine(StartLevelRoutine());
+}
+
+void GameManager::StartNextLevel() {
+    Progress.Level += 1;
+    StartRoutine(StartLevelRoutine());
+}
+
+void GameManager::OnLevelDone(bool win) {
+    StartRoutine(LevelDoneRoutine(win));
+}
+
+engine::Routine GameManager::StartLevelRoutine() {
+    // A result screen the last level scheduled must not open over this one.
+    if (pendingResultScreen) {
+        GetScene()->CancelInvoke(pendingResultScreen);
+        pendingResultScreen = {};
+    }
+    GUIManager* gui = GUIManager::instance();
+    gui->RemoveGUIScreen(GUIScreenType::GameoverWin);
+    gui->RemoveGUIScreen(GetLoseScreen());
+    SetGameState(game::GameState::PreGameplay);
+    co_await engine::NextFrame();
+    SetGameState(game::GameState::Gameplay);
+    Progress.globalLevelDoneCount += 1;
+    Publisher().GameStarted(std::to_string(Progress.Level));
+}
+
+engine::Routine GameManager::LevelDoneRoutine(bool win) {
+    Publisher().GameFinished(win, static_cast<float>(GameplayManager::instance()->CurrentScore));
+    OnPostGameplay();
+    co_await engine::NextFrame();
+    Progress.levelSaved = false;
+    const double delay = GameplayConfiguration::instance().timeToShowLoseScreen;
+    if (win) {
+        SetGameState(game::GameState::GameOverWin);
+        pendingResultScreen = InvokeRealtime(delay, [this] {
+            pendingResultScreen = {};
+            GUIManager::instance()->GetGUIScreen(GUIScreenType::GameoverWin, true, true);
+        });
+    } else {
+        SetGameState(game::GameState::GameOverLose);
+        const bool tutorialDone = Progress.tutorialDone;
+        pendingResultScreen = InvokeRealtime(delay, [this, tutorialDone] {
+            pendingResultScreen = {};
+            const GUIScreenType screen =
+                tutorialDone ? GetLoseScreen() : GUIScreenType::GameoverLoseBlackTutorial;
+            GUIManager::instance()->GetGUIScreen(screen, true, true);
+        });
+    }
+    co_await engine::NextFrame();
+}
+
+void GameManager::OnPostGameplay() {
+    SetGameState(game::GameState::PostGameplay);
+    const int score = GameplayManager::instance()->CurrentScore;
+    if (score >= Progress.BestScore && Progress.tutorialDone) Progress.BestScore = score;
+}
+
+// --- saving -----------------------------------------------------------------------------------------------
+
+void GameManager::UpdateProgress() {
+    GameplayManager* gameplay = GameplayManager::instance();
+    if (gameplay->CurrentScore >= Progress.BestScore) Progress.BestScore = gameplay->CurrentScore;
+    // Only a level in play is worth restoring: once a level has ended its table is already reset
+    // (after a loss) and the next start begins the next level anyway.
+    Progress.SaveLevel(_gameState == game::GameState::Gameplay ? gameplay->currentBoard.Get() : nullptr);
+    PlayerProgressHelper::SavePlayerProgress(Progress);
+}
+
+void GameManager::OnQuitTimeSave() {
+    Progress.appQuitTime = MinutesSinceYearOne(std::chrono::system_clock::now());
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    OnQuitTimeSave();
+    UpdateProgress();
+}
+
+void GameManager::OnApplicationQuit() {
+    OnQuitTimeSave();
+    UpdateProgress();
+}
+
+}  // namespace game

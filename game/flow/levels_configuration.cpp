@@ -1,0 +1,9 @@
+#include "game/flow/levels_configuration.h"
+
+namespace game {
+
+void LevelsConfiguration::Read(ConfigReader& r) {
+    r.Int("NumberOfTutorialLevels", NumberOfTutorialLevels);
+}
+
+}  // namespace game

@@ -1,0 +1,88 @@
+// The game manager's node-data table: one shared display record per piece value, grown by doubling.
+#include <string>
+
+#include "engine/events/event_bus.h"
+#include "engine/world/mesh_renderer.h"
+#include "game/board/node_values.h"
+#include "game/flow/assets_configuration.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
+
+namespace game {
+namespace {
+const char* MilestoneLabel(std::int64_t threshold) {
+    switch (threshold) {
+        case 1000LL:
+            return "1K";
+        case 1000000LL:
+            return "1M";
+        case 1000000000LL:
+            return "1B";
+        case 1000000000000LL:
+            return "1T";
+        default:
+            return nullptr;
+    }
+}
+}  // namespace
+
+void GameManager::FillStartNodeData() {
+    NodesData = {};
+    GameplayManager* gameplay = GameplayManager::instance();
+    gameplay->ascendingNodeTypes.clear();
+    const int count = GameplayConfiguration::instance().howManyNodesOnBeginning;
+    for (int i = 0; i < count; ++i) {
+        auto record = AddNodeData();
+        NodesData.push_back(record);
+        gameplay->ascendingNodeTypes.push_back(record->NodeType);
+    }
+}
+
+std::shared_ptr<NodeData> GameManager::AddNodeData() {
+    GameplayManager* gameplay = GameplayManager::instance();
+    const auto& themes = AssetsConfiguration::instance().themes;
+    auto record = std::make_shared<NodeData>();
+    record->NodeType = gameplay->currentHighestNode;
+
+    if (gameplay->currentMaterial >=
+        static_cast<int>(themes[static_cast<size_t>(currentTheme)]->nodeMaterials.size())) {
+        currentTheme = (currentTheme + 1) % static_cast<int>(themes.size());
+        SwitchMotive();
+        gameplay->currentMaterial = 0;
+    }
+    if (record->NodeType > nextBigValue) {
+        if (const char* label = MilestoneLabel(nextBigValue))
+            engine::Bus().Broadcast(Message::OnMilestoneReached, std::string(label));
+        nextBigValue *= 1000;
+    }
+    const ThemeSO& theme = *themes[static_cast<size_t>(currentTheme)];
+    record->NodeMeshMaterial = theme.nodeMaterials[static_cast<size_t>(gameplay->currentMaterial)];
+    record->FontAsset = theme.fontMaterial;
+    record->NodeText = NodeValueText(record->NodeType);
+    const NodeTextMetrics metrics = TextMetricsForLength(record->NodeText.size());
+    record->FontSize = metrics.fontSize;
+    record->FontPosY = metrics.fontPosY;
+    if (auto* mesh = dynamic_cast<engine::MeshRenderer*>(gameplay->backgroundRenderer.Get()))
+        mesh->material = theme.backgroundColor;
+    record->MergePartcileMat = record->TrailMaterial = record->NodeMeshMaterial;
+
+    gameplay->currentHighestNode *= 2;
+    gameplay->currentMaterial += 1;
+    return record;
+}
+
+std::shared_ptr<NodeData> GameManager::GetNodeData(std::int64_t value) const {
+    for (const auto& record : NodesData)
+        if (record->NodeType == value) return record;
+    return NodesData.empty() ? nullptr : NodesData.front();
+}
+
+std::shared_ptr<NodeData> GameManager::GetLevelUpNodeData(const NodeData& nodeData) const {
+    for (size_t i = 0; i + 1 < NodesData.size(); ++i)
+        if (NodesData[i]->NodeType == nodeData.NodeType) return NodesData[i + 1];
+    return NodesData.empty() ? nullptr : NodesData.front();
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+// The save file's wrapping: Base64 of the text's UTF-8 bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace game {
+
+struct Encryptor {
+    // Empty text gives the empty string.
+    static std::string EncryptBase64(std::string_view text);
+    // The decoded text, or the empty string when the input is empty or not Base64.
+    static std::string DecryptBase64(std::string_view text);
+};
+
+}  // namespace game

@@ -1,0 +1,29 @@
+// The snapshot of an unfinished level, kept in the player record so the next start can restore it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/board/node_data.h"
+#include "game/flow/vector2_int.h"
+
+namespace game {
+
+struct LevelProgress {
+    // The board's column count at save time; 0 in files of older builds (restored on the configured
+    // size either way).
+    std::int32_t LevelSize = 0;
+    // One value per slot, columns in order and slot 0 first within a column; 0 for a slot that held
+    // no settled piece when the snapshot was taken.
+    std::vector<std::int64_t> Nodes;
+    std::int32_t ExtraMoves = 0;
+    std::int32_t CurrentScore = 0;
+    std::vector<NodeData> NodesData;
+    std::vector<std::int64_t> PossibleNodes;
+    std::vector<std::int64_t> MonitoredNumbers;
+
+    // The size a snapshot is restored on: the configured board size.
+    static Vector2Int GetSavedBoardSize();
+};
+
+}  // namespace game
