@@ -1,0 +1,59 @@
+#include "engine/world/world_tweens.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/world/world_fixture.h"
+
+using namespace engine;
+using world_test::WorldFixture;
+
+namespace {
+using WorldTweensTest = WorldFixture;
+
+void ExpectColor(Color actual, Color expected, float tolerance = 1e-5f) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+    EXPECT_NEAR(actual.a, expected.a, tolerance);
+}
+}  // namespace
+
+TEST_F(WorldTweensTest, RendererColoursRunToTheirEndAndBelongToTheRenderer) {
+    auto& o = scene.CreateObject("piece");
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    auto& text = o.AddComponent<TextRenderer>();
+    sprite.color = Color::Black();
+    text.color = Color(1, 1, 1, 1);
+    tween::SpriteColor(sprite, Color(1, 0.5f, 0), 0.5f).SetEase(tween::Ease::Linear);
+    tween::TextFade(text, 0, 0.5f).SetEase(tween::Ease::Linear);
+    Frames(15);
+    ExpectColor(sprite.color, Color(0.5f, 0.25f, 0), 0.02f);
+    EXPECT_NEAR(text.color.a, 0.5f, 0.02f);
+    EXPECT_EQ(text.color.r, 1);  // a fade keeps the colour
+    EXPECT_TRUE(tween::IsTweening(sprite));
+    EXPECT_TRUE(tween::IsTweening(text));
+    Frames(16);
+    ExpectColor(sprite.color, Color(1, 0.5f, 0));
+    EXPECT_EQ(text.color.a, 0);
+    EXPECT_FALSE(tween::IsTweening(sprite));
+}
+
+TEST_F(WorldTweensTest, ADestroyedRendererTakesItsTweenWithIt) {
+    auto& o = scene.CreateObject("label");
+    auto& text = o.AddComponent<TextRenderer>();
+    tween::TextColor(text, Color::Black(), 1).OnComplete([] { ADD_FAILURE() << "completed after destroy"; });
+    Frames(5);
+    text.Destroy();
+    Frames(70);
+    EXPECT_FALSE(tween::IsTweening(&text));
+}
+
+TEST_F(WorldTweensTest, AMaterialTweenRecoloursItsMaterial) {
+    auto owner = &scene.CreateObject("theme");
+    auto material = std::make_shared<Material>(Material{"board", Color::White()});
+    tween::MaterialColor(*owner, material, Color::Hex(0x204060), 0.25f);
+    EXPECT_TRUE(tween::IsTweening(material.get()));
+    Frames(16);
+    ExpectColor(material->color, Color::Hex(0x204060));
+    EXPECT_FALSE(tween::MaterialColor(*owner, nullptr, Color::Black(), 1).IsActive());
+}
