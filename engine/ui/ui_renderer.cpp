@@ -1,5 +1,6 @@
 #include "engine/ui/ui_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -16,6 +17,8 @@
 
 namespace engine {
 namespace {
+
+constexpr float kMaxTextPixels = 4096;
 
 // The draw list is y-down from the top-left corner; UI rects are y-up from the bottom-left.
 Rect ToDrawSpace(Rect screen) {
@@ -60,8 +63,10 @@ void DrawImage(const Image& image, const UIFrame& frame, float alpha, DrawList& 
 void DrawText(const Text& text, const UIFrame& frame, float alpha, DrawList& out) {
     Color color = Multiply(text.color, ButtonTint(text));
     color.a *= alpha;
-    const int pixelSize = static_cast<int>(std::lround(text.fontSize * frame.UniformScale()));
-    if (color.a <= 0 || text.text.empty() || pixelSize <= 0) return;
+    const float size = text.fontSize * frame.UniformScale();
+    // A size that is not a number (or absurd) would turn into garbage as an int: skip it.
+    if (color.a <= 0 || text.text.empty() || !std::isfinite(size) || size < 0.5f) return;
+    const int pixelSize = static_cast<int>(std::lround(std::min(size, kMaxTextPixels)));
     out.Text(text.text, text.font, pixelSize, color, ToDrawSpace(frame.ScreenRect()), text.alignment,
              text.bold, -frame.rotation);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,11 @@ TEST_F(UIDrawing, TextSizeFollowsTheCanvasScaleAndTheUIScale) {
     EXPECT_EQ(std::get<TextCommand>(Draw().Commands().at(0)).pixelSize, 90);
     text.Object().GetTransform().localScale = {0.001f, 0.001f, 1};
     EXPECT_TRUE(Draw().Empty());
+    text.Object().GetTransform().localScale = Vec3::One();
+    text.fontSize = std::nanf("");
+    EXPECT_TRUE(Draw().Empty());
+    text.fontSize = 1e30f;
+    EXPECT_EQ(std::get<TextCommand>(Draw().Commands().at(0)).pixelSize, 4096);
 }
 
 TEST_F(UIDrawing, SpritesDrawTintedAndAMissingOneFallsBackToItsRect) {
