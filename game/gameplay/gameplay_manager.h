@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -18,6 +19,7 @@ namespace game {
 class Board;
 class BoardSlot;
 class LineVisuals;
+struct NodeData;
 
 class GameplayManager : public SingletonBehaviour<GameplayManager> {
 public:
@@ -47,6 +49,9 @@ public:
     int GetNextSortingLayer();
     Board* GetBoard() const { return currentBoard.Get(); }
     void AddScore(int exp) { CurrentScore += exp; }
+    // NumberOfNodesToChoose records drawn at random (with repetition) from the pieces on the board,
+    // shuffled. Nothing in play asks for it.
+    std::vector<std::shared_ptr<NodeData>> GetNodeTypesToSpawn();
 };
 
 }  // namespace game
