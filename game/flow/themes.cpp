@@ -2,9 +2,14 @@
 #include <algorithm>
 
 #include "engine/world/mesh_renderer.h"
+#include "engine/world/renderer.h"
+#include "engine/world/sprite_renderer.h"
+#include "game/board/board.h"
+#include "game/board/node_data_table.h"
 #include "game/flow/assets_configuration.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/input/line_visuals.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 
@@ -20,6 +25,23 @@ void SetBackground(const ThemeSO& theme) {
     if (auto* mesh =
             dynamic_cast<engine::MeshRenderer*>(GameplayManager::instance()->backgroundRenderer.Get()))
         mesh->material = theme.backgroundColor;
+}
+
+void SetAllRenderers(engine::SceneObject* object, const std::shared_ptr<engine::Material>& material) {
+    if (!object) return;
+    for (auto* renderer : object->GetComponentsInChildren<engine::Renderer>(true))
+        SetRendererMaterial(renderer, material);
+}
+
+engine::SceneObject* MarkerObject(const engine::Ref<LineVisuals>& marker) {
+    LineVisuals* visuals = marker.Get();
+    return visuals ? &visuals->Object() : nullptr;
+}
+
+void SetLocationSprite(engine::SceneObject* object, const std::string& sprite) {
+    if (!object) return;
+    if (auto* renderer = object->GetComponentInChildren<engine::SpriteRenderer>(true))
+        renderer->sprite = sprite;
 }
 }  // namespace
 
@@ -49,10 +71,33 @@ void GameManager::ChangeGUIScreen() {
     currentGameplayScreen = gui->GetGUIScreen(CurrentTheme(currentTheme).gameplayScreen, true, true);
 }
 
-// Re-theming the table, the markers and the board needs the board model and the drag markers;
-// the board model completes these two.
-void GameManager::SwitchMotive() {}
+void GameManager::SwitchMotive() {
+    const ThemeSO& theme = CurrentTheme(currentTheme);
+    // Tables longer than the theme take its materials round again from the first.
+    const size_t count = theme.nodeMaterials.size();
+    size_t m = 0;
+    for (const auto& record : NodesData) {
+        if (!record || count == 0) continue;
+        record->NodeMeshMaterial = record->MergePartcileMat = record->TrailMaterial = theme.nodeMaterials[m];
+        record->FontAsset = theme.fontMaterial;
+        m = m + 1 == count ? 0 : m + 1;
+    }
+    SetBackground(theme);
+    SetMaterialsAndSpriteForMotive();
+    ChangeGUIScreen();
+    if (Board* board = GameplayManager::instance()->currentBoard.Get()) board->ChangeThemeOnBoard();
+}
 
-void GameManager::SetMaterialsAndSpriteForMotive() {}
+void GameManager::SetMaterialsAndSpriteForMotive() {
+    const ThemeSO& theme = CurrentTheme(currentTheme);
+    const auto& assets = AssetsConfiguration::instance();
+    GameplayManager* gameplay = GameplayManager::instance();
+    SetAllRenderers(MarkerObject(gameplay->CurrentLineVisuals), theme.lineGOMat);
+    SetAllRenderers(assets.LineVisual_Template.Get(), theme.lineGOMat);
+    SetAllRenderers(assets.LineCrossVisual_Template.Get(), theme.lineGOCrossMat);
+    SetAllRenderers(MarkerObject(gameplay->CurrentLineCrossVisuals), theme.lineGOCrossMat);
+    SetLocationSprite(MarkerObject(gameplay->CurrentNodeLocation), theme.nodeLocationSprite.name);
+    SetLocationSprite(assets.NodeLocation.Get(), theme.nodeLocationSprite.name);
+}
 
 }  // namespace game

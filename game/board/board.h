@@ -1,0 +1,95 @@
+// The play field: W columns of H slots, the hidden helper slots around it, its frame, and the spawn
+// state that decides the values of new pieces (pool, monitored values, fallback bag). It fills
+// itself, drops pieces into emptied slots and refills from the top after every board check.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/math/vec.h"
+#include "engine/world/sprite_renderer.h"
+#include "game/board/node_data.h"
+#include "game/flow/move_direction.h"
+#include "game/flow/vector2_int.h"
+
+namespace game {
+
+class BoardColumn;
+class BoardSlot;
+class Node;
+
+class Board : public engine::Behaviour<Board> {
+public:
+    std::vector<engine::Ref<BoardColumn>> BoardColumns;  // index = x
+    engine::Ref<engine::SceneObject> HelperSlotsTR;
+    std::vector<engine::Ref<BoardSlot>> helperSlots;
+    int NumberOfNodeTypes = 5;
+    Vector2Int BoardSize{};
+    std::vector<int> loopedRandomizedNodeTypes;  // the fallback bag
+    std::vector<int> loopedUniqueNodeTypes;      // the base values once each
+    int loopIndex = 0;                           // never reset while the board lives
+    std::vector<std::int64_t> numbersMonitored;
+    std::vector<std::int64_t> currentPossibleNodes;
+    engine::Ref<engine::SpriteRenderer> BoardFrameSR;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void RemapRefs(const engine::RefRemap& remap) override;
+
+    // Construction.
+    void CreateBoard(Vector2Int _boardSize);
+    void CreateTutorialBoard();
+    BoardSlot* GetHelperSlot(MoveDirection _moveDirection, int dir, int knownIndex) const;
+    // The slot at (x, y), or nullptr off the grid.
+    BoardSlot* SlotAt(int x, int y) const;
+    int ColumnCount() const { return static_cast<int>(BoardColumns.size()); }
+    int RowCount(int x) const;
+
+    // Filling and spawn rules.
+    void FillBoardInstant();
+    void FillBoardInstantFromSave();
+    void FillDataWithInstant();  // "OnBoardCheckDone"
+    void FillBoard_DataOnly_Random(bool useHighNodeProtection);
+    void FillBoard_DataOnly_FromSave();
+    // Shuffles possibleNodes in place; nodeToSpawn 0 forces nothing.
+    Node* CreateNotMergableNode(BoardSlot* _boardSlot, std::vector<std::int64_t>& possibleNodes,
+                                std::int64_t nodeToSpawn);
+    Node* CreateNode(BoardSlot* _boardSlot, std::int64_t nt);
+    Node* CreateRandomNode(BoardSlot* _boardSlot);
+    int CountHowManyMonitoredNodes(std::int64_t nodeType) const;
+    std::vector<std::shared_ptr<NodeData>> GetAllNodeDataOnBoard() const;
+    // Distinct values in the order first met (x outer, y inner).
+    std::vector<std::int64_t> GetAllUniqueNodeDataOnBoard() const;
+    void CreateNodeTypeRandomList();
+
+    // Gravity drop and the other slot-to-slot moves.
+    void CheckForEmptyFieldsAndDrop(std::vector<std::int64_t>& possibleNodes, int howManyMonitoredOnBoard);
+    void MoveNode(BoardSlot* fromBoardSlot, BoardSlot* toBoardSlot);
+    void MoveNodeTo(BoardSlot* _triggerBoardSlot, BoardSlot* _tappedBoardSlot);
+    void SwitchNodePlaces(BoardSlot* _boardSlot1, BoardSlot* _boardSlot2);
+    // True while the board has not settled: an empty slot, a piece away from its resting place, a
+    // slot being animated, or a combo being counted.
+    bool IsNullOnBoard() const;
+    bool CheckBoardForAvailableMoves() const;
+    void OnFalldownAnimationDone();
+    void OnBoardSlotSelected(BoardSlot* _boardSlot);
+    void RemoveSelectedNodes(BoardSlot* _SelectedBoardSlot);
+    void ClearBoardAnimation();
+
+    // Themes.
+    void ChangeThemeOnBoard();
+
+private:
+    void CreateHelperSlots();
+    void SeedSpawnPool();
+    // A new piece in the slot by the spawn rule, marked as the slot's taken piece.
+    Node* SpawnInto(BoardSlot* slot, std::vector<std::int64_t>& possibleNodes, std::int64_t nodeToSpawn);
+    void Climb(int x, int fromRow, std::vector<std::int64_t>& possibleNodes, std::int64_t nodeToSpawn);
+    // The pool without one occurrence of its largest value.
+    std::vector<std::int64_t> PoolWithoutLargest() const;
+};
+
+}  // namespace game

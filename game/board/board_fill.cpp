@@ -1,0 +1,201 @@
+// Which value every new piece gets, and the three fills: a new level, a resumed level, and the
+// refill after every board check.
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "game/board/board.h"
+#include "game/board/board_column.h"
+#include "game/board/board_slot.h"
+#include "game/board/collections_extensions.h"
+#include "game/board/node.h"
+#include "game/flow/assets_configuration.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
+
+namespace game {
+
+namespace {
+bool Contains(const std::vector<std::int64_t>& list, std::int64_t value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+}  // namespace
+
+void Board::FillBoardInstant() {
+    FillBoard_DataOnly_Random(false);
+    engine::Bus().Broadcast(Message::OnBoardReady);
+}
+
+void Board::FillBoardInstantFromSave() {
+    FillBoard_DataOnly_FromSave();
+    engine::Bus().Broadcast(Message::OnBoardReady);
+}
+
+void Board::FillDataWithInstant() {
+    FillBoard_DataOnly_Random(true);
+}
+
+std::vector<std::int64_t> Board::PoolWithoutLargest() const {
+    std::vector<std::int64_t> pool = currentPossibleNodes;
+    if (!pool.empty()) pool.erase(std::max_element(pool.begin(), pool.end()));
+    return pool;
+}
+
+Node* Board::SpawnInto(BoardSlot* slot, std::vector<std::int64_t>& possibleNodes, std::int64_t nodeToSpawn) {
+    Node* node = CreateNotMergableNode(slot, possibleNodes, nodeToSpawn);
+    slot->CurrentNode = node;
+    slot->IsTaken = true;
+    return node;
+}
+
+void Board::FillBoard_DataOnly_Random(bool useHighNodeProtection) {
+    engine::Bus().Broadcast(Message::LockInput, true);
+    engine::Bus().Broadcast(Message::OnDisableInput);
+    GameplayManager& gameplay = *GameplayManager::instance();
+
+    if (gameplay.fillingDuringGameplay) {
+        std::vector<std::int64_t> possible = PoolWithoutLargest();
+        int monitoredCount = 0;
+        if (!numbersMonitored.empty()) {
+            auto smallest = std::min_element(numbersMonitored.begin(), numbersMonitored.end());
+            monitoredCount = CountHowManyMonitoredNodes(*smallest);
+            if (monitoredCount == 0) numbersMonitored.erase(smallest);
+        }
+        engine::Log::Line("Zostalo: " + std::to_string(monitoredCount));
+        CheckForEmptyFieldsAndDrop(possible, monitoredCount);
+    } else {
+        std::vector<std::int64_t> values = GetAllUniqueNodeDataOnBoard();
+        const Vector2Int devSize = GameplayConfiguration::instance().BoardSize;
+        if (static_cast<int>(values.size()) < devSize.x * devSize.y - 2)
+            for (int base : loopedUniqueNodeTypes)
+                if (!Contains(values, base)) values.push_back(base);
+        if (useHighNodeProtection) {
+            std::sort(values.begin(), values.end());
+            if (values.size() > 5) {
+                const int remove = GameplayConfiguration::instance().RemoveTopValuesFromRandomNodes;
+                values.resize(values.size() - std::min<size_t>(values.size(), remove > 0 ? remove : 0));
+            } else if (values.size() > 3) {
+                values.pop_back();
+            }
+        }
+        for (int x = 0; x < ColumnCount(); ++x)
+            for (int y = 0; y < RowCount(x); ++y)
+                if (BoardSlot* slot = SlotAt(x, y); slot && !slot->CurrentNode) SpawnInto(slot, values, 0);
+        gameplay.fillingDuringGameplay = true;
+    }
+
+    engine::Bus().Broadcast(Message::OnBoardReady);
+    engine::Bus().Broadcast(Message::OnBoardReadyForInput);
+}
+
+void Board::FillBoard_DataOnly_FromSave() {
+    const PlayerProgress& progress = GameManager::instance()->Progress;
+    static const std::vector<std::int64_t> kNone;
+    const std::vector<std::int64_t>& saved = progress.levelProgress ? progress.levelProgress->Nodes : kNone;
+    size_t k = 0;
+    for (int x = 0; x < ColumnCount(); ++x)
+        for (int y = 0; y < RowCount(x); ++y) {
+            BoardSlot* slot = SlotAt(x, y);
+            if (!slot || slot->CurrentNode) continue;
+            // A snapshot shorter than the board, or taken while a slot was empty (0), leaves slots
+            // without a saved value: those get a new piece by the spawn rule instead.
+            const std::int64_t value = k < saved.size() ? saved[k] : 0;
+            ++k;
+            if (value > 0) {
+                slot->CurrentNode = CreateNode(slot, value);
+                slot->IsTaken = true;
+            } else {
+                std::vector<std::int64_t> pool = PoolWithoutLargest();
+                SpawnInto(slot, pool, 0);
+            }
+        }
+    engine::Bus().Broadcast(Message::OnBoardReady);
+}
+
+Node* Board::CreateNotMergableNode(BoardSlot* _boardSlot, std::vector<std::int64_t>& possibleNodes,
+                                   std::int64_t nodeToSpawn) {
+    std::vector<std::int64_t> excluded;
+    for (const auto& neighbour : _boardSlot->AllNeightbours)
+        if (BoardSlot* slot = neighbour.Get())
+            if (Node* node = slot->CurrentNode.Get(); node && node->NodeData)
+                excluded.push_back(node->NodeData->NodeType);
+    CollectionsExtensions::Shuffle(possibleNodes);
+    if (nodeToSpawn != 0 && !Contains(excluded, nodeToSpawn)) return CreateNode(_boardSlot, nodeToSpawn);
+    for (std::int64_t value : possibleNodes)
+        if (!Contains(excluded, value)) return CreateNode(_boardSlot, value);
+    return CreateRandomNode(_boardSlot);
+}
+
+Node* Board::CreateNode(BoardSlot* _boardSlot, std::int64_t nt) {
+    engine::Bus().Broadcast(Message::LockInput, true);
+    const TemplateRef& ref = AssetsConfiguration::instance().Node_Template;
+    engine::SceneObject* proto = ref.Get();
+    if (!proto) {
+        engine::Log::Line("Board: the assets configuration's Node_Template (\"" + ref.name +
+                          "\") names no registered template; no piece is made");
+        return nullptr;
+    }
+    Node* node = GetScene()->Spawn(*proto, &_boardSlot->Object()).GetComponent<Node>();
+    if (!node) {
+        engine::Log::Line("Board: the piece template has no Node; no piece is made");
+        return nullptr;
+    }
+    node->SetupNode(_boardSlot, GameManager::instance()->GetNodeData(nt));
+    _boardSlot->CurrentNode = node;
+    return node;
+}
+
+Node* Board::CreateRandomNode(BoardSlot* _boardSlot) {
+    engine::Bus().Broadcast(Message::LockInput, true);
+    ++loopIndex;
+    std::int64_t value = 0;
+    if (!loopedRandomizedNodeTypes.empty()) {
+        value = loopedRandomizedNodeTypes[static_cast<size_t>(loopIndex) % loopedRandomizedNodeTypes.size()];
+    } else {
+        // No base types configured: the smallest known value stands in for the bag.
+        const auto& table = GameManager::instance()->NodesData;
+        if (!table.empty() && table.front()) value = table.front()->NodeType;
+    }
+    return CreateNode(_boardSlot, value);
+}
+
+int Board::CountHowManyMonitoredNodes(std::int64_t nodeType) const {
+    int count = 0;
+    for (Node* node : Object().GetComponentsInChildren<Node>())
+        if (node->NodeData && node->NodeData->NodeType == nodeType) ++count;
+    return count;
+}
+
+std::vector<std::shared_ptr<NodeData>> Board::GetAllNodeDataOnBoard() const {
+    std::vector<std::shared_ptr<NodeData>> records;
+    for (int x = 0; x < ColumnCount(); ++x)
+        for (int y = 0; y < RowCount(x); ++y)
+            if (BoardSlot* slot = SlotAt(x, y); slot && slot->IsTaken)
+                if (Node* node = slot->CurrentNode.Get(); node && node->NodeData)
+                    records.push_back(node->NodeData);
+    return records;
+}
+
+std::vector<std::int64_t> Board::GetAllUniqueNodeDataOnBoard() const {
+    std::vector<std::int64_t> values;
+    for (const auto& record : GetAllNodeDataOnBoard())
+        if (!Contains(values, record->NodeType)) values.push_back(record->NodeType);
+    return values;
+}
+
+std::vector<std::shared_ptr<NodeData>> GameplayManager::GetNodeTypesToSpawn() {
+    std::vector<std::shared_ptr<NodeData>> picks;
+    Board* board = currentBoard.Get();
+    if (!board) return picks;
+    const auto onBoard = board->GetAllNodeDataOnBoard();
+    if (onBoard.empty()) return picks;
+    for (int i = 0; i < GameplayConfiguration::instance().NumberOfNodesToChoose; ++i)
+        picks.push_back(CollectionsExtensions::RandomElement(onBoard));
+    return CollectionsExtensions::Shuffle(picks);
+}
+
+}  // namespace game

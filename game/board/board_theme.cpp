@@ -1,0 +1,41 @@
+// Re-skinning the pieces already on the board after a theme switch.
+#include "engine/world/text_renderer.h"
+#include "game/board/board.h"
+#include "game/board/board_column.h"
+#include "game/board/board_slot.h"
+#include "game/board/node.h"
+#include "game/flow/game_manager.h"
+
+namespace game {
+
+void Board::ChangeThemeOnBoard() {
+    const auto& table = GameManager::instance()->NodesData;
+    if (table.empty()) return;
+    for (const auto& columnRef : BoardColumns) {
+        BoardColumn* column = columnRef.Get();
+        if (!column) continue;
+        for (const auto& slotRef : column->BoardSlots) {
+            BoardSlot* slot = slotRef.Get();
+            Node* node = slot ? slot->CurrentNode.Get() : nullptr;
+            if (!node) continue;
+            // Pre-placed tutorial pieces carry records of their own: they take the table's look by value.
+            std::shared_ptr<NodeData> entry = table.front();
+            for (const auto& record : table)
+                if (record && record->NodeType == node->Value()) {
+                    entry = record;
+                    break;
+                }
+            if (!entry) continue;
+            if (auto* body = node->BackMR.Get()) body->material = entry->NodeMeshMaterial;
+            if (node->NodeData)
+                node->NodeData->NodeMeshMaterial = node->NodeData->MergePartcileMat =
+                    node->NodeData->TrailMaterial = entry->NodeMeshMaterial;
+            if (auto* label = node->NodeText.Get()) {
+                label->font = entry->FontAsset;
+                if (node->NodeData) node->NodeData->FontAsset = label->font;
+            }
+        }
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,181 @@
+#include "game/board/node.h"
+
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/world/layers.h"
+#include "game/board/board_slot.h"
+#include "game/board/node_animator.h"
+#include "game/board/node_input.h"
+#include "game/board/node_data_table.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/ui/gui_manager.h"
+
+namespace game {
+
+namespace {
+constexpr float kSquash = 0.85f;
+constexpr float kSettleScaleTime = 0.01f;
+}  // namespace
+
+void Node::Awake() {
+    // Templates name the label's layout node; one that does not uses the label itself.
+    if (!NodeTextRT)
+        if (auto* label = engine::FindText(Object(), true)) NodeTextRT = &label->Object();
+    engine::Transform& transform = GetTransform();
+    engine::tween::ScaleX(transform, 1.f, kSettleScaleTime);
+    engine::tween::ScaleY(transform, 1.f, kSettleScaleTime);
+}
+
+void Node::OnEnable() {
+    engine::Bus().Subscribe(Message::OnBoardCheckDone, this, &Node::OnBoardCheckDone);
+    engine::Bus().Subscribe(Message::OnMilestoneReached, this, &Node::ShowNodeParticle);
+}
+
+void Node::OnDisable() {
+    engine::Bus().Unsubscribe(Message::OnBoardCheckDone, this, &Node::OnBoardCheckDone);
+    engine::Bus().Unsubscribe(Message::OnMilestoneReached, this, &Node::ShowNodeParticle);
+}
+
+void Node::RemapRefs(const engine::RefRemap& remap) {
+    remap(CurrentBoardSlot);
+    remap(NodeInput);
+    remap(NodeAnimator);
+    remap(VisualsTR);
+    remap(BackMR);
+    remap(NodeText);
+    remap(NodeTextRT);
+    remap(NodeMaskSR);
+}
+
+void Node::SetupNode(BoardSlot* _boardSlot, std::shared_ptr<game::NodeData> _nodeData) {
+    NodeData = std::move(_nodeData);
+    CurrentBoardSlot = _boardSlot;
+    if (auto* label = engine::FindText(Object(), true); label && NodeData) label->font = NodeData->FontAsset;
+    OrignalPosition = GetTransform().Position();
+    UnlockInput();
+    if (auto* animator = NodeAnimator.Get()) animator->OnSetupNode();
+    UpdateVisuals();
+}
+
+void Node::UpdateVisuals() {
+    if (!NodeData) return;
+    if (auto* label = NodeText.Get()) {
+        label->text = NodeData->NodeText;
+        label->fontSize = NodeData->FontSize;
+    }
+    if (auto* rect = NodeTextRT.Get()) rect->GetTransform().localPosition.y = NodeData->FontPosY;
+    if (auto* body = BackMR.Get()) body->material = NodeData->NodeMeshMaterial;
+
+    if (shouldActivateParticle && NodeData->NodeText == nodeString) {
+        if (engine::SceneObject* proto = nextNodeMagnitudeParticle.Get()) {
+            engine::SceneObject& glow = GetScene()->Spawn(*proto, &Object(), GetTransform().Position());
+            glow.GetTransform().localRotationZ = 0;
+            glow.SetActive(true);
+            glow.Destroy(GameplayConfiguration::instance().glowtime);
+        }
+        shouldActivateParticle = false;
+        nodeString.clear();
+    }
+    Object().name += "_" + NodeData->NodeText;
+}
+
+void Node::SetPositions(engine::Vec3 /*_fromPosition*/, engine::Vec3 _toPosition) {
+    // A new move lands the running one first: the piece snaps to that move's end.
+    if (changePositionSequence.IsActive()) changePositionSequence.Kill(true);
+    const float t = GameplayConfiguration::instance().nodeDropTime;
+    engine::Transform& transform = GetTransform();
+    changePositionSequence = engine::tween::Sequence(Object())
+                                 .Append(engine::tween::ScaleY(transform, kSquash, t / 4))
+                                 .Append(engine::tween::ScaleX(transform, kSquash, t / 4))
+                                 .Append(engine::tween::ScaleY(transform, 1.f, t / 4))
+                                 .Append(engine::tween::ScaleX(transform, 1.f, t / 4))
+                                 .Insert(0, engine::tween::Move(transform, _toPosition, t))
+                                 .OnComplete([this] { changePositionSequence = {}; });
+    OrignalPosition = _toPosition;
+}
+
+void Node::AssignToBoardSlot(BoardSlot* currentSnappedSlot) {
+    engine::Bus().Broadcast<Node*>(Message::OnUserNodePutDown, nullptr);
+    CurrentBoardSlot = currentSnappedSlot;
+    if (!currentSnappedSlot) return;
+    currentSnappedSlot->AssignNode(this);
+    OrignalPosition = currentSnappedSlot->GetTransform().Position();
+    Object().SetParent(&currentSnappedSlot->Object(), true);
+}
+
+void Node::LevelUp() {
+    if (!NodeData) return;
+    GrowNodeDataTableFor(NodeData->NodeType);
+    NodeData = GameManager::instance()->GetLevelUpNodeData(*NodeData);
+    if (!NodeData) return;
+    if (auto* animator = NodeAnimator.Get()) animator->OnLevelUpAnim(NodeData);
+    engine::Bus().Broadcast<std::int64_t>(Message::OnNodeMerge, NodeData->NodeType);
+    UpdateVisuals();
+}
+
+void Node::AnimateAndRemoveNode(Node* destinationNode) {
+    if (auto* animator = NodeAnimator.Get())
+        animator->AnimateAndRemoveNode(destinationNode, this);
+    else
+        RemoveNode(true);
+}
+
+void Node::RemoveNode(bool UpdateSlot) {
+    if (UpdateSlot && CurrentBoardSlot) CurrentBoardSlot = nullptr;
+    Object().Destroy();
+}
+
+void Node::SetMask(bool show) {
+    maskColorTween.Kill(false);
+    engine::SpriteRenderer* mask = NodeMaskSR.Get();
+    if (!mask) return;
+    const engine::Color to = show ? MaskColor : engine::Color::Clear();
+    maskColorTween = engine::tween::To(
+        Object(), [mask] { return mask->color; }, [mask](const engine::Color& c) { mask->color = c; }, to,
+        MaskAnimTime, mask);
+}
+
+void Node::UpdateScale(float v) {
+    if (auto* visuals = VisualsTR.Get()) visuals->GetTransform().localScale = {v, v, v};
+}
+
+void Node::ShowNodeParticle(const std::string& obj) {
+    nodeString = obj;
+    shouldActivateParticle = true;
+}
+
+void Node::LockInput() {
+    Object().layer = engine::Layers::NameToLayer("Node");
+}
+
+void Node::UnlockInput() {
+    Object().layer = engine::Layers::NameToLayer("UserNode");
+}
+
+void Node::BringToFront(bool toFront) {
+    engine::MeshRenderer* body = BackMR.Get();
+    if (!body) return;
+    lastLayerMask = body->sortingOrder;
+    if (toFront) body->sortingOrder = GameplayManager::instance()->GetNextSortingLayer();
+    if (auto* label = NodeText.Get()) label->sortingOrder = body->sortingOrder;
+}
+
+void Node::MoveByOffset(engine::Vec3 offset) {
+    GetTransform().SetPosition(OrignalPosition + offset);
+}
+
+void Node::SetupNodeSlot(BoardSlot* _boardSlot) {
+    CurrentBoardSlot = _boardSlot;
+}
+
+void Node::GetBonusAndRemove(std::int64_t /*_nodeType*/) {
+    GUIManager::instance()->GetGUIScreen(GUIScreenType::GameoverWin, true, true);
+    RemoveNode(true);
+    engine::Bus().Broadcast(Message::OnBoardCheckDone);
+}
+
+}  // namespace game

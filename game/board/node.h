@@ -1,0 +1,77 @@
+// A piece: the tile in a slot that shows a value. It points at the shared record of its value, moves
+// between slots with a short squash and stretch, levels up with a burst and a shake, and flies into
+// the piece it merges with before it removes itself.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/math/vec.h"
+#include "engine/tween/sequence.h"
+#include "engine/tween/tween.h"
+#include "engine/world/mesh_renderer.h"
+#include "engine/world/sprite_renderer.h"
+#include "engine/world/text_renderer.h"
+#include "game/board/node_data.h"
+#include "game/flow/asset_ref.h"
+
+namespace game {
+
+class BoardSlot;
+class NodeAnimator;
+class NodeInput;
+
+class Node : public engine::Behaviour<Node> {
+public:
+    std::shared_ptr<game::NodeData> NodeData;
+    engine::Ref<BoardSlot> CurrentBoardSlot;
+    engine::Ref<game::NodeInput> NodeInput;
+    engine::Vec3 OrignalPosition{};  // where the piece rests when nothing moves it
+    engine::Ref<game::NodeAnimator> NodeAnimator;
+    engine::Ref<engine::SceneObject> VisualsTR;
+    engine::Ref<engine::MeshRenderer> BackMR;
+    engine::Ref<engine::TextRenderer> NodeText;
+    engine::Ref<engine::SceneObject> NodeTextRT;
+    int lastLayerMask = 0;
+    engine::Ref<engine::SpriteRenderer> NodeMaskSR;
+    engine::Color MaskColor{0, 0, 0, 0.45f};
+    engine::tween::Tween maskColorTween;
+    float MaskAnimTime = 0.2f;
+    TemplateRef nextNodeMagnitudeParticle;
+    engine::tween::Sequence changePositionSequence;
+    bool shouldActivateParticle = false;
+    std::string nodeString;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void RemapRefs(const engine::RefRemap& remap) override;
+
+    void SetupNode(BoardSlot* _boardSlot, std::shared_ptr<game::NodeData> _nodeData);
+    void UpdateVisuals();
+    // Animated move to a new resting place; the piece starts wherever it is now.
+    void SetPositions(engine::Vec3 _fromPosition, engine::Vec3 _toPosition);
+    void AssignToBoardSlot(BoardSlot* currentSnappedSlot);
+    void LevelUp();
+    void AnimateAndRemoveNode(Node* destinationNode);
+    void RemoveNode(bool UpdateSlot);
+    void SetMask(bool show);
+    void UpdateScale(float v);
+    void OnBoardCheckDone() { UpdateScale(1); }
+    void ShowNodeParticle(const std::string& obj);
+    void LockInput();
+    void UnlockInput();
+    void BringToFront(bool toFront);
+    void MoveByOffset(engine::Vec3 offset);
+    void SetupNodeSlot(BoardSlot* _boardSlot);
+    void GetBonusAndRemove(std::int64_t _nodeType);
+    void CheckForWinBonus(std::int64_t /*_nodeType*/) {}
+
+    // The piece's value, 0 without a record.
+    std::int64_t Value() const { return NodeData ? NodeData->NodeType : 0; }
+};
+
+}  // namespace game

@@ -1,0 +1,88 @@
+#include "game/board/node_animator.h"
+
+#include "engine/core/scene.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/world/particle_burst.h"
+#include "game/board/node.h"
+#include "game/flow/assets_configuration.h"
+
+namespace game {
+
+namespace {
+constexpr int kShakeVibrato = 10;
+constexpr float kShakeRandomness = 90;
+// Behind the piece it merges into, so the receiving piece stays on top.
+constexpr engine::Vec3 kFlyInDepth{0, 0, 0.1f};
+
+// Puts the node back to where the last shake found it before another one starts.
+void RewindAndKill(engine::tween::Tween& tween) {
+    tween.Rewind();
+    tween.Kill(false);
+    tween = {};
+}
+}  // namespace
+
+void NodeAnimator::RemapRefs(const engine::RefRemap& remap) {
+    remap(NodeMeshTR);
+    remap(NodeTextRT);
+    remap(NodeTrail);
+}
+
+void NodeAnimator::OnSetupNode() {
+    if (isNodeSetup) return;
+    isNodeSetup = true;
+    nodeShowTween.Kill(false);
+    textShowTween.Kill(false);
+    if (auto* mesh = NodeMeshTR.Get()) {
+        mesh->GetTransform().localScale = {0, 0, 0};
+        nodeShowTween = engine::tween::Scale(mesh->GetTransform(), 1.f, ShowAnimTime).SetEase(ShowEase);
+    }
+    if (auto* label = NodeTextRT.Get()) {
+        label->GetTransform().localScale = {0, 0, 0};
+        textShowTween = engine::tween::Scale(label->GetTransform(), 1.f, ShowAnimTime).SetEase(ShowEase);
+    }
+}
+
+void NodeAnimator::OnLevelUpAnim(const std::shared_ptr<NodeData>& nodeData) {
+    if (engine::SceneObject* proto = AssetsConfiguration::instance().MergeParticle_Template.Get()) {
+        engine::SceneObject& burst = GetScene()->Spawn(*proto, nullptr, GetTransform().Position());
+        burst.GetTransform().localRotationZ = 0;
+        if (auto* particles = burst.GetComponentInChildren<engine::ParticleBurst>()) {
+            if (nodeData) particles->material = nodeData->MergePartcileMat;
+            particles->Play();
+        }
+    }
+    if (nodeShowTween.IsActive()) nodeShowTween.Kill(true);
+    if (textShowTween.IsActive()) textShowTween.Kill(true);
+    if (auto* mesh = NodeMeshTR.Get()) {
+        RewindAndKill(meshShake);
+        meshShake = engine::tween::ShakeScale(mesh->GetTransform(), NodeAnimTime, NodeScaleStrenght,
+                                              kShakeVibrato, kShakeRandomness, true);
+    }
+    if (auto* label = NodeTextRT.Get()) {
+        RewindAndKill(textShake);
+        textShake = engine::tween::ShakeScale(label->GetTransform(), TextAnimTime, TextScaleStrenght,
+                                              kShakeVibrato, kShakeRandomness, true);
+    }
+}
+
+void NodeAnimator::AnimateAndRemoveNode(Node* destinationNode, Node* removeNode) {
+    if (!removeNode) return;
+    if (auto* trail = NodeTrail.Get()) {
+        if (removeNode->NodeData) trail->material = removeNode->NodeData->TrailMaterial;
+        trail->Object().SetActive(true);
+    }
+    const engine::Vec3 to = (destinationNode ? destinationNode->GetTransform().Position()
+                                             : removeNode->GetTransform().Position()) +
+                            kFlyInDepth;
+    engine::Ref<Node> piece = removeNode;
+    engine::tween::Move(removeNode->GetTransform(), to, MoveTime).SetEase(MoveEase).OnComplete([piece] {
+        if (Node* node = piece.Get()) node->RemoveNode(true);
+    });
+}
+
+void NodeAnimator::DEV_Anim() {
+    if (auto* node = Object().GetComponent<Node>()) OnLevelUpAnim(node->NodeData);
+}
+
+}  // namespace game

@@ -1,0 +1,47 @@
+// The piece's animations: appearing, the level-up burst and shakes, and the fly-in to a merge.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/tween/ease.h"
+#include "engine/tween/tween.h"
+#include "engine/world/trail_effect.h"
+#include "game/board/node_data.h"
+
+namespace game {
+
+class Node;
+
+class NodeAnimator : public engine::Behaviour<NodeAnimator> {
+public:
+    engine::Ref<engine::SceneObject> NodeMeshTR;
+    engine::Ref<engine::SceneObject> NodeTextRT;
+    engine::Ref<engine::TrailEffect> NodeTrail;  // shown while the piece flies into a merge
+    float ShowAnimTime = 0.3f;
+    engine::tween::Ease ShowEase = engine::tween::kDefaultEase;
+    engine::tween::Tween nodeShowTween;
+    engine::tween::Tween textShowTween;
+    bool isNodeSetup = false;
+    float NodeAnimTime = 1;
+    float NodeScaleStrenght = 2;
+    float TextAnimTime = 1;
+    float TextScaleStrenght = 2;
+    float MoveTime = 0.75f;
+    engine::tween::Ease MoveEase = engine::tween::kDefaultEase;
+
+    void RemapRefs(const engine::RefRemap& remap) override;
+
+    // Runs once per piece: body and label grow from nothing.
+    void OnSetupNode();
+    void OnLevelUpAnim(const std::shared_ptr<NodeData>& nodeData);
+    void AnimateAndRemoveNode(Node* destinationNode, Node* removeNode);
+    void DEV_Anim();
+
+private:
+    engine::tween::Tween meshShake;
+    engine::tween::Tween textShake;
+};
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#include "game/board/node_input.h"
+
+#include "game/board/node.h"
+
+namespace game {
+
+void NodeInput::Awake() {
+    MyNode = Object().GetComponent<Node>();
+    if (Node* node = MyNode.Get()) node->NodeInput = this;
+}
+
+}  // namespace game
