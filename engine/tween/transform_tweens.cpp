@@ -10,6 +10,8 @@
 namespace engine::tween {
 namespace {
 
+constexpr int kMaxSwings = 4096;
+
 float ParentRotation(const Transform& t) {
     const Transform* p = t.Parent();
     return p ? p->RotationZ() : 0.f;
@@ -40,7 +42,10 @@ protected:
     // The swing points are drawn when the shake starts, around the scale it has then.
     void Capture() override {
         origin_ = transform_->localScale;
-        const int segments = std::max(2, static_cast<int>(std::lround(vibrato_ * duration)));
+        // Beyond a few thousand swings nobody sees the difference; the cap keeps a wild duration or
+        // vibrato from asking for an enormous table.
+        const double wanted = std::round(static_cast<double>(vibrato_) * duration);
+        const int segments = static_cast<int>(std::clamp(wanted, 2.0, static_cast<double>(kMaxSwings)));
         points_.assign(static_cast<size_t>(segments) + 1, Vec3{});
         Vec3 direction = RandomDirection();
         for (int i = 1; i < segments; ++i) {

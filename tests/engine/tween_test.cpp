@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -838,11 +839,18 @@ TEST_F(TweenTest, ShakeScaleSwingsAroundTheStartAndEndsExactlyThere) {
         EXPECT_EQ(t.localScale, origin);
         EXPECT_FALSE(shake.IsActive());
     }
-    // Completing early lands on the start scale too.
-    auto shake = tw::ShakeScale(t, 1.f, 0.5f);
-    Frames(7);
-    shake.Complete();
-    EXPECT_EQ(t.localScale, (Vec3{2, 1.5f, 1}));
+    // Completing early lands on the start scale too, however wild the request.
+    const std::function<tw::Tween()> shakes[] = {
+        [&] { return tw::ShakeScale(t, 1.f, 0.5f); },
+        [&] { return tw::ShakeScale(t, 1e30f, 0.5f, 1 << 30, -5.f); },
+        [&] { return tw::ShakeScale(t, NAN, 0.5f, 0, NAN); },
+    };
+    for (auto& make : shakes) {
+        auto shake = make();
+        Frames(7);
+        shake.Complete();
+        EXPECT_EQ(t.localScale, (Vec3{2, 1.5f, 1}));
+    }
 }
 
 // --- transform helpers ------------------------------------------------------------------------------------
