@@ -77,7 +77,7 @@ TEST_F(SdlWindowTest, OpensAtTheDefaultSizeAndPresents) {
 TEST_F(SdlWindowTest, MousePressMoveRelease) {
     struct Frame {
         std::vector<std::function<void(SdlWindowTest&)>> events;
-        PointerState expected;
+        WindowPointer expected;
     };
     using T = SdlWindowTest;
     const std::vector<Frame> frames = {
@@ -99,8 +99,8 @@ TEST_F(SdlWindowTest, MousePressMoveRelease) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         for (const auto& push : frames[i].events) push(*this);
         window->Poll();
-        const PointerState& p = window->Pointer();
-        const PointerState& e = frames[i].expected;
+        const WindowPointer& p = window->Pointer();
+        const WindowPointer& e = frames[i].expected;
         EXPECT_EQ(p.pressedThisFrame, e.pressedThisFrame) << "frame " << i;
         EXPECT_EQ(p.held, e.held) << "frame " << i;
         EXPECT_EQ(p.releasedThisFrame, e.releasedThisFrame) << "frame " << i;

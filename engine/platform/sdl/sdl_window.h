@@ -21,7 +21,7 @@ class SdlCanvas;
 
 // One pointer, fed by the left mouse button or the first finger down. A press and a release inside
 // the same frame are both reported (pressed and released true, held false).
-struct PointerState {
+struct WindowPointer {
     bool pressedThisFrame = false;
     bool held = false;
     bool releasedThisFrame = false;
@@ -47,7 +47,7 @@ public:
 
     // Handles every pending event; call once per frame before reading the pointer.
     void Poll();
-    const PointerState& Pointer() const { return pointer; }
+    const WindowPointer& Pointer() const { return pointer; }
 
     // Minimised or lost focus: paused; restored or focused again: running. Callbacks fire on changes.
     bool Paused() const { return paused; }
@@ -79,7 +79,7 @@ private:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlCanvas> canvas;
-    PointerState pointer;
+    WindowPointer pointer;
     bool fingerDown = false;  // the held pointer comes from a finger, not the mouse
     std::int64_t finger = 0;
     bool paused = false;
