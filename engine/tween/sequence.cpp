@@ -49,7 +49,7 @@ public:
         const double pos = std::max(0.0, t - delay);
         for (int steps = 0;; ++steps) {
             const double local = pos - static_cast<double>(cycle) * length;
-            if (length > 0 && local + kTimeEpsilon < length) {
+            if (!Empty() && local + kTimeEpsilon < length) {
                 RunTo(local);
                 if (Active()) FireUpdate();
                 return;
@@ -57,7 +57,7 @@ public:
             RunTo(length);
             if (!Active()) return;
             // An empty timeline looping forever would never advance: it ends instead.
-            if (length <= 0 || (loops > 0 && cycle + 1 >= loops)) {
+            if (Empty() || (loops > 0 && cycle + 1 >= loops)) {
                 FinishSequence();
                 return;
             }
@@ -65,9 +65,8 @@ public:
             RestartCycle();
             if (!Active()) return;
             if (steps >= kMaxCyclesPerStep) {
-                auto last = static_cast<std::int64_t>(std::floor(pos / length));
-                if (loops > 0) last = std::min<std::int64_t>(last, loops - 1);
-                cycle = std::max(cycle, last);
+                SkipTo(pos);
+                return;
             }
         }
     }
@@ -116,6 +115,24 @@ public:
     }
 
 private:
+    // Shorter than a frame-time rounding error counts as no length at all.
+    bool Empty() const { return length <= kTimeEpsilon; }
+
+    // Too many cycles for one step: the whole ones in between are skipped (their callbacks with them).
+    void SkipTo(double pos) {
+        auto last = static_cast<std::int64_t>(std::floor(pos / length));
+        if (loops > 0) last = std::min<std::int64_t>(last, loops - 1);
+        cycle = std::max(cycle, last);
+        const double local = std::min(pos - static_cast<double>(cycle) * length, length);
+        RunTo(local);
+        if (!Active()) return;
+        if (loops > 0 && cycle + 1 >= loops && local + kTimeEpsilon >= length) {
+            FinishSequence();
+        } else {
+            FireUpdate();
+        }
+    }
+
     // Brings the timeline up to local (time within the cycle). A long step stops at every element's start
     // and end on the way, so callbacks and completions run in time order and an element that starts
     // where another ends reads the value that one left.

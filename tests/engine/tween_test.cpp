@@ -583,6 +583,24 @@ TEST_F(TweenTest, InfiniteSequenceEndsAtTheEndOfItsCurrentCycle) {
     }
 }
 
+TEST_F(TweenTest, VeryShortLoopingSequencesNeverHoldUpAFrame) {
+    int tiny = 0, tinyFinite = 0, nothing = 0;
+    auto a = tw::Sequence(owner).AppendInterval(1e-4f).AppendCallback([&] { ++tiny; }).SetLoops(-1);
+    auto b = tw::Sequence(owner).AppendInterval(1e-4f).AppendCallback([&] { ++tinyFinite; }).SetLoops(1500);
+    auto c = tw::Sequence(owner).AppendInterval(1e-7f).AppendCallback([&] { ++nothing; }).SetLoops(-1);
+    scene.Frame(0.1);
+    EXPECT_TRUE(a.IsActive());
+    EXPECT_GT(tiny, 0);
+    EXPECT_LE(tiny, 1001);
+    EXPECT_FALSE(c.IsActive());  // no length at all: it runs once and ends
+    EXPECT_EQ(nothing, 1);
+    scene.Frame(0.1);
+    EXPECT_FALSE(b.IsActive());  // 0.2 s of 0.1 ms cycles is past its 1500
+    EXPECT_LE(tinyFinite, 1500);
+    a.Complete();
+    EXPECT_FALSE(a.IsActive());
+}
+
 TEST_F(TweenTest, CompletingASequenceRunsWhatItHasNotReachedOnceInTimeOrder) {
     auto seq = tw::Sequence(owner)
                    .AppendCallback(Note("a"))
