@@ -1,0 +1,49 @@
+#include "game/flow/game_scene.h"
+
+#include "engine/core/log.h"
+#include "game/analytics/analytics_manager.h"
+#include "game/analytics/social_manager.h"
+#include "game/flow/assets_configuration.h"
+#include "game/flow/audio_configuration.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/gui_configuration.h"
+#include "game/flow/levels_configuration.h"
+#include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/ui/gui_manager.h"
+
+namespace game {
+
+int Startup() {
+    RegisterMessageFormatters();
+    try {
+        GameplayConfiguration::instance();
+        AssetsConfiguration::instance();
+        AudioConfiguration::instance();
+        GUIConfiguration::instance();
+        LevelsConfiguration::instance();
+    } catch (const ConfigurationError& error) {
+        engine::Log::Line(error.what());
+        return kConfigurationError;
+    }
+    return 0;
+}
+
+void BuildGameScene(engine::Scene& scene) {
+    engine::SceneObject& root = scene.CreateObject("Game");
+    root.SetActive(false);
+    root.CreateChild("GameplayManager").AddComponent<GameplayManager>();
+    root.CreateChild("GUIManager").AddComponent<GUIManager>();
+    root.CreateChild("GameManager").AddComponent<GameManager>();
+    root.CreateChild("AnalyticsManager").AddComponent<AnalyticsManager>();
+    root.CreateChild("SocialManager").AddComponent<SocialManager>();
+    root.SetActive(true);
+}
+
+void InstallGameScene(engine::Scene& scene) {
+    scene.SetBuilder(&BuildGameScene);
+    scene.Build();
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+// Taking the snapshot of the running level's board.
+#include "engine/world/trail_effect.h"
+#include "game/board/board.h"
+#include "game/board/board_column.h"
+#include "game/board/board_slot.h"
+#include "game/board/node.h"
+#include "game/board/node_animator.h"
+#include "game/flow/game_manager.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/persistence/player_progress.h"
+
+namespace game {
+namespace {
+
+// A piece absorbed by a merge shows its trail while it flies to the piece it merges into; it is
+// already gone from play and must not come back as a free piece.
+bool FlyingIntoMerge(const Node& node) {
+    const NodeAnimator* animator = node.NodeAnimator.Get();
+    const engine::TrailEffect* trail = animator ? animator->NodeTrail.Get() : nullptr;
+    return trail && trail->Object().ActiveSelf();
+}
+
+// 0 keeps the place of a slot that holds no settled piece, so the other values stay in their slots.
+std::int64_t SavedValue(const BoardSlot* slot) {
+    const Node* node = slot ? slot->CurrentNode.Get() : nullptr;
+    if (!node || FlyingIntoMerge(*node)) return 0;
+    return node->Value();
+}
+
+}  // namespace
+
+void PlayerProgress::SaveLevel(Board* board) {
+    if (!board) {
+        levelSaved = false;
+        return;
+    }
+    levelSaved = true;
+    const GameplayManager* gameplay = GameplayManager::instance();
+    LevelProgress snapshot;
+    snapshot.LevelSize = board->ColumnCount();
+    snapshot.ExtraMoves = gameplay->playerLifes;
+    snapshot.CurrentScore = gameplay->CurrentScore;
+    for (const auto& record : GameManager::instance()->NodesData)
+        if (record) snapshot.NodesData.push_back(*record);
+    snapshot.PossibleNodes = board->currentPossibleNodes;
+    snapshot.MonitoredNumbers = board->numbersMonitored;
+    for (const auto& columnRef : board->BoardColumns) {
+        const BoardColumn* column = columnRef.Get();
+        if (!column) continue;
+        for (const auto& slot : column->BoardSlots) snapshot.Nodes.push_back(SavedValue(slot.Get()));
+    }
+    levelProgress = std::move(snapshot);
+}
+
+}  // namespace game
