@@ -1,0 +1,24 @@
+// The authored pieces of the play field, built in code: the board, column, slot and piece templates,
+// the merge burst, the milestone glow, the three drag markers, their pictures, and the background
+// behind the board. Templates are registered under the names the assets configuration gives them.
+#pragma once
+
+#include "engine/core/scene.h"
+#include "engine/world/mesh_renderer.h"
+
+namespace game {
+
+// The glow a piece shows when it reaches a milestone value (no configuration field names it).
+inline constexpr const char* kNodeGlowTemplate = "NodeGlow";
+// The picture of the node-location marker; the themes name it as their marker sprite.
+inline constexpr const char* kNodeLocationSprite = "NodeLocation";
+
+// Registers the pictures and templates (again: a second call replaces them). Needs the assets
+// configuration loaded, for the template names and theme 0's starting look.
+void RegisterBoardContent();
+
+// The play field behind the board: a wide flat tile the themes recolour. Hand it to the gameplay
+// manager as its background renderer.
+engine::MeshRenderer& CreatePlayFieldBackground(engine::Scene& scene, engine::SceneObject* parent = nullptr);
+
+}  // namespace game

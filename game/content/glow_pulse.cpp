@@ -1,0 +1,14 @@
+#include "game/content/glow_pulse.h"
+
+#include "engine/tween/transform_tweens.h"
+
+namespace game {
+
+void GlowPulse::OnEnable() {
+    pulse.Kill(false);
+    pulse = engine::tween::Scale(GetTransform(), scaleTo, halfPeriod)
+                .SetEase(engine::tween::Ease::InOutSine)
+                .SetLoops(-1, engine::tween::LoopType::Yoyo);
+}
+
+}  // namespace game
