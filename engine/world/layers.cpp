@@ -22,6 +22,12 @@ std::array<std::string, Layers::kCount>& Names() {
     return names;
 }
 
+// Unknown names asked for in masks, so each is reported once.
+std::set<std::string, std::less<>>& Reported() {
+    static std::set<std::string, std::less<>> reported;
+    return reported;
+}
+
 }  // namespace
 
 int Layers::NameToLayer(std::string_view name) {
@@ -52,12 +58,11 @@ bool Layers::Register(std::string_view name, int layer) {
 }
 
 int Layers::Mask(std::initializer_list<std::string_view> names) {
-    static std::set<std::string, std::less<>> reported;
     unsigned mask = 0;
     for (auto name : names) {
         int layer = NameToLayer(name);
         if (layer < 0) {
-            if (reported.insert(std::string(name)).second)
+            if (Reported().insert(std::string(name)).second)
                 Log::Line("Layers: no layer is named '" + std::string(name) + "'");
             continue;
         }
@@ -68,6 +73,7 @@ int Layers::Mask(std::initializer_list<std::string_view> names) {
 
 void Layers::Reset() {
     Names() = MakeDefaults();
+    Reported().clear();
 }
 
 }  // namespace engine

@@ -24,7 +24,7 @@ public:
     static bool InMask(int layer, int mask) {
         return layer >= 0 && layer < kCount && ((static_cast<unsigned>(mask) >> layer) & 1u) != 0;
     }
-    // Back to the game's own layers only.
+    // Back to the game's own layers only (and unknown names are reported again).
     static void Reset();
 };
 
