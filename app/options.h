@@ -7,6 +7,7 @@ namespace app {
 
 struct Options {
     engine::HostOptions host;
+    bool clearData = false;  // --clear-data: delete the save file and the preferences, then exit
 };
 
 // The parser writes into `options`, which must outlive it.
