@@ -1,0 +1,54 @@
+// The executable as a shell runs it: the headless run leaves a save file, --clear-data removes it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/storage/file_io.h"
+#include "engine/storage/temp_directory.h"
+#include "game/persistence/encryptor.h"
+#include "game/persistence/player_progress_helper.h"
+
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+ProcessRun RunMergeline(const std::string& arguments) {
+    ProcessRun run;
+    const std::string command = std::string("'") + MERGELINE_EXE + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace
+
+TEST(MergelineRun, AHeadlessRunSavesOnQuitAndClearDataRemovesTheSave) {
+    storage_test::TempDirectory data;
+    const std::string dir = "'" + data.Path().string() + "'";
+
+    ProcessRun run = RunMergeline("--headless --frames 30 --seed 1 --data-dir " + dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto bytes = engine::ReadFile(data / "vexpp");
+    ASSERT_TRUE(bytes) << run.output;
+    const auto record = game::PlayerProgressHelper::FromJsonText(game::Encryptor::DecryptBase64(*bytes));
+    ASSERT_TRUE(record) << *bytes;
+    EXPECT_EQ(record->Level, 0);
+    EXPECT_EQ(record->globalLevelDoneCount, 1) << "the first level started";
+    EXPECT_GT(record->appQuitTime, 1e9) << "quitting stamped the quit time before it saved";
+    EXPECT_EQ(engine::ReadFile(data / "analytics.jsonl").value_or(""),
+              "{\"call\":\"game_started\",\"level\":\"0\"}\n");
+
+    run = RunMergeline("--clear-data --data-dir " + dir);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("All data cleared!"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(data / "vexpp"));
+}
