@@ -10,6 +10,7 @@
 #include "engine/storage/preferences.h"
 #include "game/flow/assets_configuration.h"
 #include "game/flow/audio_configuration.h"
+#include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
 #include "game/flow/gameplay_configuration.h"
 #include "game/flow/gui_configuration.h"
@@ -216,6 +217,13 @@ TEST_F(ConfigurationTest, LookupsClampPastTheEndOfTheirTables) {
     EXPECT_EQ(g.GetComboExp(2), 25);
     EXPECT_EQ(g.GetComboExp(40), 25);
     EXPECT_EQ(g.GetComboExp(-1), 0) << "a negative combo takes the first entry instead of reading outside";
+    g.LevelUpExperience = {30, 60, 100};
+    engine::Scene scene;
+    PlayerProgress& progress = GameManager::instance()->Progress;
+    progress.PlayerLevel = 1;
+    EXPECT_EQ(g.GetPlayerExperienceToLevelUp(), 60);
+    progress.PlayerLevel = 9;
+    EXPECT_EQ(g.GetPlayerExperienceToLevelUp(), 100) << "players past the table keep needing its last entry";
     g.MaxNodeExperience = {};
     EXPECT_EQ(g.GetMaxNodeExp(3), 0) << "an empty table (allowed: nothing reads it) answers 0";
 

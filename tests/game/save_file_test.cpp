@@ -144,6 +144,12 @@ TEST_F(SaveFileTest, WriteThenReadKeepsEveryField) {
     const PlayerProgress read = PlayerProgressHelper::ReadPlayerProgress();
     ExpectSameRecord(written, read);
     EXPECT_FALSE(std::filesystem::exists(data / "vexpp.bad"));
+
+    // Base64 wrapped into lines (as the standard tool writes it) reads the same.
+    std::string wrapped = FileText(SaveFile());
+    for (size_t at = 76; at < wrapped.size(); at += 77) wrapped.insert(at, "\n");
+    ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), wrapped + "\n"));
+    ExpectSameRecord(written, PlayerProgressHelper::ReadPlayerProgress());
 }
 
 TEST_F(SaveFileTest, FileIsBase64OfCompactJsonWithKeysInDeclarationOrder) {
