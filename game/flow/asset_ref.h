@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/scene.h"
 #include "engine/platform/image_library.h"
+#include "game/audio/clip_registry.h"
 
 namespace game {
 
@@ -27,9 +29,12 @@ struct SpriteRef {
     bool operator==(const SpriteRef&) const = default;
 };
 
-// A sound clip; the audio side resolves the name to the clip it made.
+// A sound clip, or a bank of variants under one name, made by the audio side at start-up.
 struct AudioClipRef {
     std::string name;
+
+    // Empty when no clip is registered under the name.
+    const std::vector<engine::ClipPtr>& Get() const { return ClipRegistry::Find(name); }
     bool operator==(const AudioClipRef&) const = default;
 };
 
