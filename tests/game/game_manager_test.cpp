@@ -304,10 +304,11 @@ TEST_F(GameManagerTest, TheGameSceneReloadsIntoFreshManagers) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Object().name, "GameManager");
     first->Progress.BestScore = 77;  // not saved: the restart discards it
+    engine::Ref<GameManager> old = first;
     scene.Reload();
     Frames(1);
     GameManager* second = GameManager::instance();
-    EXPECT_NE(second, first);
+    EXPECT_FALSE(old);
     EXPECT_EQ(second->Object().name, "GameManager");
     EXPECT_EQ(second->Progress.BestScore, 0);
     EXPECT_EQ(scene.Find("GameManager_EMERGENCY_SINGLETON"), nullptr);

@@ -54,11 +54,14 @@ TEST(SingletonBehaviour, TheLookupRunsAgainAfterASceneReload) {
     scene.Build();
     Keeper* first = Keeper::instance();
     EXPECT_EQ(first->Object().name, "Keeper");
+    first->seenInAwake = nullptr;  // marks the old one (the new one may reuse its memory)
+    engine::Ref<Keeper> old = first;
     scene.Reload();
     scene.Frame(1.0 / 60);
     Keeper* second = Keeper::instance();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_FALSE(old) << "the old one went with the old scene";
+    EXPECT_EQ(second->seenInAwake, second) << "a fresh one";
     EXPECT_EQ(second->Object().name, "Keeper");
     EXPECT_EQ(scene.Roots().size(), 1u);
 
