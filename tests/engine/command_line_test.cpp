@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -167,6 +170,9 @@ ProcessRun RunMergeline(const std::string& arguments) {
 }
 
 TEST(MergelineExecutable, ExitsWithTwoOnBadOptionsAndZeroOnHelpAndHeadlessRuns) {
+    // A run saves; keep it out of the user's own data folder.
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("mergeline-cli-" + std::to_string(getpid()));
     struct Case {
         std::string arguments;
         int exitCode;
@@ -178,7 +184,7 @@ TEST(MergelineExecutable, ExitsWithTwoOnBadOptionsAndZeroOnHelpAndHeadlessRuns) 
         {"--size 540by960", 2, "--size"},
         {"--help", 0, "--screenshot FILE"},
         {"--version", 0, "mergeline " MERGELINE_VERSION},
-        {"--headless --frames 3 --seed 7", 0, ""},
+        {"--headless --frames 3 --seed 7 --data-dir '" + dataDir.string() + "'", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -186,6 +192,7 @@ TEST(MergelineExecutable, ExitsWithTwoOnBadOptionsAndZeroOnHelpAndHeadlessRuns) 
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
+    std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace
