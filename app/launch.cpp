@@ -51,6 +51,15 @@ std::unique_ptr<engine::Host> OpenWindow(const engine::HostOptions& options) {
 
 }  // namespace
 
+std::uint64_t Prepare(const Options& options) {
+    const engine::HostOptions& host = options.host;
+    if (!host.dataDir.empty()) engine::DataDirectory::SetOverride(host.dataDir);
+    std::uint64_t seed = host.seed ? *host.seed : ClockSeed();
+    engine::Random::Seed(seed);
+    if (!host.seed) engine::Log::Line("random seed " + std::to_string(seed) + " (repeat with --seed)");
+    return seed;
+}
+
 std::unique_ptr<engine::Host> Launch(const Options& options) {
     const engine::HostOptions& host = options.host;
 #ifndef MERGELINE_HAVE_SDL
@@ -59,10 +68,6 @@ std::unique_ptr<engine::Host> Launch(const Options& options) {
         return nullptr;
     }
 #endif
-    if (!host.dataDir.empty()) engine::DataDirectory::SetOverride(host.dataDir);
-    std::uint64_t seed = host.seed ? *host.seed : ClockSeed();
-    engine::Random::Seed(seed);
-    if (!host.seed) engine::Log::Line("random seed " + std::to_string(seed) + " (repeat with --seed)");
     return host.headless ? OpenHeadless(host) : OpenWindow(host);
 }
 
@@ -70,7 +75,7 @@ int RunToTheEnd(engine::Host& host, const Options& options) {
     if (options.host.frames) {
         host.RunFrames(*options.host.frames);
         host.RequestQuit();
-    } else {
+    } else if (!host.Finished()) {
         host.Run();
     }
     if (!options.host.screenshot.empty() && !host.Screenshot(options.host.screenshot)) return kRunFailed;

@@ -2,6 +2,7 @@
 // the headless host, and the end of the run (frames, screenshot, exit code).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "app/options.h"
@@ -12,11 +13,14 @@ namespace app {
 // The run could not start or finish its job (no window, a picture that could not be written).
 inline constexpr int kRunFailed = 1;
 
-// Applies --data-dir and --seed (a clock seed when none is given) and opens the host the options
-// ask for; nullptr, with a message on stderr, when it cannot be had.
+// Applies --data-dir and seeds the random source (--seed, else from the clock, which the log then
+// names so the run can be repeated); answers the seed.
+std::uint64_t Prepare(const Options& options);
+
+// Opens the host the options ask for; nullptr, with a message on stderr, when it cannot be had.
 std::unique_ptr<engine::Host> Launch(const Options& options);
 
-// Runs the host (--frames N: N frames, then the application quits; otherwise until it quits),
+// Runs the host (--frames N: N more frames, then the application quits; otherwise until it quits),
 // writes --screenshot, and answers the exit code.
 int RunToTheEnd(engine::Host& host, const Options& options);
 

@@ -1,14 +1,86 @@
 #include "app/options.h"
 
+#include <climits>
+#include <ostream>
+#include <sstream>
+
 namespace app {
+namespace {
+
+engine::CommandLine::ValueParser FileOrDash(std::string& target) {
+    return [&target](std::string_view v) {
+        if (v.empty()) return std::string("is not a file name (or - )");
+        target = std::string(v);
+        return std::string();
+    };
+}
+
+// Options that only make sense together with others.
+std::string CombinationProblem(const Options& options) {
+    if (!options.script.empty() && options.autoplay)
+        return "--script and --autoplay both play the game: choose one";
+    if (!options.host.headless && !options.script.empty())
+        return "--script plays on the headless host: add --headless";
+    if (!options.host.headless && options.autoplay)
+        return "--autoplay plays on the headless host: add --headless";
+    return {};
+}
+
+}  // namespace
+
+const char* HelpText() {
+    return "mergeline [options]\n"
+           "  --headless            no window: fixed 1/60 s steps, as fast as the machine allows\n"
+           "  --data-dir DIR        persistent-data directory (save file DIR/vexpp, analytics log, "
+           "preferences)\n"
+           "  --seed N              seed of the global random source (a seeded run is repeatable)\n"
+           "  --script FILE|-       play the commands of FILE (or standard input), then quit the "
+           "application\n"
+           "  --trace FILE|-        write one JSON object per line for every broadcast and every log line\n"
+           "  --frames N            run N more frames after the script (or from start-up), then quit\n"
+           "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
+           "  --screenshot FILE     write a PNG of the last frame before exiting\n"
+           "  --size WxH            screen size in pixels (default 540x960)\n"
+           "  --clear-data          delete the save file and preferences of the data directory, then exit\n"
+           "  --help, --version\n";
+}
 
 engine::CommandLine CommandLineFor(Options& options) {
     engine::CommandLine commandLine("mergeline", MERGELINE_VERSION, "a number-merge puzzle");
     engine::AddHostOptions(commandLine, options.host);
-    commandLine.Flag("--clear-data",
-                     "delete the save file and the stored preferences (of --data-dir), then exit",
+    commandLine.Option("--script", "FILE|-", "play the commands of FILE (or standard input), then quit",
+                       FileOrDash(options.script));
+    commandLine.Option("--trace", "FILE|-", "write one JSON object per line for every broadcast and log line",
+                       FileOrDash(options.trace));
+    commandLine.Option("--autoplay", "N",
+                       "a built-in player makes N valid moves or plays until its level is lost",
+                       [&options](std::string_view v) {
+                           auto n = engine::ParseUnsigned(v, INT_MAX);
+                           if (!n) return std::string("is not a number of moves (0 or more)");
+                           options.autoplay = static_cast<int>(*n);
+                           return std::string();
+                       });
+    commandLine.Flag("--clear-data", "delete the save file and preferences of the data directory, then exit",
                      options.clearData);
     return commandLine;
+}
+
+engine::CommandLineResult ParseCommandLine(int argc, const char* const* argv, Options& options,
+                                           std::ostream& out, std::ostream& err) {
+    engine::CommandLine commandLine = CommandLineFor(options);
+    // The parser answers --help and --version itself; its generic help gives way to the app's.
+    std::ostringstream answered;
+    engine::CommandLineResult result = commandLine.Parse(argc, argv, answered, err);
+    if (!result.proceed) {
+        out << (result.exitCode == 0 && answered.str() == commandLine.Help() ? HelpText() : answered.str());
+        return result;
+    }
+    if (options.clearData) return result;
+    if (std::string problem = CombinationProblem(options); !problem.empty()) {
+        err << "mergeline: " << problem << "\nmergeline: see 'mergeline --help'\n";
+        return {false, engine::CommandLine::kUsageError};
+    }
+    return result;
 }
 
 }  // namespace app

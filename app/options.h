@@ -1,5 +1,10 @@
-// mergeline's command line: the host's options (engine::HostOptions) plus whatever the app adds.
+// mergeline's command line: the host's options (engine::HostOptions) plus the app's own: scripted
+// play, the event trace, the built-in player and clearing the data directory.
 #pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
 
 #include "engine/platform/command_line.h"
 
@@ -7,10 +12,21 @@ namespace app {
 
 struct Options {
     engine::HostOptions host;
-    bool clearData = false;  // --clear-data: delete the save file and the preferences, then exit
+    std::string script;           // --script FILE, "-" for standard input; empty: none
+    std::string trace;            // --trace FILE, "-" for standard output; empty: none
+    std::optional<int> autoplay;  // --autoplay N valid moves
+    bool clearData = false;       // --clear-data: delete the save file and the preferences, then exit
 };
 
 // The parser writes into `options`, which must outlive it.
 engine::CommandLine CommandLineFor(Options& options);
+
+// What --help prints.
+const char* HelpText();
+
+// Reads the arguments into `options`: --help prints HelpText(), --version the version; a bad option,
+// value or combination gets one line on `err` naming it (exit code 2).
+engine::CommandLineResult ParseCommandLine(int argc, const char* const* argv, Options& options,
+                                           std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -1,0 +1,111 @@
+#include "app/session.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+#include "app/launch.h"
+#include "engine/platform/headless_host.h"
+#include "engine/storage/file_io.h"
+#include "engine/storage/json.h"
+#include "game/flow/auto_player.h"
+#include "game/flow/event_trace.h"
+#include "game/flow/game_driver.h"
+#include "game/flow/game_scene.h"
+#include "game/flow/play_script.h"
+#include "game/flow/script_player.h"
+
+namespace app {
+namespace {
+
+constexpr int kUsageError = engine::CommandLine::kUsageError;
+
+std::string ScriptName(const std::string& script) {
+    return script == "-" ? "standard input" : script;
+}
+
+// The script read and checked in full before anything starts; nullopt (after the message) when it
+// cannot be.
+std::optional<game::PlayScript> LoadScript(const std::string& script) {
+    std::optional<std::string> text;
+    if (script == "-")
+        text = std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    else
+        text = engine::ReadFile(script);
+    if (!text) {
+        std::cerr << "mergeline: --script: cannot read '" << script << "'\n";
+        return std::nullopt;
+    }
+    game::PlayScript parsed = game::PlayScript::Parse(*text);
+    if (!parsed.error.empty()) {
+        std::cerr << "mergeline: script " << ScriptName(script) << ", " << parsed.error << '\n';
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+// Plays the script or the built-in player, then the --frames that follow; answers the exit code.
+int Drive(engine::HeadlessHost& host, const Options& options, const std::optional<game::PlayScript>& script,
+          std::uint64_t seed) {
+    game::GameDriver driver(host);
+    bool quit = false;
+    if (script) {
+        game::ScriptPlayer player(driver, std::cout);
+        game::ScriptPlayer::Outcome outcome = player.Play(*script);
+        if (!outcome.error.empty()) {
+            std::cerr << "mergeline: script " << ScriptName(options.script) << ", " << outcome.error << '\n';
+            host.RequestQuit();
+            return kUsageError;
+        }
+        quit = outcome.quit;
+    } else if (options.autoplay) {
+        // The player's own choices draw from a generator of their own, so they leave the game's
+        // random sequence as it is.
+        game::AutoPlayer player(driver, seed ^ 0x6d65726765ull);
+        game::AutoplayReport report = player.Play(*options.autoplay);
+        std::cout << engine::JsonDump(report.Json()) << '\n';
+    }
+    if (!quit && options.host.frames) driver.Frames(*options.host.frames);
+    host.RequestQuit();
+    return 0;
+}
+
+}  // namespace
+
+int RunSession(const Options& options) {
+    std::optional<game::PlayScript> script;
+    if (!options.script.empty() && !(script = LoadScript(options.script))) return kUsageError;
+
+    std::ofstream traceFile;
+    std::unique_ptr<game::EventTrace> trace;
+    if (!options.trace.empty()) {
+        if (options.trace != "-") {
+            traceFile.open(options.trace, std::ios::out | std::ios::trunc);
+            if (!traceFile) {
+                std::cerr << "mergeline: --trace: cannot write '" << options.trace << "'\n";
+                return kUsageError;
+            }
+        }
+        trace = std::make_unique<game::EventTrace>(options.trace == "-" ? std::cout : traceFile);
+    }
+
+    const std::uint64_t seed = Prepare(options);
+    if (int failed = game::Startup()) return failed;
+    std::unique_ptr<engine::Host> host = Launch(options);
+    if (!host) return kRunFailed;
+    game::InstallGameScene(host->GetScene());
+
+    int code = 0;
+    auto* headless = dynamic_cast<engine::HeadlessHost*>(host.get());
+    if (headless && (script || options.autoplay))
+        code = Drive(*headless, options, script, seed);
+    else
+        return RunToTheEnd(*host, options);
+    if (!options.host.screenshot.empty() && !host->Screenshot(options.host.screenshot) && code == 0)
+        code = kRunFailed;
+    return code;
+}
+
+}  // namespace app

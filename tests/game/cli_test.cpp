@@ -1,0 +1,340 @@
+// The command line: the script language, the trace's lines, the built-in player's choice, and the
+// executable as a shell runs it (exit codes, --help, the trace, scripted play).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "engine/storage/file_io.h"
+#include "engine/storage/temp_directory.h"
+#include "game/board/board_slot.h"
+#include "game/flow/auto_player.h"
+#include "game/flow/event_trace.h"
+#include "game/flow/message.h"
+#include "game/flow/play_script.h"
+
+namespace {
+
+using game::AutoPlayer;
+using game::BoardValues;
+using game::PlayScript;
+using game::ScriptOp;
+using nlohmann::json;
+
+// --- the script language ----------------------------------------------------------------------------------
+
+TEST(PlayScript, ReadsEveryCommandWithItsLineAndValues) {
+    const PlayScript script = PlayScript::Parse(
+        "# a whole game\n"
+        "drag 1 4 1 0   # down the column\r\n"
+        "\n"
+        "press 0.5 -0.25\n"
+        "  move 2 0.75\n"
+        "release\n"
+        "frames 12\n"
+        "wait 1.5\n"
+        "settle\n"
+        "click Next Level Button  # the name runs to the comment\n"
+        "pause\nresume\nrestart\ndump\nquit");
+    ASSERT_EQ(script.error, "");
+    struct Expected {
+        ScriptOp op;
+        int line;
+        std::vector<double> numbers;
+        std::string name;
+    };
+    const std::vector<Expected> expected = {
+        {ScriptOp::Drag, 2, {1, 4, 1, 0}, ""}, {ScriptOp::Press, 4, {0.5, -0.25}, ""},
+        {ScriptOp::Move, 5, {2, 0.75}, ""},    {ScriptOp::Release, 6, {}, ""},
+        {ScriptOp::Frames, 7, {12}, ""},       {ScriptOp::Wait, 8, {1.5}, ""},
+        {ScriptOp::Settle, 9, {}, ""},         {ScriptOp::Click, 10, {}, "Next Level Button"},
+        {ScriptOp::Pause, 11, {}, ""},         {ScriptOp::Resume, 12, {}, ""},
+        {ScriptOp::Restart, 13, {}, ""},       {ScriptOp::Dump, 14, {}, ""},
+        {ScriptOp::Quit, 15, {}, ""},
+    };
+    ASSERT_EQ(script.commands.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(script.commands[i].op, expected[i].op);
+        EXPECT_EQ(script.commands[i].line, expected[i].line);
+        EXPECT_EQ(script.commands[i].numbers, expected[i].numbers);
+        EXPECT_EQ(script.commands[i].name, expected[i].name);
+    }
+}
+
+TEST(PlayScript, RefusesTheFirstBadLineNamingItsNumberAndTheFault) {
+    struct Case {
+        std::string text;
+        int line;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"settle\ndargg 1 2", 2, "unknown command 'dargg'"},
+        {"# start\n\ndrag 0 0 1", 3, "drag takes 4 values (drag X1 Y1 X2 Y2), not 3"},
+        {"drag 0 0 1.5 0", 1, "'1.5' is not a whole cell"},
+        {"press 0 x", 1, "'x' is not a cell coordinate"},
+        {"press nan 0", 1, "'nan' is not a cell coordinate"},
+        {"press 0 1e400", 1, "'1e400' is not a cell coordinate"},
+        {"press 500 0", 1, "'500' is too far off the board"},
+        {"frames -1", 1, "'-1' is not a number of frames"},
+        {"frames 2.5", 1, "'2.5' is not a number of frames"},
+        {"frames 99999999999", 1, "is not a number of frames"},
+        {"wait -1", 1, "'-1' is not a number of seconds"},
+        {"wait inf", 1, "'inf' is not a number of seconds"},
+        {"click   # nobody", 1, "click needs the name of a scene object"},
+        {"dump now", 1, "dump takes 0 values"},
+        {"release", 1, "release while the pointer is not pressed"},
+        {"move 1 1", 1, "move while the pointer is not pressed"},
+        {"press 0 0\npress 1 1", 2, "press while the pointer is pressed"},
+        {"press 0 0\ndrag 0 0 1 0", 2, "drag while the pointer is pressed"},
+        {"quit\nbogus", 2, "unknown command 'bogus'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const PlayScript script = PlayScript::Parse(c.text);
+        EXPECT_EQ(script.errorLine, c.line);
+        EXPECT_EQ(script.error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << script.error;
+        EXPECT_NE(script.error.find(c.says), std::string::npos) << script.error;
+        EXPECT_TRUE(script.commands.empty());
+    }
+}
+
+// --- the trace's lines -------------------------------------------------------------------------------------
+
+TEST(EventTrace, WritesBroadcastsAndLogLinesInTheirJsonForm) {
+    using game::EventTrace;
+    const std::int64_t big = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(EventTrace::EventLine(12, 0.2, "OnNodeMerge", {json(big)}),
+              "{\"f\":12,\"t\":0.2,\"event\":\"OnNodeMerge\",\"args\":[9223372036854775807]}");
+    EXPECT_EQ(
+        EventTrace::EventLine(3, 0.05, "OnInputDone",
+                              {json{{"moveDirection", "Horizontal"}, {"directionSense", -1}}, json(true)}),
+        "{\"f\":3,\"t\":0.05,\"event\":\"OnInputDone\",\"args\":[{\"moveDirection\":\"Horizontal\","
+        "\"directionSense\":-1},true]}");
+    EXPECT_EQ(EventTrace::EventLine(0, 0, "OnBoardReady", {}),
+              "{\"f\":0,\"t\":0.0,\"event\":\"OnBoardReady\",\"args\":[]}");
+    EXPECT_EQ(EventTrace::LogLine(5, 1.5, "board size: 33"),
+              "{\"f\":5,\"t\":1.5,\"log\":\"board size: 33\"}");
+
+    // A stray byte in a log line is replaced, so the line stays valid JSON.
+    const std::string line = EventTrace::LogLine(1, 0, "bad \xff byte \"quoted\"");
+    const json parsed = json::parse(line);
+    EXPECT_EQ(parsed["log"], "bad \xEF\xBF\xBD byte \"quoted\"");
+}
+
+TEST(EventTrace, StampsTheRunningSceneAndNamesSceneThingsAndEnums) {
+    engine::Scene scene;
+    game::BoardSlot& slot = scene.CreateObject("BoardSlot_1_2").AddComponent<game::BoardSlot>();
+    std::ostringstream out;
+    {
+        game::EventTrace trace(out);
+        scene.Frame(1.0 / 60);
+        scene.Frame(1.0 / 60);
+        engine::Bus().Broadcast(game::Message::OnBoardSlotSelected, &slot);
+        engine::Bus().Broadcast(game::Message::OnUserNodePutDown, static_cast<game::Node*>(nullptr));
+        engine::Bus().Broadcast(game::Message::OnLockInputAxis, game::MoveDirection::Vertical, true);
+        engine::Bus().Broadcast(game::Message::PostGameStateChange, game::GameState::Gameplay,
+                                game::GameState::PreGameplay);
+        engine::Log::Line("board size: 33");
+    }
+    engine::Bus().Broadcast(game::Message::OnBoardReady);  // after the trace: not written
+    EXPECT_EQ(
+        out.str(),
+        "{\"f\":2,\"t\":0.03333333333333333,\"event\":\"OnBoardSlotSelected\",\"args\":[\"BoardSlot_1_2\"]}\n"
+        "{\"f\":2,\"t\":0.03333333333333333,\"event\":\"OnUserNodePutDown\",\"args\":[null]}\n"
+        "{\"f\":2,\"t\":0.03333333333333333,\"event\":\"OnLockInputAxis\",\"args\":[\"Vertical\",true]}\n"
+        "{\"f\":2,\"t\":0.03333333333333333,\"event\":\"PostGameStateChange\",\"args\":[\"Gameplay\","
+        "\"PreGameplay\"]}\n"
+        "{\"f\":2,\"t\":0.03333333333333333,\"log\":\"board size: 33\"}\n");
+}
+
+// --- the built-in player's choice --------------------------------------------------------------------------
+
+TEST(AutoPlayerChoice, ADragSlidesThePassedPiecesBackOneCell) {
+    const BoardValues board = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
+    struct Case {
+        AutoPlayer::Drag drag;
+        BoardValues after;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 2, 0}, {{16, 4, 8}, {128, 32, 64}, {2, 256, 512}}},
+        {{2, 1, 0, 1}, {{2, 256, 8}, {16, 4, 64}, {128, 32, 512}}},
+        {{1, 2, 1, 0}, {{2, 4, 8}, {64, 16, 32}, {128, 256, 512}}},
+        {{1, 0, 1, 1}, {{2, 4, 8}, {32, 16, 64}, {128, 256, 512}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.drag.x1 << c.drag.y1 << c.drag.x2 << c.drag.y2);
+        EXPECT_EQ(AutoPlayer::AfterDrag(board, c.drag), c.after);
+    }
+    EXPECT_EQ(AutoPlayer::CandidateDrags(board).size(), 9u * 4u);
+}
+
+TEST(AutoPlayerChoice, PrefersACountedMergeThenAnyMergeThenAnyDrag) {
+    // Moving column 2's 4 left along row 0 puts it beside the two 4s of column 0: a group of three.
+    const BoardValues board = {{4, 4, 2}, {8, 16, 8}, {4, 32, 64}};
+    EXPECT_EQ(AutoPlayer::LargestGroup(board), 2);
+    EXPECT_EQ(AutoPlayer::Classify(board, {2, 0, 1, 0}, 3), AutoPlayer::Kind::Counted);
+    std::mt19937_64 random(1);
+    for (int i = 0; i < 20; ++i) {
+        std::optional<AutoPlayer::Drag> pick = AutoPlayer::Choose(board, 3, {}, random);
+        ASSERT_TRUE(pick);
+        EXPECT_EQ(AutoPlayer::Classify(board, *pick, 3), AutoPlayer::Kind::Counted);
+    }
+    // The only two 2s can be brought together, never three of a kind: a pair when pairs merge,
+    // otherwise any drag; a drag already refused is not offered again.
+    const BoardValues pairs = {{2, 4, 8}, {16, 2, 32}, {64, 128, 256}};
+    std::optional<AutoPlayer::Drag> pick = AutoPlayer::Choose(pairs, 2, {}, random);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(AutoPlayer::Classify(pairs, *pick, 2), AutoPlayer::Kind::Merge);
+    pick = AutoPlayer::Choose(pairs, 3, {}, random);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(AutoPlayer::Classify(pairs, *pick, 3), AutoPlayer::Kind::Plain);
+    std::vector<AutoPlayer::Drag> all = AutoPlayer::CandidateDrags(pairs);
+    const AutoPlayer::Drag last = all.back();
+    all.pop_back();
+    EXPECT_EQ(AutoPlayer::Choose(pairs, 3, all, random), last);
+    all.push_back(last);
+    EXPECT_FALSE(AutoPlayer::Choose(pairs, 3, all, random));
+}
+
+// --- the executable ----------------------------------------------------------------------------------------
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs mergeline with the arguments (shell words) and, when given, a file as its standard input.
+ProcessRun Mergeline(const std::string& arguments, const std::string& input = "") {
+    storage_test::TempDirectory scratch;
+    const std::string errFile = (scratch / "stderr").string();
+    std::string command = std::string("'") + MERGELINE_EXE + "' " + arguments + " 2>'" + errFile + "'";
+    if (!input.empty()) {
+        std::ofstream(scratch / "stdin") << input;
+        command += " <'" + (scratch / "stdin").string() + "'";
+    }
+    ProcessRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = engine::ReadFile(errFile).value_or("");
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+TEST(MergelineCommandLine, HelpListsTheInterface) {
+    ProcessRun run = Mergeline("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(
+        run.out,
+        "mergeline [options]\n"
+        "  --headless            no window: fixed 1/60 s steps, as fast as the machine allows\n"
+        "  --data-dir DIR        persistent-data directory (save file DIR/vexpp, analytics log, "
+        "preferences)\n"
+        "  --seed N              seed of the global random source (a seeded run is repeatable)\n"
+        "  --script FILE|-       play the commands of FILE (or standard input), then quit the application\n"
+        "  --trace FILE|-        write one JSON object per line for every broadcast and every log line\n"
+        "  --frames N            run N more frames after the script (or from start-up), then quit\n"
+        "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
+        "  --screenshot FILE     write a PNG of the last frame before exiting\n"
+        "  --size WxH            screen size in pixels (default 540x960)\n"
+        "  --clear-data          delete the save file and preferences of the data directory, then exit\n"
+        "  --help, --version\n");
+}
+
+TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
+    storage_test::TempDirectory data;
+    const std::string dir = " --data-dir " + Quoted(data.Path());
+    struct Case {
+        std::string arguments;
+        std::string input;  // the script on standard input
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"--autoplay lots --headless", "", "--autoplay: 'lots' is not a number of moves"},
+        {"--trace", "", "--trace needs a value"},
+        {"--script - " + dir, "", "--script plays on the headless host: add --headless"},
+        {"--headless --script - --autoplay 3" + dir, "", "choose one"},
+        {"--headless --script " + Quoted(data / "missing.txt") + dir, "", "cannot read"},
+        {"--headless --trace " + Quoted(data / "no" / "such" / "dir") + dir, "", "--trace: cannot write"},
+        {"--headless --seed 1 --script -" + dir, "frames 2\n\nwait 0.5 s\n",
+         "script standard input, line 3: wait takes 1 value"},
+        {"--headless --seed 1 --script -" + dir, "dump\nclick NoSuchButton\n",
+         "script standard input, line 2: click: no scene object is named 'NoSuchButton'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ProcessRun run = Mergeline(c.arguments, c.input);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
+TEST(MergelineCommandLine, TraceWritesOneJsonObjectPerLineAndASeedRepeatsItByteForByte) {
+    storage_test::TempDirectory data;
+    const std::string arguments =
+        "--headless --seed 7 --frames 40 --trace - --data-dir " + Quoted(data.Path());
+    ProcessRun first = Mergeline(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    std::filesystem::remove_all(data.Path());
+    std::filesystem::create_directories(data.Path());
+    ProcessRun second = Mergeline(arguments);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first.out, second.out);
+
+    const std::vector<std::string> lines = Lines(first.out);
+    ASSERT_GT(lines.size(), 3u);
+    bool sawEvent = false, sawLog = false;
+    std::int64_t lastFrame = 0;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const json object = json::parse(line, nullptr, false);
+        ASSERT_TRUE(object.is_object());
+        ASSERT_TRUE(object["f"].is_number_integer());
+        ASSERT_TRUE(object["t"].is_number());
+        EXPECT_GE(object["f"].get<std::int64_t>(), lastFrame) << "frames only go forward";
+        lastFrame = object["f"].get<std::int64_t>();
+        EXPECT_NEAR(object["t"].get<double>(), lastFrame / 60.0, 1e-9);
+        if (object.contains("event")) {
+            sawEvent = true;
+            EXPECT_TRUE(object["event"].is_string());
+            EXPECT_TRUE(object["args"].is_array());
+            EXPECT_EQ(object.size(), 4u);
+        } else {
+            sawLog = true;
+            EXPECT_TRUE(object["log"].is_string());
+            EXPECT_EQ(object.size(), 3u);
+        }
+    }
+    EXPECT_TRUE(sawEvent);
+    EXPECT_TRUE(sawLog);
+    EXPECT_NE(first.out.find("\"event\":\"PostGameStateChange\",\"args\":[\"Gameplay\",\"PreGameplay\"]"),
+              std::string::npos);
+}
+
+}  // namespace
