@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "game/analytics/analytics_manager.h"
 #include "game/analytics/social_manager.h"
+#include "game/audio/audio_manager.h"
 #include "game/flow/assets_configuration.h"
 #include "game/flow/audio_configuration.h"
 #include "game/flow/game_manager.h"
@@ -36,6 +37,7 @@ void BuildGameScene(engine::Scene& scene) {
     root.CreateChild("GameplayManager").AddComponent<GameplayManager>();
     root.CreateChild("GUIManager").AddComponent<GUIManager>();
     root.CreateChild("GameManager").AddComponent<GameManager>();
+    root.CreateChild("AudioManager").AddComponent<AudioManager>();
     root.CreateChild("AnalyticsManager").AddComponent<AnalyticsManager>();
     root.CreateChild("SocialManager").AddComponent<SocialManager>();
     root.SetActive(true);

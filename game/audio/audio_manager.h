@@ -1,0 +1,75 @@
+// Plays the game's sound: a short effect when a piece is picked up, when pieces change places during
+// a drag and for every merge, the merge sound rising in pitch with the merge's value, and the music
+// loop while the player has music on. All effects share one source, so a pitch change bends every
+// effect still ringing.
+#pragma once
+
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "game/audio/game_sounds.h"
+#include "game/audio/pitch_type.h"
+#include "game/audio/sound.h"
+#include "game/flow/asset_ref.h"
+#include "game/flow/singleton_behaviour.h"
+
+namespace engine {
+class Mixer;
+}
+
+namespace game {
+
+class AudioManager : public SingletonBehaviour<AudioManager> {
+public:
+    // The player's music setting as of the first frame (and of SetMusicOn).
+    bool musicInOn = true;
+    engine::AudioSource musicAS;
+    // Applied to the music source when it is made.
+    float musicVolume = 0.3f;
+    // The player's sound setting as of the first frame (and of SetSfxOn); gates every effect.
+    bool sfxIsOn = true;
+    engine::AudioSource sfxAS;
+    // Applied to the effects source when it is made.
+    float sfxVolume = 0.8f;
+    float SelectionMinPitch = 0.8f;
+    float SelectionMaxPitch = 3;
+    // The merge value at which the pitch tops out.
+    float MaxCombo = 5;
+    // The game's own loop unless the scene names another registered clip.
+    AudioClipRef musicClip{GameSounds::kMusic};
+
+    void PlaySfxOneShot(Sound sound);
+    void PlaySfxOneShotWithPitch(Sound sound, int combo);
+    // Chooses the clip and resets the pitch now, plays it after `delay` real seconds.
+    void PlaySfxOneShot(Sound sound, float delay);
+
+    // The settings switches: write the player record and apply at once. Turning sound off silences
+    // the effects still ringing and those waiting to start.
+    void SetSfxOn(bool on);
+    void SetMusicOn(bool on);
+
+    // Plays through this mixer from now on (tests pass their own); nullptr makes the manager
+    // silent. Without a call the manager uses the running host's mixer, if there is a host.
+    void SetMixer(engine::Mixer* mixer);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void OnInputDoneFeedback();
+    void OnJumpNodeFeedback();
+    void OnMergeFeedback(int value);
+
+    // The clips of the sound's set, banks expanded, in configuration order; empty when none.
+    std::vector<engine::ClipPtr> ClipSet(Sound sound);
+    engine::ClipPtr ChooseClip(Sound sound, const std::vector<engine::ClipPtr>& clips);
+    void StartMusic();
+
+    std::vector<int> _randomOtherIndexes;
+    bool musicStarted = false;
+};
+
+}  // namespace game

@@ -1,0 +1,127 @@
+#include "game/audio/game_sounds.h"
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "engine/audio/synth.h"
+#include "game/audio/clip_registry.h"
+
+namespace game {
+
+namespace {
+
+std::string VariantName(const char* bank, int n) {
+    return std::string(bank) + "_" + std::to_string(n);
+}
+
+// The merge bell is pitched from 0.8 up to 3 times its recorded rate, and the mixer resamples
+// without filtering: every partial must stay below the output's Nyquist limit at pitch 3, so the
+// fundamental sits low and the bright upper partials stay faint. The variants keep one pitch and
+// differ in their partials' detune and balance only, so a chain still reads as rising.
+std::vector<engine::ClipPtr> MergeBells() {
+    std::vector<engine::ClipPtr> clips;
+    const float brightness[] = {0.5f, 0.56f, 0.62f};
+    for (int i = 0; i < 3; ++i) {
+        engine::BellParams p;
+        p.frequency = 523.25f;
+        p.duration = 0.9f;
+        p.brightness = brightness[i];
+        p.seed = static_cast<uint32_t>(11 + i);
+        p.peak = 0.5f;
+        p.name = VariantName(GameSounds::kMerge, i + 1);
+        clips.push_back(engine::Synth::Bell(p));
+    }
+    return clips;
+}
+
+// Soft and round: a low-brightness blip that lands a little lower each variant.
+std::vector<engine::ClipPtr> PickUpPops() {
+    std::vector<engine::ClipPtr> clips;
+    const float frequency[] = {520.f, 580.f, 480.f};
+    for (int i = 0; i < 3; ++i) {
+        engine::PopParams p;
+        p.frequency = frequency[i];
+        p.duration = 0.07f;
+        p.brightness = 0.2f;
+        p.seed = static_cast<uint32_t>(21 + i);
+        p.peak = 0.45f;
+        p.name = VariantName(GameSounds::kInputDone, i + 1);
+        clips.push_back(engine::Synth::Pop(p));
+    }
+    return clips;
+}
+
+// Pieces knocking into place: a short, dry click with a woody body.
+std::vector<engine::ClipPtr> PlaceClicks() {
+    std::vector<engine::ClipPtr> clips;
+    const float frequency[] = {300.f, 340.f, 270.f};
+    for (int i = 0; i < 3; ++i) {
+        engine::ClickParams p;
+        p.frequency = frequency[i];
+        p.duration = 0.045f;
+        p.brightness = 0.3f;
+        p.seed = static_cast<uint32_t>(31 + i);
+        p.peak = 0.45f;
+        p.name = VariantName(GameSounds::kJump, i + 1);
+        clips.push_back(engine::Synth::Click(p));
+    }
+    return clips;
+}
+
+}  // namespace
+
+std::vector<GameSounds::Bank> GameSounds::SynthesiseEffects() {
+    return {
+        {kInputDone, PickUpPops()},
+        {kJump, PlaceClicks()},
+        {kMerge, MergeBells()},
+    };
+}
+
+// A slow pad in the bell's key, kept above the range small phone speakers lose.
+engine::ClipPtr GameSounds::SynthesiseMusic() {
+    engine::AmbientParams p;
+    p.frequency = 261.63f;
+    p.duration = 16;
+    p.chords = 4;
+    p.brightness = 0.25f;
+    p.seed = 2;
+    p.peak = 0.5f;
+    p.name = kMusic;
+    return engine::Synth::AmbientLoop(p);
+}
+
+void GameSounds::Register() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    for (Bank& bank : SynthesiseEffects()) {
+        for (const engine::ClipPtr& clip : bank.clips) {
+            if (!ClipRegistry::Contains(clip->Name())) ClipRegistry::Register(clip);
+        }
+        if (!ClipRegistry::Contains(bank.name)) ClipRegistry::Register(bank.name, std::move(bank.clips));
+    }
+}
+
+engine::ClipPtr GameSounds::Music() {
+    if (const auto& registered = ClipRegistry::Find(kMusic); !registered.empty()) return registered.front();
+    // Waited for at exit if the game quits while it is still being made.
+    static std::future<engine::ClipPtr> pending;
+    if (!pending.valid()) {
+        try {
+            pending = std::async(std::launch::async, &GameSounds::SynthesiseMusic);
+        } catch (const std::system_error&) {
+            // A platform without threads makes it here and now.
+            ClipRegistry::Register(SynthesiseMusic());
+            return ClipRegistry::Find(kMusic).front();
+        }
+    }
+    if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+    ClipRegistry::Register(pending.get());
+    return ClipRegistry::Find(kMusic).front();
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+// The game's sounds, synthesised at start-up so that the game ships no audio files: a few variants
+// each of the pick-up pop, the wooden click of pieces changing places and the merge bell, and the
+// music loop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace game {
+
+struct GameSounds {
+    // The bank names are the clip names the audio configuration lists; each variant is also
+    // registered alone, as "<bank>_<n>" counting from 1.
+    static constexpr const char* kInputDone = "InputDone";
+    static constexpr const char* kJump = "Jump";
+    static constexpr const char* kMerge = "Merge";
+    static constexpr const char* kMusic = "Music";
+
+    struct Bank {
+        std::string name;
+        std::vector<engine::ClipPtr> clips;
+    };
+
+    // Makes the effect banks anew (the same samples every time).
+    static std::vector<Bank> SynthesiseEffects();
+    static engine::ClipPtr SynthesiseMusic();
+
+    // Registers the effect banks and their variants the first time it is called; a name that is
+    // registered already keeps its clips.
+    static void Register();
+
+    // The music loop once it exists. The loop takes longer to make than a frame may, so the first
+    // call (when no clip is registered under kMusic) starts making it in the background; calls
+    // answer nullptr until it is done, then it is registered and answered. Main thread only.
+    static engine::ClipPtr Music();
+};
+
+}  // namespace game
