@@ -37,8 +37,9 @@ constexpr int kGlowOrder = -1;
 
 constexpr float kTileSize = 0.88f;
 constexpr float kTileCorner = 0.16f;
-// Label sizes are authored in tenths of a tile, so the label sits in a node scaled by a tenth.
-constexpr float kLabelUnit = 0.1f;
+// Label sizes are authored in tenths of a tile (a little less, so two wide letters keep a margin);
+// the label sits in a node scaled by that unit.
+constexpr float kLabelUnit = 0.085f;
 
 // Readable on both the light and the dark play field.
 constexpr engine::Color kCellColor{0.5f, 0.5f, 0.55f, 0.16f};

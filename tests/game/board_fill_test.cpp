@@ -34,7 +34,9 @@ std::set<std::int64_t> Distinct(const Grid& g) {
 }
 
 // The board is destroyed at the end of the next frame; a new one can be built meanwhile.
-void Drop(Board& board) { board.Object().Destroy(); }
+void Drop(Board& board) {
+    board.Object().Destroy();
+}
 
 TEST_F(BoardFill, NewBoardNeverShowsTwoEqualNeighbours) {
     Build();
@@ -46,7 +48,8 @@ TEST_F(BoardFill, NewBoardNeverShowsTwoEqualNeighbours) {
             board.FillBoardInstant();
             const Grid values = Values(board);
             ASSERT_FALSE(HasEqualNeighbours(values)) << size << "x" << size << " seed " << seed;
-            std::set<std::int64_t> allowed(board.loopedUniqueNodeTypes.begin(), board.loopedUniqueNodeTypes.end());
+            std::set<std::int64_t> allowed(board.loopedUniqueNodeTypes.begin(),
+                                           board.loopedUniqueNodeTypes.end());
             for (auto v : Distinct(values)) ASSERT_TRUE(allowed.count(v)) << v << " seed " << seed;
             for (int x = 0; x < size; ++x)
                 for (int y = 0; y < size; ++y) ASSERT_TRUE(board.SlotAt(x, y)->IsTaken);
@@ -170,7 +173,8 @@ TEST_F(BoardFill, RefillForcesTheLastOneOrTwoOfTheSmallestMonitoredValue) {
             engine::Log::BeginCapture();
             board.FillDataWithInstant();
             const auto log = engine::Log::EndCapture();
-            EXPECT_NE(std::find(log.begin(), log.end(), "Zostalo: " + std::to_string(c.monitoredCount)), log.end());
+            EXPECT_NE(std::find(log.begin(), log.end(), "Zostalo: " + std::to_string(c.monitoredCount)),
+                      log.end());
             const auto column = Values(board)[2];
             if (c.forced) {
                 // Each new piece is made in the top slot: the first two see no 2 there and take it; the
@@ -181,8 +185,8 @@ TEST_F(BoardFill, RefillForcesTheLastOneOrTwoOfTheSmallestMonitoredValue) {
             } else {
                 for (auto v : column) EXPECT_TRUE(v == 4 || v == 8 || v == 16 || v == 32) << v;
             }
-            EXPECT_EQ(board.numbersMonitored, c.monitoredCount == 0 ? std::vector<std::int64_t>{}
-                                                                    : std::vector<std::int64_t>{2});
+            EXPECT_EQ(board.numbersMonitored,
+                      c.monitoredCount == 0 ? std::vector<std::int64_t>{} : std::vector<std::int64_t>{2});
             Drop(board);
             Frames(1);
         }
@@ -233,7 +237,8 @@ TEST_F(BoardFill, FallbackBag) {
     Build();
     Board& board = NewBoard({3, 3});
     board.loopedRandomizedNodeTypes = {2, 4, 8};
-    EXPECT_EQ(board.CreateRandomNode(board.SlotAt(0, 0))->Value(), 4) << "the first fallback piece takes element 1";
+    EXPECT_EQ(board.CreateRandomNode(board.SlotAt(0, 0))->Value(), 4)
+        << "the first fallback piece takes element 1";
     EXPECT_EQ(board.CreateRandomNode(board.SlotAt(0, 1))->Value(), 8);
     EXPECT_EQ(board.CreateRandomNode(board.SlotAt(0, 2))->Value(), 2) << "the bag is read in a loop";
 

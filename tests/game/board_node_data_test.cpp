@@ -24,7 +24,9 @@ protected:
     }
 };
 
-constexpr std::int64_t Pow2(int n) { return std::int64_t{1} << n; }
+constexpr std::int64_t Pow2(int n) {
+    return std::int64_t{1} << n;
+}
 
 TEST_F(NodeDataTable, FreshStartHoldsTwoToThirtyTwoAndNextIsSixtyFour) {
     Build();
@@ -157,7 +159,8 @@ TEST_F(ThemeSwitch, ValueAfterTheLastMaterialSwitchesAndTheLongerTableReusesMate
     gm->NodesData.push_back(record);
     EXPECT_EQ(gm->currentTheme, 0);
     EXPECT_EQ(record->NodeMeshMaterial, Mat(0, 0));
-    EXPECT_EQ(TableMaterials(), (std::vector{Mat(0, 0), Mat(0, 1), Mat(0, 2), Mat(0, 0), Mat(0, 1), Mat(0, 0)}));
+    EXPECT_EQ(TableMaterials(),
+              (std::vector{Mat(0, 0), Mat(0, 1), Mat(0, 2), Mat(0, 0), Mat(0, 1), Mat(0, 0)}));
     EXPECT_EQ(gm->NodesData[0]->NodeMeshMaterial, record->NodeMeshMaterial)
         << "the new value takes the material the first entry got in the same switch";
     EXPECT_EQ(gameplay->currentMaterial, 1);
@@ -227,7 +230,8 @@ TEST_F(ThemeSwitch, MarkersAndTheirTemplatesTakeTheTheme) {
 }
 
 TEST(ThemeLoading, ThemeWithoutPieceMaterialsIsRefusedByName) {
-    const nlohmann::json theme = {{"type", "ThemeSO"}, {"name", "Bare"}, {"nodeMaterials", nlohmann::json::array()}};
+    const nlohmann::json theme = {
+        {"type", "ThemeSO"}, {"name", "Bare"}, {"nodeMaterials", nlohmann::json::array()}};
     ThemeSO bare;
     ConfigReader reader(theme, "themes/Bare.json");
     try {
