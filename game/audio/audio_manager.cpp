@@ -156,6 +156,11 @@ void AudioManager::SetMusicOn(bool on) {
 }
 
 void AudioManager::StartMusic() {
+    // Nothing would hear it, so there is no point in making it.
+    if (!musicAS.HasMixer()) {
+        musicStarted = true;
+        return;
+    }
     const std::vector<engine::ClipPtr>& registered = musicClip.Get();
     engine::ClipPtr clip;
     if (!registered.empty())

@@ -17,10 +17,10 @@ std::string VariantName(const char* bank, int n) {
     return std::string(bank) + "_" + std::to_string(n);
 }
 
-// The merge bell is pitched from 0.8 up to 3 times its recorded rate, and the mixer resamples
-// without filtering: every partial must stay below the output's Nyquist limit at pitch 3, so the
-// fundamental sits low and the bright upper partials stay faint. The variants keep one pitch and
-// differ in their partials' detune and balance only, so a chain still reads as rising.
+// Merges play the bell at 0.8 up to 3 times its recorded rate, and the mixer resamples without
+// filtering, so a partial pushed past the output's Nyquist limit would fold back as a sour tone. At
+// 523 Hz the highest partial (about 9 times the fundamental) still sits near 14 kHz at pitch 3. The
+// variants keep one pitch and differ only in detune and balance, so a chain still reads as rising.
 std::vector<engine::ClipPtr> MergeBells() {
     std::vector<engine::ClipPtr> clips;
     const float brightness[] = {0.5f, 0.56f, 0.62f};
@@ -37,7 +37,7 @@ std::vector<engine::ClipPtr> MergeBells() {
     return clips;
 }
 
-// Soft and round: a low-brightness blip that lands a little lower each variant.
+// Soft and round: a dull blip whose pitch drops quickly, three of them a few semitones apart.
 std::vector<engine::ClipPtr> PickUpPops() {
     std::vector<engine::ClipPtr> clips;
     const float frequency[] = {520.f, 580.f, 480.f};
@@ -81,9 +81,11 @@ std::vector<GameSounds::Bank> GameSounds::SynthesiseEffects() {
     };
 }
 
-// A slow pad in the bell's key, kept above the range small phone speakers lose.
+// A slow pad in the bell's key, kept above the range small phone speakers lose. Nothing in it
+// reaches 2 kHz, so half the output rate holds it whole and halves the time it takes to make.
 engine::ClipPtr GameSounds::SynthesiseMusic() {
     engine::AmbientParams p;
+    p.sampleRate = engine::AudioClip::kDefaultSampleRate / 2;
     p.frequency = 261.63f;
     p.duration = 16;
     p.chords = 4;
