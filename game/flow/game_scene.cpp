@@ -4,6 +4,7 @@
 #include "game/analytics/analytics_manager.h"
 #include "game/analytics/social_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/content/board_content.h"
 #include "game/flow/assets_configuration.h"
 #include "game/flow/audio_configuration.h"
 #include "game/flow/game_manager.h"
@@ -24,6 +25,8 @@ int Startup() {
         AudioConfiguration::instance();
         GUIConfiguration::instance();
         LevelsConfiguration::instance();
+        // The templates are registered under the names the assets configuration gives them.
+        RegisterBoardContent();
     } catch (const ConfigurationError& error) {
         engine::Log::Line(error.what());
         return kConfigurationError;
@@ -34,7 +37,9 @@ int Startup() {
 void BuildGameScene(engine::Scene& scene) {
     engine::SceneObject& root = scene.CreateObject("Game");
     root.SetActive(false);
-    root.CreateChild("GameplayManager").AddComponent<GameplayManager>();
+    auto& gameplay = root.CreateChild("GameplayManager").AddComponent<GameplayManager>();
+    // Before the game manager wakes: its start-up paints the background in the theme.
+    gameplay.backgroundRenderer = &CreatePlayFieldBackground(scene, &root);
     root.CreateChild("GUIManager").AddComponent<GUIManager>();
     root.CreateChild("GameManager").AddComponent<GameManager>();
     root.CreateChild("AudioManager").AddComponent<AudioManager>();
