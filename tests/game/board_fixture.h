@@ -50,7 +50,6 @@ protected:
     void SetUp() override {
         SpineTest::SetUp();
         ASSERT_EQ(game::Startup(), 0);
-        game::RegisterBoardContent();
         engine::Random::Seed(1234);
     }
     void TearDown() override {
