@@ -1,7 +1,10 @@
-// The screen manager: opens screens by type and removes them again. Screens themselves arrive with
-// the screen templates; until then nothing is shown and every open request is answered with none.
+// The screen manager: creates screens from the templates of the GUI configuration, finds them again
+// by type and removes them. It also brings the UI's touch lock and the layer flying items cross.
 #pragma once
 
+#include <vector>
+
+#include "engine/core/ref.h"
 #include "game/flow/singleton_behaviour.h"
 #include "game/ui/gui_screen_type.h"
 
@@ -11,10 +14,27 @@ class GUIScreen;
 
 class GUIManager : public SingletonBehaviour<GUIManager> {
 public:
-    // The open screen of this type, created (and set up and opened, as asked) when none is open.
+    // Screens this manager created and has not removed, oldest first.
+    std::vector<engine::Ref<GUIScreen>> AllOpenedUIScreens;
+
+    // The listed screen of this type as it is, or a new one from the first template of that type (set
+    // up and opened as asked); nullptr, with a log line, when the configuration has no such template.
     virtual GUIScreen* GetGUIScreen(GUIScreenType type, bool autoSetup, bool autoOpen);
-    // Closes the open screen of this type; a type that is not open is ignored.
+    // Closes the first listed screen of this type and forgets it; a type that is not listed is ignored.
     virtual void RemoveGUIScreen(GUIScreenType type);
+    // For the buttons of screens: a short lock of all UI touches, so one tap cannot trigger two buttons.
+    void ButtonOnClick();
+
+    // The live manager, or nullptr. Unlike instance() it never makes one, so screens that go while the
+    // scene is torn down can ask.
+    static GUIManager* Existing() { return _instance.Get(); }
+    // Drops the screen from the list (it is being destroyed).
+    void Forget(const GUIScreen& screen);
+
+    void Awake() override;
+
+private:
+    void DropGone();
 };
 
 }  // namespace game

@@ -1,0 +1,21 @@
+// The authored screens, built in code: the in-game HUDs of both themes, the win and lose screens, the
+// tutorial, reshuffle, coins and example screens, and the pictures and small templates they use (the
+// flying star, the combo sparks). Each screen template is registered under the name the GUI
+// configuration gives its type, laid out for a portrait phone.
+#pragma once
+
+namespace game {
+
+// A star that flies across the UI (Vex_GUICollection items).
+inline constexpr const char* kFlyingStarTemplate = "UI_FlyingStar";
+// The sparks at the combo text when the combo grows.
+inline constexpr const char* kComboBurstTemplate = "UI_ComboBurst";
+// The pictures: a five-pointed star and a pointing hand.
+inline constexpr const char* kStarSprite = "UI_Star";
+inline constexpr const char* kHandSprite = "UI_Hand";
+
+// Registers the pictures and templates (again: a second call replaces them). Needs the GUI
+// configuration loaded, for the template names.
+void RegisterScreenContent();
+
+}  // namespace game

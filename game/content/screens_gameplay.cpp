@@ -1,0 +1,208 @@
+// The in-game HUD of both themes. The board takes the upper middle of a portrait screen, so the HUD
+// keeps a thin strip at the top (level and experience, restart) and the room below the board (score,
+// best, combo, extra moves, board size).
+#include <string>
+
+#include "engine/tween/sequence.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/ui/ui_animator.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/content/screens.h"
+#include "game/content/screens_kit.h"
+#include "game/content/screens_parts.h"
+#include "game/ui/chain_stars.h"
+#include "game/ui/extra_moves.h"
+#include "game/ui/gameplay_screen.h"
+#include "game/ui/player_experience_panel.h"
+#include "game/ui/player_score_panel.h"
+#include "game/ui/ui_spark_burst.h"
+#include "game/ui/vex_safe_area_panel.h"
+
+namespace game::screens_kit {
+namespace {
+
+using engine::Vec2;
+
+constexpr Vec2 kTop{0.5f, 1};
+constexpr Vec2 kBottom{0.5f, 0};
+// Over the middle of the board, where centre-stage effects show.
+constexpr Vec2 kBoardCentre{0.5f, 0.64f};
+
+engine::Text* TextOf(engine::SceneObject& o) {
+    return o.GetComponent<engine::Text>();
+}
+
+// The three states of the combo text: pop in, a punch when the combo grows, fade away at the end.
+void AddComboStates(engine::UIAnimator& animator) {
+    animator.AddState(PlayerScorePanel::kComboBegin, [](engine::SceneObject& o) {
+        engine::Text* text = TextOf(o);
+        engine::Transform& t = o.GetTransform();
+        t.localScale = {0.4f, 0.4f, 1};
+        if (text) text->color.a = 1;
+        return engine::tween::Sequence(o).Append(
+            engine::tween::Scale(t, 1.f, 0.25f).SetEase(engine::tween::Ease::OutBack));
+    });
+    animator.AddState(PlayerScorePanel::kComboClimax, [](engine::SceneObject& o) {
+        engine::Text* text = TextOf(o);
+        engine::Transform& t = o.GetTransform();
+        if (text) text->color.a = 1;
+        t.localScale = engine::Vec3::One();
+        return engine::tween::Sequence(o)
+            .Append(engine::tween::Scale(t, 1.35f, 0.08f))
+            .Append(engine::tween::Scale(t, 1.f, 0.22f).SetEase(engine::tween::Ease::OutBack));
+    });
+    animator.AddState(PlayerScorePanel::kComboEnd, [](engine::SceneObject& o) {
+        engine::Transform& t = o.GetTransform();
+        auto seq = engine::tween::Sequence(o).Append(engine::tween::Scale(t, 0.8f, 0.3f));
+        if (engine::Text* text = TextOf(o)) seq.Join(engine::tween::TextFade(*text, 0, 0.3f));
+        return seq;
+    });
+    animator.defaultState = PlayerScorePanel::kComboBegin;
+}
+
+engine::SceneObject& Pill(engine::SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
+                          Vec2 size, engine::Color color, const std::string& label, float labelSize) {
+    engine::SceneObject& pill = At(parent, name, anchor, position, size).Object();
+    AddImage(pill, color, size.y / 2);
+    AddText(Fill(pill, "Label").Object(), label, labelSize, engine::Color::White(), true);
+    return pill;
+}
+
+void BuildTopBar(engine::SceneObject& safe, GameplayScreen& hud, const Look& look) {
+    engine::SceneObject& bar = Place(safe, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {0, 140}).Object();
+
+    engine::SceneObject& xp =
+        Place(bar, "PlayerExperience", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {760, 130}).Object();
+    auto& panel = xp.AddComponent<PlayerExperiencePanel>();
+
+    engine::SceneObject& badge =
+        Place(xp, "LevelBadge", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {130, 130}).Object();
+    AddImage(badge, look.accent, 32);
+    AddText(Place(badge, "Caption", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 34}).Object(), "LEVEL", 26,
+            look.onAccent, true);
+    auto& level = AddText(At(badge, "PlayerLevelText", {0.5f, 0.5f}, {0, -14}, {130, 80}).Object(), "1", 62,
+                          look.onAccent, true);
+
+    engine::SceneObject& track =
+        Place(xp, "ExperienceBar", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {160, 0}, {590, 48}).Object();
+    AddImage(track, look.track, 24);
+    auto& white = Place(track, "WhiteRT", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {0, 28});
+    AddImage(white.Object(), engine::Color::Hex(0xFFFFFF, 0.9f), 14);
+    auto& green = Place(track, "GreenRT", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {0, 28});
+    AddImage(green.Object(), kGreen, 14);
+
+    panel.WhiteRT = &white;
+    panel.GreenRT = &green;
+    panel.MaxFillSize = 550;
+    panel.PlayerLevelText = &level;
+
+    // The level-up: the badge swells and settles.
+    engine::SceneObject& badgeObject = badge;
+    auto& levelUp = badgeObject.AddComponent<engine::UIAnimationPlayer>();
+    levelUp.clip = [](engine::SceneObject& o) {
+        engine::Transform& t = o.GetTransform();
+        t.localScale = engine::Vec3::One();
+        return engine::tween::Sequence(o)
+            .Append(engine::tween::Scale(t, 1.3f, 0.15f))
+            .Append(engine::tween::Scale(t, 1.f, 0.35f).SetEase(engine::tween::Ease::OutBack));
+    };
+    panel.LevelUpAnimation = &levelUp;
+
+    auto& restart =
+        AddButton(bar, "RestartButton", {1, 0.5f}, {-105, 0}, {130, 130}, "\u21BB", 76, look.card, look.text);
+    hud.RestartButton = &restart;
+}
+
+void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look) {
+    engine::SceneObject& block = Fill(safe, "PlayerScore").Object();
+    auto& score = block.AddComponent<PlayerScorePanel>();
+
+    AddText(At(block, "ScoreLabel", kBottom, {0, 660}, {600, 56}).Object(), "SCORE", 42, look.softText, true);
+    auto& current = AddText(At(block, "CurrentScoreText", kBottom, {0, 568}, {1000, 150}).Object(), "0", 136,
+                            look.text, true);
+    AddText(Place(block, "BestLabel", kBottom, kBottom, {1, 0.5f}, {-14, 472}, {400, 64}).Object(), "BEST",
+            46, look.softText, true, engine::HorizontalAlign::Right);
+    auto& best =
+        AddText(Place(block, "BestScoreText", kBottom, kBottom, {0, 0.5f}, {14, 472}, {400, 64}).Object(),
+                "0", 46, look.text, true, engine::HorizontalAlign::Left);
+    hud.CurrentScoreText = &current;
+    hud.BestScoreText = &best;
+    auto& stars = hud.Object().AddComponent<ChainStars>();
+    stars.ScoreText = &current;
+    stars.StarTemplate = TemplateRef{kFlyingStarTemplate};
+
+    engine::SceneObject& banner = Pill(block, "NewBestScore", kBottom, {0, 472}, {480, 90},
+                                       engine::Color::Hex(0xE8546A), "NEW BEST!", 50);
+    banner.SetActive(false);
+    engine::SceneObject& bannerSparks =
+        At(block, "NewBestScoreParticle", kBottom, {0, 472}, {10, 10}).Object();
+    auto& sparks = bannerSparks.AddComponent<UISparkBurst>();
+    sparks.sprite = kStarSprite;
+    sparks.color = kGold;
+    sparks.count = 14;
+    sparks.distance = 260;
+    sparks.lifetime = 0.8f;
+    sparks.sparkSize = 44;
+    bannerSparks.SetActive(false);
+    score.newBestScore = &banner;
+    score.particleNewBestScore = &bannerSparks;
+
+    engine::SceneObject& combo = At(block, "ComboText", kBottom, {0, 372}, {800, 110}).Object();
+    auto& comboText = AddText(combo, "Combo 2X", 80, look.accent, true);
+    AddComboStates(combo.AddComponent<engine::UIAnimator>());
+    combo.SetActive(false);
+    score.comboMultipler = &comboText;
+    score.comboAnim = combo.GetComponent<engine::UIAnimator>();
+    score.particleCombo = TemplateRef{kComboBurstTemplate};
+
+    engine::SceneObject& combo2 = Pill(block, "Combo2Panel", kBottom, {0, 268}, {560, 100},
+                                       engine::Color::Hex(0x4C8DF6), "NICE COMBO!", 54);
+    combo2.SetActive(false);
+    engine::SceneObject& combo3 = Pill(block, "Combo3Panel", kBottom, {0, 268}, {640, 100},
+                                       engine::Color::Hex(0x9B59D0), "AMAZING COMBO!", 54);
+    combo3.SetActive(false);
+    hud.Combo2PanelGO = &combo2;
+    hud.Combo3PanelGO = &combo3;
+
+    engine::SceneObject& congrats = At(block, "Congratulations", kBoardCentre, {0, 0}, {940, 260}).Object();
+    AddImage(congrats, kDim.WithAlpha(0.8f), 48);
+    auto& congratsText = AddText(congrats, "", 60, engine::Color::White(), true);
+    congrats.SetActive(false);
+    score.congratulations = &congratsText;
+}
+
+void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
+    engine::SceneObject& area = Fill(safe, "ExtraMoves").Object();
+    auto& moves = area.AddComponent<ExtraMoves>();
+    auto& corner = At(area, "ExtraMoveCorner", {0, 0}, {150, 120}, {10, 10});
+    auto& centre = At(area, "ExtraMoveCenter", kBoardCentre, {0, 0}, {10, 10});
+    auto& holder = At(area, "ExtraMovesHolder", {0, 0}, {150, 120}, {150, 150});
+    engine::SceneObject& badge = Fill(holder.Object(), "Badge").Object();
+    auto& image = AddImage(badge, look.accent, 75);
+    auto& count = AddText(Fill(holder.Object(), "Count").Object(), "3", 80, look.onAccent, true);
+    AddText(At(holder.Object(), "Caption", {0.5f, 0}, {0, -30}, {260, 44}).Object(), "MOVES", 32,
+            look.softText, true);
+    moves.ExtraMovesImages = {&image};
+    moves.extraMoves = &count;
+    moves.ExtraMoveActive = look.accent;
+    moves.ExtraMoveNotActive = look.track;
+    moves.HolderTR = &holder;
+    moves.ExtraMoveCornerTR = &corner;
+    moves.ExtraMoveCenterTR = &centre;
+}
+
+}  // namespace
+
+void BuildGameplayScreen(const std::string& name, GUIScreenType type, const Look& look) {
+    GUIScreen& screen = ScreenRoot(name, type, 10);
+    engine::SceneObject& root = screen.Object();
+    auto& hud = root.AddComponent<GameplayScreen>();
+    auto& safe = Fill(root, "SafeArea");
+    safe.Object().AddComponent<Vex_SafeAreaPanel>();
+    BuildTopBar(safe.Object(), hud, look);
+    BuildScore(safe.Object(), hud, look);
+    BuildExtraMoves(safe.Object(), look);
+    BuildLevelSizeSwitch(root, safe.Object(), look);
+}
+
+}  // namespace game::screens_kit

@@ -1,0 +1,109 @@
+#include "game/content/screens_kit.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+
+namespace game::screens_kit {
+
+Look LightLook() {
+    return {
+        engine::Color::Hex(0x3A3541),         // text
+        engine::Color::Hex(0x8A8190),         // softText
+        engine::Color::Hex(0xFFFFFF),         // card
+        engine::Color::Hex(0x3A3541, 0.12f),  // track
+        engine::Color::Hex(0xF28F1C),         // accent
+        engine::Color::Hex(0xFFFFFF),         // onAccent
+        engine::Color::Hex(0x3FA96A),         // button
+        engine::Color::Hex(0xFFFFFF),         // onButton
+    };
+}
+
+Look DarkLook() {
+    return {
+        engine::Color::Hex(0xF1F3F5),         // text
+        engine::Color::Hex(0x9AA3B5),         // softText
+        engine::Color::Hex(0x2A3046),         // card
+        engine::Color::Hex(0xFFFFFF, 0.14f),  // track
+        engine::Color::Hex(0x4DABF7),         // accent
+        engine::Color::Hex(0xFFFFFF),         // onAccent
+        engine::Color::Hex(0x3FA96A),         // button
+        engine::Color::Hex(0xFFFFFF),         // onButton
+    };
+}
+
+engine::RectTransform& Place(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,
+                             engine::Vec2 anchorMax, engine::Vec2 pivot, engine::Vec2 position,
+                             engine::Vec2 size) {
+    auto& rect = parent.CreateChild(name).AddComponent<engine::RectTransform>();
+    rect.anchorMin = anchorMin;
+    rect.anchorMax = anchorMax;
+    rect.pivot = pivot;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+engine::RectTransform& At(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchor,
+                          engine::Vec2 position, engine::Vec2 size) {
+    return Place(parent, name, anchor, anchor, {0.5f, 0.5f}, position, size);
+}
+
+engine::RectTransform& Fill(engine::SceneObject& parent, const std::string& name) {
+    auto& rect = parent.CreateChild(name).AddComponent<engine::RectTransform>();
+    rect.Stretch();
+    return rect;
+}
+
+engine::Image& AddImage(engine::SceneObject& object, engine::Color color, float cornerRadius,
+                        bool blocksTouches) {
+    auto& image = object.AddComponent<engine::Image>();
+    image.color = color;
+    image.cornerRadius = cornerRadius;
+    image.raycastTarget = blocksTouches;
+    return image;
+}
+
+engine::Text& AddText(engine::SceneObject& object, const std::string& text, float size, engine::Color color,
+                      bool bold, engine::HorizontalAlign align) {
+    auto& t = object.AddComponent<engine::Text>();
+    t.text = text;
+    t.fontSize = size;
+    t.color = color;
+    t.bold = bold;
+    t.alignment.horizontal = align;
+    return t;
+}
+
+engine::Button& AddButton(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchor,
+                          engine::Vec2 position, engine::Vec2 size, const std::string& label, float labelSize,
+                          engine::Color color, engine::Color labelColor) {
+    engine::SceneObject& object = At(parent, name, anchor, position, size).Object();
+    AddImage(object, color, size.y / 2, true);
+    auto& button = object.AddComponent<engine::Button>();
+    AddText(Fill(object, "Label").Object(), label, labelSize, labelColor, true);
+    return button;
+}
+
+GUIScreen& ScreenRoot(const std::string& templateName, GUIScreenType type, int sortOrder) {
+    engine::SceneObject& root = engine::TemplateLibrary::Instance().Create(templateName);
+    auto& screen = root.AddComponent<GUIScreen>();
+    screen.GUIScreenType = type;
+    screen.SortOrder = sortOrder;
+    root.AddComponent<engine::RectTransform>().Stretch();
+    root.AddComponent<engine::Canvas>().sortingOrder = sortOrder;
+    root.AddComponent<engine::CanvasGroup>();
+    return screen;
+}
+
+void Veil(engine::SceneObject& root) {
+    AddImage(Fill(root, "Veil").Object(), kDim, 0, true);
+}
+
+engine::SceneObject& Card(engine::SceneObject& parent, engine::Vec2 position, engine::Vec2 size,
+                          engine::Color color) {
+    engine::SceneObject& card = At(parent, "Card", {0.5f, 0.5f}, position, size).Object();
+    AddImage(card, color, 48, true);
+    return card;
+}
+
+}  // namespace game::screens_kit

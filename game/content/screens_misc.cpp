@@ -1,0 +1,80 @@
+// The smaller screens: the tutorial's text, the reshuffle notice, the coins card and the sample
+// screen.
+#include <string>
+
+#include "engine/ui/button.h"
+#include "game/content/screens_parts.h"
+#include "game/ui/example_gui_screen.h"
+
+namespace game::screens_kit {
+namespace {
+
+using engine::Vec2;
+constexpr Vec2 kCentre{0.5f, 0.5f};
+
+// A template button cannot point at the screen it will be cloned into; the screen binds it when it
+// opens, through a callback it is handed itself in.
+void CloseOnClick(GUIScreen& screen, const std::string& buttonName) {
+    screen.PreOpenEvent.push_back([buttonName](GUIScreen& self) {
+        engine::SceneObject* object = self.Object().FindInDescendants(buttonName);
+        auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
+        if (!button) return;
+        GUIScreen* target = &self;
+        button->onClick.AddListener([target] { target->ClosePopup(); });
+    });
+}
+
+}  // namespace
+
+void BuildTutorialScreen(const std::string& name) {
+    const Look look = DarkLook();
+    GUIScreen& screen = ScreenRoot(name, GUIScreenType::Tutorial, 20);
+    // Only words: the board below keeps every touch.
+    screen.ScreenIsInteractable = false;
+    engine::SceneObject& root = screen.Object();
+    engine::SceneObject& back = At(root, "TutorialBackImage", {0.5f, 0}, {0, 300}, {960, 170}).Object();
+    AddImage(back, look.card.WithAlpha(0.92f), 40);
+    AddText(At(back, "TutorialText", kCentre, {0, 0}, {900, 150}).Object(), "Drag the piece down its column",
+            50, look.text, true);
+}
+
+void BuildReshuffleScreen(const std::string& name) {
+    GUIScreen& screen = ScreenRoot(name, GUIScreenType::Reshuffle, 40);
+    screen.ScreenIsInteractable = false;
+    // A notice: it leaves by itself.
+    screen.PostOpenEvent.push_back([](GUIScreen& self) { self.ClosePopup(1.5f); });
+    engine::SceneObject& pill = At(screen.Object(), "Notice", {0.5f, 0.64f}, {0, 0}, {900, 220}).Object();
+    AddImage(pill, kDim.WithAlpha(0.85f), 48);
+    AddText(Fill(pill, "Text").Object(), "No moves left\nShuffling the board", 58, engine::Color::White(),
+            true);
+}
+
+void BuildCoinsScreen(const std::string& name) {
+    const Look look = LightLook();
+    GUIScreen& screen = ScreenRoot(name, GUIScreenType::CoinsCollection, 60);
+    engine::SceneObject& root = screen.Object();
+    Veil(root);
+    engine::SceneObject& card = Card(root, {0, 0}, {860, 640}, look.card);
+    engine::SceneObject& coin = At(card, "Coin", kCentre, {0, 150}, {170, 170}).Object();
+    AddImage(coin, kGold, 85);
+    AddText(coin, "C", 100, engine::Color::White(), true);
+    AddText(At(card, "Title", kCentre, {0, -30}, {800, 110}).Object(), "COINS COLLECTED", 70, look.text,
+            true);
+    AddButton(card, "CloseButton", kCentre, {0, -210}, {420, 140}, "CLOSE", 60, look.button, look.onButton);
+    CloseOnClick(screen, "CloseButton");
+}
+
+void BuildExampleScreen(const std::string& name) {
+    const Look look = LightLook();
+    GUIScreen& screen = ScreenRoot(name, GUIScreenType::Example, 70);
+    engine::SceneObject& root = screen.Object();
+    Veil(root);
+    engine::SceneObject& card = Card(root, {0, 0}, {860, 560}, look.card);
+    AddText(At(card, "Title", kCentre, {0, 120}, {800, 110}).Object(), "EXAMPLE SCREEN", 70, look.text, true);
+    auto& close = AddButton(card, "CloseButton", kCentre, {0, -130}, {420, 140}, "CLOSE", 60, look.button,
+                            look.onButton);
+    auto& example = root.AddComponent<ExampleGUIScreen>();
+    example.CloseButton = &close;
+}
+
+}  // namespace game::screens_kit

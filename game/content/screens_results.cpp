@@ -1,0 +1,94 @@
+// The screens between levels: the win screen, the lose screens of both themes and the tutorial's lose
+// screen. Each is a card over a veil with a "Next" button named NextLevelButton.
+#include <string>
+
+#include "game/content/screens.h"
+#include "game/content/screens_parts.h"
+#include "game/ui/lose_screen.h"
+#include "game/ui/win_screen.h"
+
+namespace game::screens_kit {
+namespace {
+
+using engine::Vec2;
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr int kResultOrder = 50;
+
+engine::Button& NextButton(engine::SceneObject& card, float y, const Look& look) {
+    return AddButton(card, "NextLevelButton", kCentre, {0, y}, {480, 150}, "NEXT", 64, look.button,
+                     look.onButton);
+}
+
+void Star(engine::SceneObject& parent, const std::string& name, Vec2 position, float size, float tilt) {
+    engine::SceneObject& star = At(parent, name, kCentre, position, {size, size}).Object();
+    engine::Image& image = AddImage(star, kGold);
+    image.sprite = kStarSprite;
+    star.GetTransform().localRotationZ = tilt;
+}
+
+// Score label and number; the number is the lose screen's scoreText.
+engine::Text& ScoreLines(engine::SceneObject& card, float y, float size, const Look& look) {
+    AddText(At(card, "ScoreLabel", kCentre, {0, y + size * 0.75f}, {600, 56}).Object(), "SCORE", 42,
+            look.softText, true);
+    return AddText(At(card, "ScoreText", kCentre, {0, y}, {800, size * 1.1f}).Object(), "0", size, look.text,
+                   true);
+}
+
+}  // namespace
+
+void BuildWinScreen(const std::string& name) {
+    const Look look = LightLook();
+    GUIScreen& screen = ScreenRoot(name, GUIScreenType::GameoverWin, kResultOrder);
+    engine::SceneObject& root = screen.Object();
+    Veil(root);
+    engine::SceneObject& card = Card(root, {0, 0}, {920, 1000}, look.card);
+    Star(card, "StarLeft", {-190, 330}, 140, 12);
+    Star(card, "StarMiddle", {0, 370}, 190, 0);
+    Star(card, "StarRight", {190, 330}, 140, -12);
+    auto& title = At(card, "Title", kCentre, {0, 170}, {880, 130});
+    AddText(title.Object(), "WELL DONE!", 100, look.text, true);
+    AddText(At(card, "Message", kCentre, {0, 20}, {860, 150}).Object(), "You merged three\nequal pieces.", 50,
+            look.softText);
+    auto& bonus =
+        AddText(At(card, "NodeText", kCentre, {0, -120}, {600, 90}).Object(), "", 72, look.accent, true);
+
+    auto& win = root.AddComponent<WinScreen>();
+    win.NodeText = &bonus;
+    win.TitleRT = &title;
+    win.StarTemplate = TemplateRef{kFlyingStarTemplate};
+    win.NextLevelButton = &NextButton(card, -330, look);
+}
+
+void BuildLoseScreen(const std::string& name, GUIScreenType type, const Look& look) {
+    GUIScreen& screen = ScreenRoot(name, type, kResultOrder);
+    engine::SceneObject& root = screen.Object();
+    Veil(root);
+    engine::SceneObject& card = Card(root, {0, 0}, {920, 940}, look.card);
+    AddText(At(card, "Title", kCentre, {0, 320}, {880, 120}).Object(), "OUT OF MOVES", 84, look.text, true);
+    auto& score = ScoreLines(card, 80, 150, look);
+    AddText(At(card, "Message", kCentre, {0, -120}, {860, 70}).Object(), "A fresh board is waiting.", 46,
+            look.softText);
+    auto& lose = root.AddComponent<LoseScreen>();
+    lose.scoreText = &score;
+    lose.autoNextLevel = false;
+    lose.NextLevelButton = &NextButton(card, -300, look);
+}
+
+void BuildTutorialLoseScreen(const std::string& name) {
+    const Look look = DarkLook();
+    GUIScreen& screen = ScreenRoot(name, GUIScreenType::GameoverLoseBlackTutorial, kResultOrder);
+    engine::SceneObject& root = screen.Object();
+    Veil(root);
+    engine::SceneObject& card = Card(root, {0, 0}, {920, 940}, look.card);
+    AddText(At(card, "Title", kCentre, {0, 320}, {880, 120}).Object(), "TRY AGAIN", 90, look.text, true);
+    AddText(At(card, "Message", kCentre, {0, 150}, {860, 150}).Object(),
+            "Follow the hand: make a line\nof three equal pieces.", 48, look.softText);
+    auto& score = ScoreLines(card, -60, 100, look);
+    auto& lose = root.AddComponent<LoseScreen>();
+    lose.scoreText = &score;
+    lose.autoNextLevel = false;
+    lose.NextLevelButton = &NextButton(card, -300, look);
+}
+
+}  // namespace game::screens_kit

@@ -1,0 +1,95 @@
+#include "game/ui/gameplay_screen.h"
+
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/ui/gui_screen.h"
+
+namespace game {
+
+void GameplayScreen::RemapRefs(const engine::RefRemap& remap) {
+    remap(RestartButton);
+    remap(Combo2PanelGO);
+    remap(Combo3PanelGO);
+    remap(CurrentScoreText);
+    remap(BestScoreText);
+    remap(GUIScreen);
+}
+
+void GameplayScreen::Awake() {
+    GUIScreen = Object().GetComponent<game::GUIScreen>();
+    if (engine::Button* restart = RestartButton.Get())
+        restart->onClick.AddListener([this] { RestartGame(); });
+    UpdateScoreCounter();
+    UpdateBestScore();
+}
+
+void GameplayScreen::OnEnable() {
+    engine::Bus().Subscribe(Message::OnBoardCreated, this, &GameplayScreen::OnBoardCreated);
+    engine::Bus().Subscribe(Message::OnMergeFeedbackFinal, this, &GameplayScreen::OnMergeFeedback);
+}
+
+void GameplayScreen::OnDisable() {
+    engine::Bus().Unsubscribe(Message::OnBoardCreated, this, &GameplayScreen::OnBoardCreated);
+    engine::Bus().Unsubscribe(Message::OnMergeFeedbackFinal, this, &GameplayScreen::OnMergeFeedback);
+}
+
+void GameplayScreen::OnBoardCreated(Board* /*board*/) {
+    UpdateScoreCounter();
+    UpdateBestScore();
+}
+
+void GameplayScreen::OnMergeFeedback(int combo) {
+    ComboPanel(combo);
+}
+
+void GameplayScreen::AddScore(int exp) {
+    GameplayManager::instance()->CurrentScore += exp;
+    UpdateScoreCounter();
+    UpdateBestScore();
+}
+
+void GameplayScreen::UpdateScoreCounter() {
+    if (engine::Text* text = CurrentScoreText.Get())
+        text->text = std::to_string(GameplayManager::instance()->CurrentScore);
+}
+
+void GameplayScreen::UpdateBestScore() {
+    engine::Text* text = BestScoreText.Get();
+    if (!text) return;
+    const int current = GameplayManager::instance()->CurrentScore;
+    const int best = GameManager::instance()->Progress.BestScore;
+    text->text = std::to_string(best < current ? current : best);
+}
+
+void GameplayScreen::ComboPanel(int combo) {
+    if (isComboPanelVisible) return;
+    engine::SceneObject* panel = nullptr;
+    if (combo == 2 || combo == 3)
+        panel = Combo2PanelGO.Get();
+    else if (combo >= 4)
+        panel = Combo3PanelGO.Get();
+    else
+        return;
+    if (!panel) return;
+    panel->SetActive(true);
+    isComboPanelVisible = true;
+    const engine::Ref<engine::SceneObject> shown = panel;
+    comboPanelHide = engine::tween::DelayedCall(
+        *this, ComboAnimTime,
+        [this, shown] {
+            if (engine::SceneObject* p = shown.Get()) p->SetActive(false);
+            isComboPanelVisible = false;
+        },
+        true);
+}
+
+void GameplayScreen::RestartGame() {
+    if (engine::Scene* scene = GetScene()) scene->Reload();
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+// The in-game HUD's root: score and best-score texts, the combo panels shown when a chain ends, and
+// the restart button. All score of the game accrues through AddScore.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+class Board;
+class GUIScreen;
+
+class GameplayScreen : public engine::Behaviour<GameplayScreen> {
+public:
+    engine::Ref<engine::Button> RestartButton;
+    engine::Ref<engine::SceneObject> Combo2PanelGO;  // a final combo of 2 or 3
+    engine::Ref<engine::SceneObject> Combo3PanelGO;  // a final combo of 4 or more
+    float ComboAnimTime = 1;
+    bool isComboPanelVisible = false;
+    engine::Ref<engine::Text> CurrentScoreText;
+    engine::Ref<engine::Text> BestScoreText;
+    engine::Ref<game::GUIScreen> GUIScreen;
+
+    void RemapRefs(const engine::RefRemap& remap) override;
+
+    // Binds the restart button, and shows the running score at once: a screen that replaces another
+    // at a theme switch hears no "OnBoardCreated" to do it.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void OnBoardCreated(Board* board);
+    // "OnMergeFeedbackFinal"
+    void OnMergeFeedback(int combo);
+
+    void AddScore(int exp);
+    void UpdateScoreCounter();
+    // The best score, or the current one once it is higher.
+    void UpdateBestScore();
+    void ComboPanel(int combo);
+    // Reloads the scene; start-up reads the save file again.
+    void RestartGame();
+
+private:
+    engine::tween::Tween comboPanelHide;
+};
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#include "game/ui/lose_screen.h"
+
+#include <string>
+
+#include "engine/tween/tween.h"
+#include "game/flow/game_manager.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/ui/gui_manager.h"
+#include "game/ui/gui_screen.h"
+
+namespace game {
+
+void LoseScreen::RemapRefs(const engine::RefRemap& remap) {
+    remap(GUIScreen);
+    remap(scoreText);
+    remap(NextLevelButton);
+}
+
+void LoseScreen::Awake() {
+    if (engine::Text* text = scoreText.Get())
+        text->text = std::to_string(GameplayManager::instance()->CurrentScore);
+    GUIScreen = Object().GetComponent<game::GUIScreen>();
+    if (engine::Button* next = NextLevelButton.Get()) next->onClick.AddListener([this] { StartNextLevel(); });
+    if (autoNextLevel)
+        engine::tween::DelayedCall(
+            *this, GuiVisibleTimer, [this] { StartNextLevel(); }, true);
+}
+
+void LoseScreen::StartNextLevel() {
+    GameManager::instance()->StartLevel();
+    if (game::GUIScreen* screen = GUIScreen.Get())
+        GUIManager::instance()->RemoveGUIScreen(screen->GUIScreenType);
+}
+
+}  // namespace game

@@ -1,0 +1,130 @@
+#include "game/ui/player_experience_panel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/events/event_bus.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/message.h"
+#include "game/ui/gameplay_screen.h"
+
+namespace game {
+namespace {
+void SetWidth(engine::RectTransform* rect, float width) {
+    if (rect) rect->sizeDelta.x = width;
+}
+}  // namespace
+
+void PlayerExperiencePanel::RemapRefs(const engine::RefRemap& remap) {
+    remap(WhiteRT);
+    remap(GreenRT);
+    remap(PlayerLevelText);
+    remap(LevelUpAnimation);
+    remap(gameplayScreen);
+}
+
+void PlayerExperiencePanel::Awake() {
+    gameplayScreen = Object().GetComponentInParent<GameplayScreen>();
+    UpdatePlayerExpVisualsInstant();
+}
+
+void PlayerExperiencePanel::OnEnable() {
+    auto& bus = engine::Bus();
+    bus.Subscribe(Message::OnBoardCreated, this, &PlayerExperiencePanel::OnBoardCreated);
+    bus.Subscribe(Message::OnMergeFeedbackFinal, this, &PlayerExperiencePanel::OnMergeFeedback);
+    bus.Subscribe(Message::OnAddPlayerExp, this, &PlayerExperiencePanel::AddPlayerExp);
+}
+
+void PlayerExperiencePanel::OnDisable() {
+    auto& bus = engine::Bus();
+    bus.Unsubscribe(Message::OnBoardCreated, this, &PlayerExperiencePanel::OnBoardCreated);
+    bus.Unsubscribe(Message::OnMergeFeedbackFinal, this, &PlayerExperiencePanel::OnMergeFeedback);
+    bus.Unsubscribe(Message::OnAddPlayerExp, this, &PlayerExperiencePanel::AddPlayerExp);
+}
+
+void PlayerExperiencePanel::OnBoardCreated(Board* /*board*/) {
+    UpdatePlayerExpVisualsInstant();
+}
+
+void PlayerExperiencePanel::OnMergeFeedback(int combo) {
+    UpdatePlayerExperienceByMerge(combo);
+}
+
+void PlayerExperiencePanel::UpdatePlayerExperienceByMerge(int combo) {
+    AddPlayerExp(GameplayConfiguration::instance().GetComboExp(combo));
+}
+
+void PlayerExperiencePanel::AddPlayerExp(int exp) {
+    if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(exp);
+    PlayerProgress& record = GameManager::instance()->Progress;
+    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp();
+    const int total = record.CurrentExp + exp;
+    if (total < levelUp)
+        record.CurrentExp = total;
+    else
+        LevelUpAnim(total, levelUp);
+    UpdatePlayerExpVisuals(total, levelUp, false);
+}
+
+void PlayerExperiencePanel::LevelUpAnim(int current, int levelUp) {
+    levelUpAnimInProgress = true;
+    if (engine::UIAnimationPlayer* anim = LevelUpAnimation.Get(); anim && anim->Object().ActiveInHierarchy())
+        anim->Play();
+    PlayerProgress& record = GameManager::instance()->Progress;
+    record.CurrentExp = current - levelUp;
+    record.PlayerLevel += 1;
+    if (record.PlayerLevel >= kUnlock4x4PlayerLevel && !record.level4x4Unlocked) {
+        record.level4x4Unlocked = true;
+        engine::Bus().Broadcast(Message::On4x4Unlocked);
+    }
+    levelUpSequence.Kill();
+    levelUpSequence = engine::tween::Sequence(*this)
+                          .AppendCallback([this] { UpdatePlayerExpVisuals(1, 1, true); })
+                          .AppendInterval(ProgressBarAnimTime)
+                          .AppendCallback([this] { UpdateLevelText(); })
+                          .AppendCallback([this] {
+                              levelUpAnimInProgress = false;
+                              UpdatePlayerExpVisuals();
+                          });
+}
+
+float PlayerExperiencePanel::Fill(int current, int levelUp) const {
+    const float t = levelUp != 0 ? static_cast<float>(current) / static_cast<float>(levelUp) : 1.f;
+    return engine::Lerp(0, MaxFillSize, std::clamp(t, 0.f, 1.f));
+}
+
+void PlayerExperiencePanel::UpdatePlayerExpVisuals(int current, int levelUp, bool levelUpAnim) {
+    if (!levelUpAnim && levelUpAnimInProgress) return;
+    const float fill = Fill(current, levelUp);
+    SetWidth(WhiteRT.Get(), fill);
+    greenFillSequence.Kill();
+    engine::RectTransform* green = GreenRT.Get();
+    if (!green) return;
+    const engine::Vec2 to{fill, green->sizeDelta.y};
+    greenFillSequence = engine::tween::Sequence(*this)
+                            .AppendInterval(0.25f * ProgressBarAnimTime)
+                            .Append(engine::tween::SizeDelta(*green, to, 0.5f * ProgressBarAnimTime));
+}
+
+void PlayerExperiencePanel::UpdatePlayerExpVisuals() {
+    UpdatePlayerExpVisuals(GameManager::instance()->Progress.CurrentExp,
+                           GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(), false);
+}
+
+void PlayerExperiencePanel::UpdatePlayerExpVisualsInstant() {
+    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp();
+    const float fill = Fill(GameManager::instance()->Progress.CurrentExp, levelUp);
+    greenFillSequence.Kill();
+    SetWidth(WhiteRT.Get(), fill);
+    SetWidth(GreenRT.Get(), fill);
+    UpdateLevelText();
+}
+
+void PlayerExperiencePanel::UpdateLevelText() {
+    if (engine::Text* text = PlayerLevelText.Get())
+        text->text = std::to_string(GameManager::instance()->Progress.PlayerLevel + 1);
+}
+
+}  // namespace game

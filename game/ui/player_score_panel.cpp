@@ -1,0 +1,139 @@
+#include "game/ui/player_score_panel.h"
+
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "engine/ui/rect_transform.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/ui/gameplay_screen.h"
+
+namespace game {
+namespace {
+constexpr float kBurstDrop = 200;  // the burst starts this far below the combo text
+constexpr float kBurstLife = 0.5f;
+constexpr float kNewBestTime = 1;
+}  // namespace
+
+void PlayerScorePanel::RemapRefs(const engine::RefRemap& remap) {
+    remap(comboMultipler);
+    remap(comboAnim);
+    remap(congratulations);
+    remap(newBestScore);
+    remap(particleNewBestScore);
+    remap(gameplayScreen);
+}
+
+void PlayerScorePanel::Awake() {
+    gameplayScreen = Object().GetComponentInParent<GameplayScreen>();
+}
+
+void PlayerScorePanel::OnEnable() {
+    auto& bus = engine::Bus();
+    bus.Subscribe(Message::OnMergeFeedback, this, &PlayerScorePanel::OnMergeFeedback);
+    bus.Subscribe(Message::OnMergeFeedbackFinal, this, &PlayerScorePanel::OnMergeFeedback);
+    bus.Subscribe(Message::OnGlobalComboReset, this, &PlayerScorePanel::HideComboText);
+    bus.Subscribe(Message::OnAddPlayerExp, this, &PlayerScorePanel::AddPlayerScore);
+    bus.Subscribe(Message::OnMilestoneReached, this, &PlayerScorePanel::ShowCongratulations);
+    bus.Subscribe(Message::OnBoardCreated, this, &PlayerScorePanel::OnBoardCreated);
+}
+
+void PlayerScorePanel::OnDisable() {
+    auto& bus = engine::Bus();
+    bus.Unsubscribe(Message::OnMergeFeedback, this, &PlayerScorePanel::OnMergeFeedback);
+    bus.Unsubscribe(Message::OnMergeFeedbackFinal, this, &PlayerScorePanel::OnMergeFeedback);
+    bus.Unsubscribe(Message::OnGlobalComboReset, this, &PlayerScorePanel::HideComboText);
+    bus.Unsubscribe(Message::OnAddPlayerExp, this, &PlayerScorePanel::AddPlayerScore);
+    bus.Unsubscribe(Message::OnMilestoneReached, this, &PlayerScorePanel::ShowCongratulations);
+    bus.Unsubscribe(Message::OnBoardCreated, this, &PlayerScorePanel::OnBoardCreated);
+}
+
+void PlayerScorePanel::OnBoardCreated(Board* /*board*/) {
+    levelWinSent = false;
+}
+
+void PlayerScorePanel::OnMergeFeedback(int amount) {
+    if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(amount);
+    ShowComboMultipler();
+}
+
+void PlayerScorePanel::AddPlayerScore(int exp) {
+    if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(exp);
+}
+
+void PlayerScorePanel::ShowComboMultipler() {
+    PlayerProgress& record = GameManager::instance()->Progress;
+    const int combo = GameplayManager::instance()->globalCombo;
+    if (!record.tutorialDone && combo >= 0) {
+        if (!levelWinSent) {
+            levelWinSent = true;
+            engine::Bus().Broadcast(Message::OnLevelWin);
+        }
+    } else if (combo > 0) {
+        engine::Text* text = comboMultipler.Get();
+        if (text) text->text = "Combo " + std::to_string(combo + 1) + "X";
+        engine::UIAnimator* anim = comboAnim.Get();
+        if (combo > previousCombo) {
+            // A hidden text has nothing to play; it pops in with its first state when shown below.
+            if (anim && anim->Object().ActiveInHierarchy()) anim->Play(kComboClimax);
+            if (text) {
+                if (const engine::SceneObject* burst = particleCombo.Get()) {
+                    engine::SceneObject& effect = GetScene()->Spawn(*burst, &text->Object());
+                    if (auto* rect = effect.GetComponent<engine::RectTransform>())
+                        rect->anchoredPosition = {0, -kBurstDrop};
+                    effect.GetTransform().localRotationZ = 0;
+                    effect.SetActive(true);
+                    effect.Destroy(kBurstLife);
+                }
+            }
+            previousCombo = combo;
+        }
+        if (text && !text->Object().ActiveSelf()) text->Object().SetActive(true);
+        if (anim && anim->CurrentState() == kComboEnd) anim->Play(kComboBegin);
+    }
+
+    const int score = GameplayManager::instance()->CurrentScore;
+    if (score > record.BestScore && !record.showNewBestScoreOnce && record.tutorialDone) {
+        ShowNewBestScore();
+        record.showNewBestScoreOnce = true;
+        previousCombo = -1;
+    }
+}
+
+void PlayerScorePanel::HideComboText() {
+    engine::UIAnimator* anim = comboAnim.Get();
+    if (anim && anim->Object().ActiveInHierarchy()) anim->Play(kComboEnd);
+    previousCombo = -1;
+}
+
+void PlayerScorePanel::ShowNewBestScore() {
+    for (const auto& ref : {newBestScore, particleNewBestScore})
+        if (engine::SceneObject* o = ref.Get()) o->SetActive(true);
+    newBestHide.Kill();
+    newBestHide = engine::tween::DelayedCall(
+        *this, kNewBestTime,
+        [this] {
+            for (const auto& ref : {newBestScore, particleNewBestScore})
+                if (engine::SceneObject* o = ref.Get()) o->SetActive(false);
+        },
+        true);
+}
+
+void PlayerScorePanel::ShowCongratulations(const std::string& value) {
+    engine::Text* text = congratulations.Get();
+    if (!text) return;
+    text->text = "Congratulations!\n You have reached " + value + "!";
+    text->Object().SetActive(true);
+    // A second milestone keeps the message up for its own full time.
+    congratulationsHide.Kill();
+    const engine::Ref<engine::Text> shown = text;
+    congratulationsHide = engine::tween::DelayedCall(
+        *this, GameplayConfiguration::instance().timeToCongratulations,
+        [shown] {
+            if (engine::Text* t = shown.Get()) t->Object().SetActive(false);
+        },
+        true);
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#include "game/ui/vex_safe_area_panel.h"
+
+#include "engine/platform/screen.h"
+
+namespace game {
+
+void Vex_SafeAreaPanel::Awake() {
+    panel = Object().GetComponent<engine::RectTransform>();
+}
+
+void Vex_SafeAreaPanel::ApplySafeArea() {
+    engine::RectTransform* rect = panel.Get();
+    if (!rect) return;
+    const float w = static_cast<float>(engine::Screen::width);
+    const float h = static_cast<float>(engine::Screen::height);
+    // A screen without a size has no safe area to speak of: the panel fills it.
+    if (w <= 0 || h <= 0) {
+        rect->SetAnchors({0, 0}, {1, 1});
+        return;
+    }
+    const engine::Rect& s = engine::Screen::safeArea;
+    rect->SetAnchors({s.x / w, s.y / h}, {(s.x + s.width) / w, (s.y + s.height) / h});
+}
+
+}  // namespace game

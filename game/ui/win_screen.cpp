@@ -1,0 +1,83 @@
+#include "game/ui/win_screen.h"
+
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "engine/tween/sequence.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/message.h"
+#include "game/ui/gui_manager.h"
+#include "game/ui/gui_screen.h"
+#include "game/ui/player_experience_panel.h"
+#include "game/ui/vex_gui_collection.h"
+
+namespace game {
+
+void WinScreen::RemapRefs(const engine::RefRemap& remap) {
+    remap(NodeText);
+    remap(GUIScreen);
+    remap(NextLevelButton);
+    remap(TitleRT);
+}
+
+void WinScreen::Awake() {
+    GUIScreen = Object().GetComponent<game::GUIScreen>();
+    if (engine::Button* next = NextLevelButton.Get()) next->onClick.AddListener([this] { StartNextLevel(); });
+    if (game::GUIScreen* screen = GUIScreen.Get())
+        screen->PostOpenEvent.push_back([this](game::GUIScreen&) { FlyStarsToLevel(); });
+}
+
+void WinScreen::StartNextLevel() {
+    GameManager::instance()->StartLevel();
+    if (game::GUIScreen* screen = GUIScreen.Get())
+        GUIManager::instance()->RemoveGUIScreen(screen->GUIScreenType);
+}
+
+void WinScreen::ClosePanel() {
+    if (game::GUIScreen* screen = GUIScreen.Get())
+        GUIManager::instance()->RemoveGUIScreen(screen->GUIScreenType);
+}
+
+void WinScreen::AddBonusExperience(NodeType nodeType) {
+    int bonus = 0;
+    const char* label = nullptr;
+    if (nodeType == NodeType::Node_4096) {
+        bonus = 10000;
+        label = "4096";
+    } else if (nodeType == NodeType::Node_2048) {
+        bonus = 5000;
+        label = "2048";
+    } else {
+        return;
+    }
+    if (engine::Text* text = NodeText.Get()) text->text = label;
+    engine::Bus().Broadcast(Message::OnAddPlayerExp, bonus);
+}
+
+void WinScreen::FlyStarsToLevel() {
+    engine::Scene* scene = GetScene();
+    const engine::SceneObject* star = StarTemplate.Get();
+    const engine::RectTransform* title = TitleRT.Get();
+    if (!scene || !star || !title) return;
+    auto* collection = scene->FindObjectOfType<Vex_GUICollection>();
+    game::GUIScreen* hud = GameManager::instance()->currentGameplayScreen.Get();
+    auto* panel = hud ? hud->Object().GetComponentInChildren<PlayerExperiencePanel>() : nullptr;
+    engine::Text* level = panel ? panel->PlayerLevelText.Get() : nullptr;
+    auto* target = level ? level->Object().GetComponent<engine::RectTransform>() : nullptr;
+    if (!collection || !target) return;
+    const engine::Ref<engine::Text> landed = level;
+    collection->AddItemOnRectPositionWithDelay(
+        *star,
+        [landed](int) {
+            engine::Text* text = landed.Get();
+            if (!text) return;
+            engine::Transform& t = text->GetTransform();
+            t.localScale = engine::Vec3::One();
+            engine::tween::Sequence(text->Object())
+                .Append(engine::tween::Scale(t, 1.35f, 0.1f))
+                .Append(engine::tween::Scale(t, 1.f, 0.2f));
+        },
+        *title, *target, 0.1f, StarCount);
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+// The screen after a won level: its "Next" button starts the following level. When it has opened,
+// stars fly from its title to the player's level on the HUD.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/board/node_data.h"
+#include "game/flow/asset_ref.h"
+
+namespace game {
+
+class GUIScreen;
+
+class WinScreen : public engine::Behaviour<WinScreen> {
+public:
+    float GuiVisibleTimer = 2;
+    engine::Ref<engine::Text> NodeText;
+    engine::Ref<game::GUIScreen> GUIScreen;
+    engine::Ref<engine::Button> NextLevelButton;
+    // Where the stars leave from, and what flies.
+    engine::Ref<engine::RectTransform> TitleRT;
+    TemplateRef StarTemplate;
+    int StarCount = 5;
+
+    void RemapRefs(const engine::RefRemap& remap) override;
+    void Awake() override;
+
+    void StartNextLevel();
+    void ClosePanel();
+    void AddBonusExperience(NodeType nodeType);
+    // Sends the stars to the level text of the open gameplay screen, if there is one.
+    void FlyStarsToLevel();
+};
+
+}  // namespace game

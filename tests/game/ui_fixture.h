@@ -1,0 +1,96 @@
+// Shared set-up of the screen tests: the shipped configuration and screens, a 540 x 960 screen, and
+// the game's managers built as the game scene builds them (the game manager opens the theme's HUD).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "engine/platform/screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_input.h"
+#include "game/content/screens.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_scene.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/ui/gui_manager.h"
+#include "game/ui/gui_screen.h"
+#include "spine_fixture.h"
+
+namespace ui_test {
+
+inline constexpr double kStep = 1.0 / 60.0;
+
+class UITest : public spine_test::SpineTest {
+protected:
+    void SetUp() override {
+        SpineTest::SetUp();
+        ASSERT_EQ(game::Startup(), 0);
+        game::RegisterScreenContent();
+        engine::Screen::SetSize(540, 960);
+        engine::UIInput::touchEnabled = true;
+    }
+    void TearDown() override {
+        scene.Clear();
+        engine::UIInput::touchEnabled = true;
+        engine::Screen::SetSize(540, 960);
+        SpineTest::TearDown();
+    }
+
+    // The managers the screens talk to, woken together.
+    void BuildManagers() {
+        engine::SceneObject& root = scene.CreateObject("Game");
+        root.SetActive(false);
+        gameplay = &root.CreateChild("GameplayManager").AddComponent<game::GameplayManager>();
+        gui = &root.CreateChild("GUIManager").AddComponent<game::GUIManager>();
+        gm = &root.CreateChild("GameManager").AddComponent<game::GameManager>();
+        root.SetActive(true);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.Frame(kStep);
+    }
+    void Seconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kStep - 1e-6))); }
+
+    game::PlayerProgress& Record() { return gm->Progress; }
+    game::GUIScreen* Hud() const { return gm ? gm->currentGameplayScreen.Get() : nullptr; }
+
+    // A named object under a screen, inactive ones included.
+    static engine::SceneObject* Part(game::GUIScreen* screen, const std::string& name) {
+        return screen ? screen->Object().FindInDescendants(name) : nullptr;
+    }
+    template <class T>
+    static T* Part(game::GUIScreen* screen, const std::string& name) {
+        engine::SceneObject* object = Part(screen, name);
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+    // Clicks a button of the screen by name, as a finger would.
+    static bool Click(game::GUIScreen* screen, const std::string& name) {
+        auto* button = Part<engine::Button>(screen, name);
+        return button && engine::UIInput::Click(*button);
+    }
+
+    engine::Scene scene;
+    game::GameplayManager* gameplay = nullptr;
+    game::GUIManager* gui = nullptr;
+    game::GameManager* gm = nullptr;
+};
+
+// Records the broadcasts of one event without arguments, or with one argument of type A.
+template <class... A>
+struct EventCounter {
+    int count = 0;
+    void On(A...) { ++count; }
+    explicit EventCounter(const char* name) : name_(name) {
+        engine::Bus().Subscribe(name_, this, &EventCounter::On);
+    }
+    ~EventCounter() { engine::Bus().Unsubscribe(name_, this, &EventCounter::On); }
+
+private:
+    const char* name_;
+};
+
+}  // namespace ui_test
