@@ -108,10 +108,14 @@ void GameSounds::Register() {
     }
 }
 
+namespace {
+// Waited for at exit if the game quits while it is still being made.
+std::future<engine::ClipPtr> pendingMusic;
+}  // namespace
+
 engine::ClipPtr GameSounds::Music() {
     if (const auto& registered = ClipRegistry::Find(kMusic); !registered.empty()) return registered.front();
-    // Waited for at exit if the game quits while it is still being made.
-    static std::future<engine::ClipPtr> pending;
+    std::future<engine::ClipPtr>& pending = pendingMusic;
     if (!pending.valid()) {
         try {
             pending = std::async(std::launch::async, &GameSounds::SynthesiseMusic);
@@ -124,6 +128,12 @@ engine::ClipPtr GameSounds::Music() {
     if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
     ClipRegistry::Register(pending.get());
     return ClipRegistry::Find(kMusic).front();
+}
+
+engine::ClipPtr GameSounds::MusicNow() {
+    if (engine::ClipPtr music = Music()) return music;
+    pendingMusic.wait();
+    return Music();
 }
 
 }  // namespace game

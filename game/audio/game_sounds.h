@@ -35,6 +35,9 @@ struct GameSounds {
     // call (when no clip is registered under kMusic) starts making it in the background; calls
     // answer nullptr until it is done, then it is registered and answered. Main thread only.
     static engine::ClipPtr Music();
+    // The same, waiting for it if needed: a recorded run that must sound the same every time calls
+    // this before the scene starts, so the music begins at the first frame.
+    static engine::ClipPtr MusicNow();
 };
 
 }  // namespace game

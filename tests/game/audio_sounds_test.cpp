@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/mixer.h"
@@ -92,11 +90,8 @@ TEST_F(GameSoundsTest, EffectsStayCleanAcrossTheWholePitchRange) {
 }
 
 TEST_F(GameSoundsTest, MusicIsMadeInTheBackgroundAndThenRegistered) {
-    engine::ClipPtr music = GameSounds::Music();
-    for (int i = 0; !music && i < 6000; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        music = GameSounds::Music();
-    }
+    GameSounds::Music();  // starts making it, and answers at once
+    const engine::ClipPtr music = GameSounds::MusicNow();
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(ClipRegistry::Find(GameSounds::kMusic), (std::vector<engine::ClipPtr>{music}));
     EXPECT_EQ(GameSounds::Music(), music);
