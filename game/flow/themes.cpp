@@ -64,6 +64,9 @@ void GameManager::ChangeBackgroundMaterial() {
 void GameManager::ChangeGUIScreen() {
     GUIManager* gui = GUIManager::instance();
     if (GUIScreen* screen = currentGameplayScreen.Get()) {
+        // Off at once: a theme switch happens inside a merge, and the old HUD must not hear the rest of
+        // it (both HUDs would add the same merge to the score).
+        screen->Object().SetActive(false);
         gui->RemoveGUIScreen(screen->GUIScreenType);
         screen->Object().Destroy();
         currentGameplayScreen = nullptr;
