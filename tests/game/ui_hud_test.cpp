@@ -1,0 +1,262 @@
+// The in-game HUD: where the score and the experience grow, the combo text, the new-best banner, the
+// level-up and the 4x4 unlock, the tutorial win, the theme switch, restart, and the extra moves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_animator.h"
+#include "game/content/screens.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/message.h"
+#include "game/ui/extra_moves.h"
+#include "game/ui/gameplay_screen.h"
+#include "game/ui/player_experience_panel.h"
+#include "game/ui/player_score_panel.h"
+#include "ui_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class HudTest : public ui_test::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        BuildManagers();
+        Frames(2);
+        ASSERT_NE(Hud(), nullptr);
+        Record().tutorialDone = true;
+        gameplay->CurrentScore = 0;
+    }
+
+    std::string TextOf(const std::string& name) {
+        auto* text = Part<engine::Text>(Hud(), name);
+        return text ? text->text : "(none)";
+    }
+    bool Shown(const std::string& name) {
+        engine::SceneObject* o = Part(Hud(), name);
+        return o && o->ActiveInHierarchy();
+    }
+    float Width(const std::string& name) { return Part<engine::RectTransform>(Hud(), name)->sizeDelta.x; }
+    void Merge(int points, int combo) {
+        gameplay->globalCombo = combo;
+        engine::Bus().Broadcast(Message::OnMergeFeedback, points);
+    }
+    int Bursts() {
+        int n = 0;
+        for (const auto& child : Part(Hud(), "ComboText")->Children())
+            if (child->name == kComboBurstTemplate) ++n;
+        return n;
+    }
+};
+
+TEST_F(HudTest, ScoreAndExperienceGrowOnlyAsTheEventsSay) {
+    GameplayConfiguration::instance().LevelUpExperience = {100000};
+    const int comboExp = GameplayConfiguration::instance().GetComboExp(2);
+    struct Case {
+        const char* event;
+        int payload;
+        int score;
+        int exp;
+    };
+    const Case cases[] = {
+        {Message::OnMergeFeedback, 30, 30, 0},
+        {Message::OnMergeFeedbackFinal, 2, 2 + comboExp, comboExp},
+        {Message::OnAddPlayerExp, 7, 14, 7},
+        {Message::OnAddPlayerExp, 5000, 10000, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + " " + std::to_string(c.payload));
+        const int score = gameplay->CurrentScore, exp = Record().CurrentExp;
+        engine::Bus().Broadcast(c.event, c.payload);
+        EXPECT_EQ(gameplay->CurrentScore - score, c.score);
+        EXPECT_EQ(Record().CurrentExp - exp, c.exp);
+        EXPECT_EQ(TextOf("CurrentScoreText"), std::to_string(gameplay->CurrentScore));
+    }
+}
+
+TEST_F(HudTest, TheComboTextCountsFromTwoAndBurstsOnlyWhenTheComboGrows) {
+    auto* anim = Part<engine::UIAnimator>(Hud(), "ComboText");
+    Merge(10, 0);
+    EXPECT_FALSE(Shown("ComboText")) << "the first merge of a chain is no combo";
+    Merge(10, 1);
+    EXPECT_TRUE(Shown("ComboText"));
+    EXPECT_EQ(TextOf("ComboText"), "Combo 2X");
+    EXPECT_EQ(Bursts(), 1);
+    Merge(10, 1);
+    EXPECT_EQ(Bursts(), 1) << "a combo not above the last one celebrated";
+    Merge(10, 2);
+    EXPECT_EQ(TextOf("ComboText"), "Combo 3X");
+    EXPECT_EQ(Bursts(), 2);
+    EXPECT_EQ(anim->CurrentState(), PlayerScorePanel::kComboClimax);
+    Seconds(0.6);
+    EXPECT_EQ(Bursts(), 0) << "each burst goes after 0.5 s";
+
+    engine::Bus().Broadcast(Message::OnGlobalComboReset);
+    EXPECT_EQ(anim->CurrentState(), PlayerScorePanel::kComboEnd);
+    Merge(10, 1);
+    EXPECT_EQ(TextOf("ComboText"), "Combo 2X");
+    EXPECT_EQ(Bursts(), 1) << "a new chain celebrates again from its first combo";
+}
+
+TEST_F(HudTest, TheNewBestBannerShowsOncePerRecordAndTheBestFollowsTheScore) {
+    Record().BestScore = 100;
+    Merge(50, 0);
+    EXPECT_FALSE(Shown("NewBestScore"));
+    EXPECT_EQ(TextOf("BestScoreText"), "100");
+    Merge(60, 0);
+    EXPECT_TRUE(Shown("NewBestScore"));
+    EXPECT_TRUE(Shown("NewBestScoreParticle"));
+    EXPECT_TRUE(Record().showNewBestScoreOnce);
+    EXPECT_EQ(TextOf("BestScoreText"), "110");
+    Seconds(1.05);
+    EXPECT_FALSE(Shown("NewBestScore"));
+    EXPECT_FALSE(Shown("NewBestScoreParticle"));
+
+    gameplay->CurrentScore = 0;
+    Record().BestScore = 200;
+    Merge(300, 0);
+    EXPECT_FALSE(Shown("NewBestScore")) << "never again for this record";
+    EXPECT_EQ(TextOf("BestScoreText"), "300");
+}
+
+TEST_F(HudTest, TheTutorialIsWonByItsFirstCountedMergeOnce) {
+    Record().tutorialDone = false;
+    Record().BestScore = 0;
+    ui_test::EventCounter<> wins(Message::OnLevelWin);
+    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 0);
+    EXPECT_EQ(wins.count, 0) << "a check that ends without merges never wins";
+    Merge(30, 0);
+    EXPECT_EQ(wins.count, 1);
+    EXPECT_FALSE(Shown("ComboText"));
+    EXPECT_FALSE(Shown("NewBestScore"));
+    Merge(30, 1);
+    EXPECT_EQ(wins.count, 1) << "the chain's next merge does not win the level again";
+    EXPECT_FALSE(Shown("ComboText"));
+    engine::Bus().Broadcast<Board*>(Message::OnBoardCreated, nullptr);
+    Merge(30, 0);
+    EXPECT_EQ(wins.count, 2) << "the next level is won by its own first merge";
+}
+
+TEST_F(HudTest, ALevelUpFillsTheBarsThenDropsThemToTheSurplus) {
+    GameplayConfiguration::instance().LevelUpExperience = {100};
+    auto* panel = Part<PlayerExperiencePanel>(Hud(), "PlayerExperience");
+    Record().CurrentExp = 90;
+    Record().PlayerLevel = 0;
+    panel->UpdatePlayerExpVisualsInstant();
+    EXPECT_FLOAT_EQ(Width("WhiteRT"), 0.9f * 550);
+    EXPECT_EQ(TextOf("PlayerLevelText"), "1");
+
+    engine::Bus().Broadcast(Message::OnAddPlayerExp, 30);
+    EXPECT_EQ(Record().PlayerLevel, 1);
+    EXPECT_EQ(Record().CurrentExp, 20);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Width("WhiteRT"), 550);
+    Seconds(0.25);
+    EXPECT_FLOAT_EQ(Width("GreenRT"), 550);
+    EXPECT_EQ(TextOf("PlayerLevelText"), "1");
+    Seconds(0.1);
+    EXPECT_EQ(TextOf("PlayerLevelText"), "2");
+    EXPECT_FLOAT_EQ(Width("WhiteRT"), 0.2f * 550);
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(Width("GreenRT"), 0.2f * 550);
+}
+
+TEST_F(HudTest, ReachingLevelThreeUnlocksTheBigBoardOnce) {
+    GameplayConfiguration::instance().LevelUpExperience = {10};
+    ui_test::EventCounter<> unlocks(Message::On4x4Unlocked);
+    Record().PlayerLevel = 0;
+    const int levels[] = {1, 2, 3};
+    const int counts[] = {0, 1, 1};
+    for (int i = 0; i < 3; ++i) {
+        engine::Bus().Broadcast(Message::OnAddPlayerExp, 10);
+        EXPECT_EQ(Record().PlayerLevel, levels[i]);
+        EXPECT_EQ(unlocks.count, counts[i]) << "at player level " << levels[i];
+        EXPECT_EQ(Record().level4x4Unlocked, counts[i] == 1);
+        Seconds(0.4);
+    }
+}
+
+TEST_F(HudTest, AComboPanelShowsForItsTimeAndIgnoresFinalsMeanwhile) {
+    struct Case {
+        int combo;
+        const char* panel;
+    };
+    for (const Case c : {Case{0, nullptr}, Case{1, nullptr}, Case{2, "Combo2Panel"}, Case{3, "Combo2Panel"},
+                         Case{4, "Combo3Panel"}, Case{9, "Combo3Panel"}}) {
+        SCOPED_TRACE(c.combo);
+        const int score = gameplay->CurrentScore;
+        engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, c.combo);
+        EXPECT_EQ(Shown("Combo2Panel"), c.panel && std::string(c.panel) == "Combo2Panel");
+        EXPECT_EQ(Shown("Combo3Panel"), c.panel && std::string(c.panel) == "Combo3Panel");
+        if (c.panel) {
+            engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, c.combo == 9 ? 2 : 9);
+            EXPECT_EQ(Shown("Combo2Panel"), std::string(c.panel) == "Combo2Panel")
+                << "ignored while one shows";
+            EXPECT_GT(gameplay->CurrentScore, score) << "but still scored";
+        }
+        Seconds(1.05);
+        EXPECT_FALSE(Shown("Combo2Panel"));
+        EXPECT_FALSE(Shown("Combo3Panel"));
+    }
+}
+
+TEST_F(HudTest, AtAThemeSwitchOnlyTheNewHudCountsAndItStartsFromTheRecord) {
+    GUIScreen* old = Hud();
+    gameplay->CurrentScore = 345;
+    Record().BestScore = 500;
+    Record().PlayerLevel = 4;
+    Record().CurrentExp = 0;
+    gm->ChangeGUIScreen();
+    GUIScreen* fresh = Hud();
+    ASSERT_NE(fresh, old);
+    EXPECT_FALSE(old->Object().ActiveSelf()) << "the old HUD is off at once";
+    Merge(10, 0);
+    EXPECT_EQ(gameplay->CurrentScore, 355) << "counted by one HUD only";
+    EXPECT_EQ(TextOf("CurrentScoreText"), "355");
+    EXPECT_EQ(TextOf("BestScoreText"), "500");
+    EXPECT_EQ(TextOf("PlayerLevelText"), "5");
+    Frames(2);
+    EXPECT_EQ(gui->AllOpenedUIScreens.size(), 1u);
+}
+
+TEST_F(HudTest, RestartReloadsTheScene) {
+    Seconds(0.4);
+    EXPECT_TRUE(Click(Hud(), "RestartButton"));
+    EXPECT_TRUE(scene.ReloadPending());
+}
+
+TEST_F(HudTest, TheExtraMovesCompleteARunningAnimationBeforeTheNext) {
+    auto* holder = Part<engine::RectTransform>(Hud(), "ExtraMovesHolder");
+    const engine::Vec2 corner = holder->anchoredPosition;
+    auto scale = [&] { return holder->GetTransform().localScale.x; };
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 3, false);
+    EXPECT_EQ(TextOf("Count"), "3");
+
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 2, true);
+    Seconds(0.3);
+    EXPECT_EQ(TextOf("Count"), "3") << "the number changes in the middle";
+    EXPECT_FLOAT_EQ(scale(), 2);
+    EXPECT_NE(holder->anchoredPosition, corner);
+    Seconds(0.2);
+    EXPECT_EQ(TextOf("Count"), "2");
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 1, true);
+    EXPECT_EQ(holder->anchoredPosition, corner) << "the first run jumps to its end";
+    EXPECT_FLOAT_EQ(scale(), 1);
+    EXPECT_EQ(TextOf("Count"), "2");
+    Seconds(0.45);
+    EXPECT_EQ(TextOf("Count"), "1");
+    EXPECT_FLOAT_EQ(scale(), 2);
+    Seconds(0.5);
+    EXPECT_EQ(holder->anchoredPosition, corner);
+    EXPECT_FLOAT_EQ(scale(), 1);
+
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, -1, true);
+    EXPECT_EQ(TextOf("Count"), "0") << "a lost level shows no negative moves";
+    EXPECT_FLOAT_EQ(scale(), 1);
+}
+
+}  // namespace
