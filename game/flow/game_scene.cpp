@@ -5,6 +5,7 @@
 #include "game/analytics/social_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/content/board_content.h"
+#include "game/content/screens.h"
 #include "game/flow/assets_configuration.h"
 #include "game/flow/audio_configuration.h"
 #include "game/flow/game_manager.h"
@@ -27,6 +28,7 @@ int Startup() {
         LevelsConfiguration::instance();
         // The templates are registered under the names the assets configuration gives them.
         RegisterBoardContent();
+        RegisterScreenContent();
     } catch (const ConfigurationError& error) {
         engine::Log::Line(error.what());
         return kConfigurationError;
