@@ -26,7 +26,7 @@ using engine::Vec2;
 constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kBottom{0.5f, 0};
 // Over the middle of the board, where centre-stage effects show.
-constexpr Vec2 kBoardCentre{0.5f, 0.64f};
+constexpr Vec2 kBoardCentre{0.5f, 0.66f};
 
 engine::Text* TextOf(engine::SceneObject& o) {
     return o.GetComponent<engine::Text>();
@@ -69,22 +69,22 @@ engine::SceneObject& Pill(engine::SceneObject& parent, const std::string& name, 
 }
 
 void BuildTopBar(engine::SceneObject& safe, GameplayScreen& hud, const Look& look) {
-    engine::SceneObject& bar = Place(safe, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {0, 140}).Object();
+    engine::SceneObject& bar = Place(safe, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 124}).Object();
 
     engine::SceneObject& xp =
         Place(bar, "PlayerExperience", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {760, 130}).Object();
     auto& panel = xp.AddComponent<PlayerExperiencePanel>();
 
     engine::SceneObject& badge =
-        Place(xp, "LevelBadge", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {130, 130}).Object();
+        Place(xp, "LevelBadge", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {120, 120}).Object();
     AddImage(badge, look.accent, 32);
     AddText(Place(badge, "Caption", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 34}).Object(), "LEVEL", 26,
             look.onAccent, true);
-    auto& level = AddText(At(badge, "PlayerLevelText", {0.5f, 0.5f}, {0, -14}, {130, 80}).Object(), "1", 62,
+    auto& level = AddText(At(badge, "PlayerLevelText", {0.5f, 0.5f}, {0, -12}, {120, 76}).Object(), "1", 62,
                           look.onAccent, true);
 
     engine::SceneObject& track =
-        Place(xp, "ExperienceBar", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {160, 0}, {590, 48}).Object();
+        Place(xp, "ExperienceBar", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {150, 0}, {590, 48}).Object();
     AddImage(track, look.track, 24);
     auto& white = Place(track, "WhiteRT", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {0, 28});
     AddImage(white.Object(), engine::Color::Hex(0xFFFFFF, 0.9f), 14);
@@ -109,7 +109,7 @@ void BuildTopBar(engine::SceneObject& safe, GameplayScreen& hud, const Look& loo
     panel.LevelUpAnimation = &levelUp;
 
     auto& restart =
-        AddButton(bar, "RestartButton", {1, 0.5f}, {-105, 0}, {130, 130}, "\u21BB", 76, look.card, look.text);
+        AddButton(bar, "RestartButton", {1, 0.5f}, {-100, 0}, {120, 120}, "\u21BB", 76, look.card, look.text);
     hud.RestartButton = &restart;
 }
 
@@ -117,13 +117,13 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
     engine::SceneObject& block = Fill(safe, "PlayerScore").Object();
     auto& score = block.AddComponent<PlayerScorePanel>();
 
-    AddText(At(block, "ScoreLabel", kBottom, {0, 660}, {600, 56}).Object(), "SCORE", 42, look.softText, true);
-    auto& current = AddText(At(block, "CurrentScoreText", kBottom, {0, 568}, {1000, 150}).Object(), "0", 136,
+    AddText(At(block, "ScoreLabel", kBottom, {0, 628}, {600, 56}).Object(), "SCORE", 42, look.softText, true);
+    auto& current = AddText(At(block, "CurrentScoreText", kBottom, {0, 540}, {1000, 150}).Object(), "0", 136,
                             look.text, true);
-    AddText(Place(block, "BestLabel", kBottom, kBottom, {1, 0.5f}, {-14, 472}, {400, 64}).Object(), "BEST",
+    AddText(Place(block, "BestLabel", kBottom, kBottom, {1, 0.5f}, {-14, 448}, {400, 64}).Object(), "BEST",
             46, look.softText, true, engine::HorizontalAlign::Right);
     auto& best =
-        AddText(Place(block, "BestScoreText", kBottom, kBottom, {0, 0.5f}, {14, 472}, {400, 64}).Object(),
+        AddText(Place(block, "BestScoreText", kBottom, kBottom, {0, 0.5f}, {14, 448}, {400, 64}).Object(),
                 "0", 46, look.text, true, engine::HorizontalAlign::Left);
     hud.CurrentScoreText = &current;
     hud.BestScoreText = &best;
@@ -131,11 +131,11 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
     stars.ScoreText = &current;
     stars.StarTemplate = TemplateRef{kFlyingStarTemplate};
 
-    engine::SceneObject& banner = Pill(block, "NewBestScore", kBottom, {0, 472}, {480, 90},
+    engine::SceneObject& banner = Pill(block, "NewBestScore", kBottom, {0, 448}, {480, 90},
                                        engine::Color::Hex(0xE8546A), "NEW BEST!", 50);
     banner.SetActive(false);
     engine::SceneObject& bannerSparks =
-        At(block, "NewBestScoreParticle", kBottom, {0, 472}, {10, 10}).Object();
+        At(block, "NewBestScoreParticle", kBottom, {0, 448}, {10, 10}).Object();
     auto& sparks = bannerSparks.AddComponent<UISparkBurst>();
     sparks.sprite = kStarSprite;
     sparks.color = kGold;
@@ -147,7 +147,7 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
     score.newBestScore = &banner;
     score.particleNewBestScore = &bannerSparks;
 
-    engine::SceneObject& combo = At(block, "ComboText", kBottom, {0, 372}, {800, 110}).Object();
+    engine::SceneObject& combo = At(block, "ComboText", kBottom, {0, 356}, {800, 110}).Object();
     auto& comboText = AddText(combo, "Combo 2X", 80, look.accent, true);
     AddComboStates(combo.AddComponent<engine::UIAnimator>());
     combo.SetActive(false);
@@ -155,10 +155,10 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
     score.comboAnim = combo.GetComponent<engine::UIAnimator>();
     score.particleCombo = TemplateRef{kComboBurstTemplate};
 
-    engine::SceneObject& combo2 = Pill(block, "Combo2Panel", kBottom, {0, 268}, {560, 100},
+    engine::SceneObject& combo2 = Pill(block, "Combo2Panel", kBottom, {0, 262}, {560, 100},
                                        engine::Color::Hex(0x4C8DF6), "NICE COMBO!", 54);
     combo2.SetActive(false);
-    engine::SceneObject& combo3 = Pill(block, "Combo3Panel", kBottom, {0, 268}, {640, 100},
+    engine::SceneObject& combo3 = Pill(block, "Combo3Panel", kBottom, {0, 262}, {640, 100},
                                        engine::Color::Hex(0x9B59D0), "AMAZING COMBO!", 54);
     combo3.SetActive(false);
     hud.Combo2PanelGO = &combo2;
@@ -174,9 +174,9 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
 void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
     engine::SceneObject& area = Fill(safe, "ExtraMoves").Object();
     auto& moves = area.AddComponent<ExtraMoves>();
-    auto& corner = At(area, "ExtraMoveCorner", {0, 0}, {150, 120}, {10, 10});
+    auto& corner = At(area, "ExtraMoveCorner", {0, 0}, {150, 150}, {10, 10});
     auto& centre = At(area, "ExtraMoveCenter", kBoardCentre, {0, 0}, {10, 10});
-    auto& holder = At(area, "ExtraMovesHolder", {0, 0}, {150, 120}, {150, 150});
+    auto& holder = At(area, "ExtraMovesHolder", {0, 0}, {150, 150}, {150, 150});
     engine::SceneObject& badge = Fill(holder.Object(), "Badge").Object();
     auto& image = AddImage(badge, look.accent, 75);
     auto& count = AddText(Fill(holder.Object(), "Count").Object(), "3", 80, look.onAccent, true);

@@ -43,7 +43,7 @@ void BuildReshuffleScreen(const std::string& name) {
     screen.ScreenIsInteractable = false;
     // A notice: it leaves by itself.
     screen.PostOpenEvent.push_back([](GUIScreen& self) { self.ClosePopup(1.5f); });
-    engine::SceneObject& pill = At(screen.Object(), "Notice", {0.5f, 0.64f}, {0, 0}, {900, 220}).Object();
+    engine::SceneObject& pill = At(screen.Object(), "Notice", {0.5f, 0.66f}, {0, 0}, {900, 220}).Object();
     AddImage(pill, kDim.WithAlpha(0.85f), 48);
     AddText(Fill(pill, "Text").Object(), "No moves left\nShuffling the board", 58, engine::Color::White(),
             true);

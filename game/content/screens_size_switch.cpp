@@ -8,10 +8,10 @@ namespace game::screens_kit {
 
 void BuildLevelSizeSwitch(engine::SceneObject& root, engine::SceneObject& safe, const Look& look) {
     using engine::Vec2;
-    constexpr Vec2 kCorner{-170, 120};
+    constexpr Vec2 kCorner{-170, 150};
     engine::SceneObject& area = Fill(safe, "LevelSize").Object();
     At(area, "ButtonsCorner", {1, 0}, kCorner, {10, 10});
-    At(area, "ButtonsCenter", {0.5f, 0.64f}, {0, 0}, {10, 10});
+    At(area, "ButtonsCenter", {0.5f, 0.66f}, {0, 0}, {10, 10});
     for (const char* size : {"4x4", "3x3"}) {
         engine::Button& button = AddButton(area, std::string("Button") + size, {1, 0}, kCorner, {230, 120},
                                            size, 56, look.card, look.text);
