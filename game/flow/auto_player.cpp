@@ -89,7 +89,7 @@ AutoplayReport AutoPlayer::Play(int moves) {
             break;
         }
         if (probe.ResultScreenOpen()) {
-            if (!driver_.Click("Next").empty()) {
+            if (!driver_.ClickNext().empty()) {
                 report.end = "stuck";
                 break;
             }

@@ -113,4 +113,17 @@ std::string GameDriver::Click(const std::string& name) {
     return {};
 }
 
+std::string GameDriver::ClickNext() {
+    // A result screen fades in and a click locks touches for a moment: try again for a while.
+    bool clicked = false;
+    RunUntil(
+        [&] {
+            engine::Button* next = probe_.ResultNextButton();
+            clicked = next && engine::UIInput::Click(*next);
+            return clicked || !probe_.ResultScreenOpen();
+        },
+        kClickSeconds, FramesFor(kClickSeconds));
+    return clicked ? std::string() : std::string("the result screen's Next button took no click");
+}
+
 }  // namespace game

@@ -21,6 +21,7 @@ public:
     static constexpr double kMaxStepCells = 0.1;
     // A settle gives up after this much game time.
     static constexpr double kSettleSeconds = 30;
+    static constexpr double kClickSeconds = 5;
 
     explicit GameDriver(engine::HeadlessHost& host);
 
@@ -46,6 +47,8 @@ public:
     std::string Drag(double x1, double y1, double x2, double y2);
     // Clicks the button on the scene object of that name through the UI hit test.
     std::string Click(const std::string& name);
+    // Clicks "Next" on the open result screen, waiting up to kClickSeconds for it to take the click.
+    std::string ClickNext();
 
     bool Pressed() const { return pressed_; }
 

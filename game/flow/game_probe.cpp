@@ -9,7 +9,10 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/gameplay_configuration.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
+#include "game/ui/lose_screen.h"
+#include "game/ui/win_screen.h"
 
 namespace game {
 namespace {
@@ -89,10 +92,31 @@ bool GameProbe::InputAccepted() const {
     return !board->IsNullOnBoard();
 }
 
+std::vector<GUIScreen*> GameProbe::Screens() const {
+    std::vector<GUIScreen*> screens;
+    auto* gui = scene_.FindObjectOfType<GUIManager>();
+    if (!gui) return screens;
+    for (const auto& listed : gui->AllOpenedUIScreens)
+        if (GUIScreen* screen = listed.Get(); screen && screen->Object().IsAlive()) screens.push_back(screen);
+    return screens;
+}
+
+GUIScreen* GameProbe::ResultScreen() const {
+    for (GUIScreen* screen : Screens())
+        if (IsResultScreen(screen->GUIScreenType) && !screen->IsClosing()) return screen;
+    return nullptr;
+}
+
 bool GameProbe::ResultScreenOpen() const {
-    for (GUIScreen* screen : scene_.FindObjectsOfType<GUIScreen>())
-        if (IsResultScreen(screen->GUIScreenType)) return true;
-    return false;
+    return ResultScreen() != nullptr;
+}
+
+engine::Button* GameProbe::ResultNextButton() const {
+    GUIScreen* screen = ResultScreen();
+    if (!screen) return nullptr;
+    if (auto* win = screen->Object().GetComponent<WinScreen>()) return win->NextLevelButton.Get();
+    if (auto* lose = screen->Object().GetComponent<LoseScreen>()) return lose->NextLevelButton.Get();
+    return nullptr;
 }
 
 bool GameProbe::LevelLost() const {
@@ -101,8 +125,7 @@ bool GameProbe::LevelLost() const {
 
 std::vector<std::string> GameProbe::OpenScreens() const {
     std::vector<std::string> names;
-    for (GUIScreen* screen : scene_.FindObjectsOfType<GUIScreen>())
-        names.push_back(ToString(screen->GUIScreenType));
+    for (GUIScreen* screen : Screens()) names.push_back(ToString(screen->GUIScreenType));
     return names;
 }
 

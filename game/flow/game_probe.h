@@ -22,6 +22,7 @@ class Scene;
 namespace game {
 
 class Board;
+class GUIScreen;
 
 // Columns from the left, each from the bottom up; 0 for an empty slot.
 using BoardValues = std::vector<std::vector<std::int64_t>>;
@@ -44,9 +45,13 @@ public:
     bool InputAccepted() const;
     // A win or lose screen is open (what a player waits for instead of input).
     bool ResultScreenOpen() const;
+    // The open win or lose screen (not one already closing), and its "Next" button.
+    GUIScreen* ResultScreen() const;
+    engine::Button* ResultNextButton() const;
     // The level has been lost (its lose sequence has begun).
     bool LevelLost() const;
-    // The open screens' types, in the order they were opened.
+    // The screens the screen manager has open, in the order they were opened.
+    std::vector<GUIScreen*> Screens() const;
     std::vector<std::string> OpenScreens() const;
 
     // The button on the active scene object of that name; none, with the reason in `why`, when there
