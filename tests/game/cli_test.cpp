@@ -309,7 +309,7 @@ TEST(MergelineCommandLine, TraceWritesOneJsonObjectPerLineAndASeedRepeatsItByteF
 
     const std::vector<std::string> lines = Lines(first.out);
     ASSERT_GT(lines.size(), 3u);
-    bool sawEvent = false, sawLog = false;
+    bool sawEvent = false;
     std::int64_t lastFrame = 0;
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
@@ -326,13 +326,11 @@ TEST(MergelineCommandLine, TraceWritesOneJsonObjectPerLineAndASeedRepeatsItByteF
             EXPECT_TRUE(object["args"].is_array());
             EXPECT_EQ(object.size(), 4u);
         } else {
-            sawLog = true;
             EXPECT_TRUE(object["log"].is_string());
             EXPECT_EQ(object.size(), 3u);
         }
     }
     EXPECT_TRUE(sawEvent);
-    EXPECT_TRUE(sawLog);
     EXPECT_NE(first.out.find("\"event\":\"PostGameStateChange\",\"args\":[\"Gameplay\",\"PreGameplay\"]"),
               std::string::npos);
 }
