@@ -1,5 +1,6 @@
 #include "game/content/screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -48,6 +49,43 @@ std::vector<std::uint8_t> StarPixels(int size) {
             std::uint8_t* p = &rgba[(static_cast<size_t>(y) * size + x) * 4];
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<std::uint8_t>(inside * 255 / (kSamples * kSamples));
+        }
+    return rgba;
+}
+
+float Capsule(float x, float y, float ax, float ay, float bx, float by, float r) {
+    const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    const float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.f, 1.f);
+    return std::hypot(px - dx * t, py - dy * t) - r;
+}
+
+float RoundedBox(float x, float y, float x0, float y0, float x1, float y1, float r) {
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const float qx = std::fabs(x - cx) - ((x1 - x0) / 2 - r), qy = std::fabs(y - cy) - ((y1 - y0) / 2 - r);
+    return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+}
+
+// A pointing hand, its index finger straight up from the left of the palm (the fingertip at the top,
+// a fifth of the width left of the centre), white with a dark rim so it reads on both themes.
+std::vector<std::uint8_t> HandPixels(int size) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(size) * size * 4);
+    const float pixel = 1.f / size;
+    constexpr float kRim = 0.035f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) * pixel, v = 1 - (y + 0.5f) * pixel;
+            float d = Capsule(u, v, 0.30f, 0.90f, 0.30f, 0.45f, 0.085f);
+            d = std::min(d, RoundedBox(u, v, 0.21f, 0.06f, 0.80f, 0.56f, 0.15f));
+            d = std::min(d, Capsule(u, v, 0.46f, 0.60f, 0.46f, 0.45f, 0.08f));
+            d = std::min(d, Capsule(u, v, 0.61f, 0.58f, 0.61f, 0.45f, 0.075f));
+            d = std::min(d, Capsule(u, v, 0.74f, 0.53f, 0.74f, 0.42f, 0.065f));
+            d = std::min(d, Capsule(u, v, 0.22f, 0.36f, 0.07f, 0.50f, 0.07f));
+            const float fill = std::clamp(0.5f - d / pixel, 0.f, 1.f);
+            const float shape = std::clamp(0.5f - (d - kRim) / pixel, 0.f, 1.f);
+            const float shade = 0.22f + 0.78f * fill;  // the rim is dark grey, the inside white
+            std::uint8_t* p = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = static_cast<std::uint8_t>(shade * 255);
+            p[3] = static_cast<std::uint8_t>(shape * 255);
         }
     return rgba;
 }
@@ -104,6 +142,8 @@ void BuildScreen(GUIScreenType type, const std::string& name) {
 void RegisterScreenContent() {
     constexpr int kStarSize = 96;
     engine::ImageLibrary::Register(kStarSprite, kStarSize, kStarSize, StarPixels(kStarSize));
+    constexpr int kHandSize = 128;
+    engine::ImageLibrary::Register(kHandSprite, kHandSize, kHandSize, HandPixels(kHandSize));
     BuildFlyingStar();
     BuildComboBurst();
     for (const GUIScreenTemplate& entry : GUIConfiguration::instance().AllGUIScreens)

@@ -4,6 +4,7 @@
 
 #include "engine/ui/button.h"
 #include "game/content/screens_parts.h"
+#include "game/tutorial/tutorial_screen.h"
 #include "game/ui/example_gui_screen.h"
 
 namespace game::screens_kit {
@@ -32,10 +33,14 @@ void BuildTutorialScreen(const std::string& name) {
     // Only words: the board below keeps every touch.
     screen.ScreenIsInteractable = false;
     engine::SceneObject& root = screen.Object();
-    engine::SceneObject& back = At(root, "TutorialBackImage", {0.5f, 0}, {0, 300}, {960, 170}).Object();
-    AddImage(back, look.card.WithAlpha(0.92f), 40);
-    AddText(At(back, "TutorialText", kCentre, {0, 0}, {900, 150}).Object(), "Drag the piece down its column",
-            50, look.text, true);
+    engine::SceneObject& back = At(root, "TutorialBackImage", {0.5f, 0}, {0, 300}, {980, 160}).Object();
+    auto& image = AddImage(back, look.card.WithAlpha(0.92f), 40);
+    // Empty until the tutorial gives the first demonstration its words.
+    auto& text =
+        AddText(At(back, "TutorialText", kCentre, {0, 0}, {940, 140}).Object(), "", 48, look.text, true);
+    auto& tutorial = root.AddComponent<TutorialScreen>();
+    tutorial.TutorialBackImage = &image;
+    tutorial.TutorialText = &text;
 }
 
 void BuildReshuffleScreen(const std::string& name) {

@@ -1,0 +1,171 @@
+#include "game/tutorial/tutorial_manager.h"
+
+#include "engine/events/event_bus.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/world/sprite_renderer.h"
+#include "game/board/board.h"
+#include "game/board/board_column.h"
+#include "game/board/board_slot.h"
+#include "game/board/node.h"
+#include "game/content/screens.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/message.h"
+#include "game/tutorial/tutorial_screen.h"
+#include "game/ui/gui_manager.h"
+#include "game/ui/gui_screen.h"
+
+namespace game {
+namespace {
+
+// Column c, slot s of the board (its lists in order), or nullptr.
+BoardSlot* SlotOf(const Board& board, size_t c, size_t s) {
+    if (c >= board.BoardColumns.size()) return nullptr;
+    const BoardColumn* column = board.BoardColumns[c].Get();
+    if (!column || s >= column->BoardSlots.size()) return nullptr;
+    return column->BoardSlots[s].Get();
+}
+
+int RecordLevel() {
+    return GameManager::instance()->Progress.Level;
+}
+
+}  // namespace
+
+void TutorialManager::RemapRefs(const engine::RefRemap& remap) {
+    remap(tutorialScreen);
+    remap(currentBoard);
+    remap(HandHolder);
+}
+
+void TutorialManager::OnEnable() {
+    engine::Bus().Subscribe(Message::OnBoardCreated, this, &TutorialManager::OnBoardCreated);
+    engine::Bus().Subscribe(Message::OnBoardReady, this, &TutorialManager::OnBoardReady);
+    if (tutorialWasStarted && !subscribedToMerges) {
+        engine::Bus().Subscribe(Message::OnMergeFeedbackFinal, this, &TutorialManager::OnMergeFeedback);
+        subscribedToMerges = true;
+    }
+}
+
+void TutorialManager::OnDisable() {
+    engine::Bus().Unsubscribe(Message::OnBoardCreated, this, &TutorialManager::OnBoardCreated);
+    engine::Bus().Unsubscribe(Message::OnBoardReady, this, &TutorialManager::OnBoardReady);
+    if (subscribedToMerges) {
+        engine::Bus().Unsubscribe(Message::OnMergeFeedbackFinal, this, &TutorialManager::OnMergeFeedback);
+        subscribedToMerges = false;
+    }
+}
+
+void TutorialManager::OnBoardCreated(Board* board) {
+    const int level = RecordLevel();
+    if (level >= kTutorialLevels) return;
+    if (!tutorialWasStarted && !subscribedToMerges) {
+        engine::Bus().Subscribe(Message::OnMergeFeedbackFinal, this, &TutorialManager::OnMergeFeedback);
+        subscribedToMerges = true;
+    }
+    currentBoard = board;
+    tutorialWasStarted = true;
+    isTutorialInProgress = true;
+    tutorialStep = level;
+    StartHandAnim();
+}
+
+void TutorialManager::StartHandAnim() {
+    if (handAnimSeq.IsActive()) handAnimSeq.Kill(true);
+    engine::SceneObject* hand = HandHolder.Get();
+    const Board* board = currentBoard.Get();
+    BoardSlot* from = nullptr;
+    BoardSlot* to = nullptr;
+    if (board && tutorialStep == 0) {
+        from = SlotOf(*board, 1, 4);
+        to = SlotOf(*board, 1, 0);
+    } else if (board && tutorialStep == 1) {
+        from = SlotOf(*board, 3, 0);
+        to = SlotOf(*board, 0, 1);
+    }
+    if (tutorialStep != 0 && tutorialStep != 1) {
+        if (hand) hand->SetActive(false);
+        return;
+    }
+    if (hand) hand->SetActive(true);
+    ShowText(tutorialStep);
+    // A board without the slots a demonstration points at cannot show it; the step still counts.
+    if (hand && from && to) {
+        const engine::Vec3 offset{kHandOffset.x, kHandOffset.y, 0};
+        engine::Transform& t = hand->GetTransform();
+        const engine::Vec3 start = from->GetTransform().Position() + offset;
+        const engine::Vec3 end = to->GetTransform().Position() + offset;
+        t.SetPosition({start.x, start.y, t.Position().z});
+        auto seq = engine::tween::Sequence(*hand)
+                       .Append(engine::tween::Scale(t, ScaleDown, ScaleTime))
+                       .Append(engine::tween::Move(t, {end.x, end.y, t.Position().z}, MoveTime))
+                       .Append(engine::tween::Scale(t, ScaleUp, ScaleTime));
+        if (tutorialStep == 0) seq.AppendInterval(0.5f);
+        handAnimSeq = seq.AppendInterval(0.5f).SetLoops(-1);
+    }
+    tutorialStep += 1;
+}
+
+void TutorialManager::ShowText(int step) {
+    if (step < 0 || step >= static_cast<int>(TutorialTexts.size())) return;
+    if (!tutorialScreen)
+        if (GUIManager* gui = GUIManager::Existing())
+            for (const auto& listed : gui->AllOpenedUIScreens)
+                if (GUIScreen* screen = listed.Get();
+                    screen && screen->GUIScreenType == GUIScreenType::Tutorial)
+                    tutorialScreen = screen->Object().GetComponent<TutorialScreen>();
+    if (TutorialScreen* screen = tutorialScreen.Get())
+        screen->SetText(TutorialTexts[static_cast<size_t>(step)]);
+}
+
+void TutorialManager::OnMergeFeedback(int /*value*/) {
+    // The subscription outlives the tutorial boards; from level 2 on there is nothing to teach.
+    if (RecordLevel() >= kTutorialLevels) return;
+    tutorialStep += 1;
+    StartHandAnim();
+    UnlockAllNodes();
+}
+
+void TutorialManager::UnlockAllNodes() {
+    const Board* board = currentBoard.Get();
+    if (!board) return;
+    for (const auto& column : board->BoardColumns)
+        if (const BoardColumn* c = column.Get())
+            for (const auto& slot : c->BoardSlots)
+                if (const BoardSlot* s = slot.Get())
+                    if (Node* node = s->CurrentNode.Get()) node->UnlockInput();
+}
+
+void TutorialManager::OnBoardReady() {
+    if (!isTutorialInProgress) return;
+    if (tutorialStep == 0)
+        engine::Bus().Broadcast(Message::OnLockInputAxis, MoveDirection::Vertical, true);
+    else if (tutorialStep == 1)
+        engine::Bus().Broadcast(Message::OnLockInputAxis, MoveDirection::Horizontal, true);
+    else
+        engine::Bus().Broadcast(Message::OnLockInputAxis, MoveDirection::Horizontal, false);
+    if (!tutorialWasStarted) {
+        tutorialWasStarted = true;
+        StartHandAnim();
+    }
+}
+
+TutorialManager& TutorialManager::Create(engine::SceneObject& parent) {
+    engine::SceneObject& object = parent.CreateChild("TutorialManager");
+    auto& manager = object.AddComponent<TutorialManager>();
+    manager.TutorialTexts = {"Drag the piece down its column", "Now drag it along its row"};
+    engine::SceneObject& hand = object.CreateChild("Hand");
+    // In front of the pieces, whatever drawing order they have reached.
+    hand.GetTransform().localPosition = {0, 0, -1};
+    engine::SceneObject& picture = hand.CreateChild("Picture");
+    // The fingertip sits on the piece's lower right, not under the hand's pivot.
+    picture.GetTransform().localPosition = {-0.13f, -0.3f, 0};
+    auto& sprite = picture.AddComponent<engine::SpriteRenderer>();
+    sprite.sprite = kHandSprite;
+    sprite.size = {1.1f, 1.1f};
+    sprite.sortingOrder = 40000;
+    hand.SetActive(false);
+    manager.HandHolder = &hand;
+    return manager;
+}
+
+}  // namespace game

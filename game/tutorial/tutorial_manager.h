@@ -1,0 +1,62 @@
+// The tutorial: on the two hand-made tutorial levels a pointing hand shows the drag to make, a step
+// counter says which demonstration comes next, and after the first check every piece becomes movable.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/math/vec.h"
+#include "engine/tween/sequence.h"
+
+namespace game {
+
+class Board;
+class BoardSlot;
+class TutorialScreen;
+
+class TutorialManager : public engine::Behaviour<TutorialManager> {
+public:
+    // The tutorial levels are these first levels of the record.
+    static constexpr int kTutorialLevels = 2;
+
+    std::vector<std::string> TutorialTexts;  // one per demonstration, shown as it starts
+    bool tutorialWasStarted = false;         // holds the merge subscription
+    bool isTutorialInProgress = false;
+    int tutorialStep = 0;
+    engine::Ref<TutorialScreen> tutorialScreen;
+    engine::Ref<Board> currentBoard;
+    engine::Ref<engine::SceneObject> HandHolder;
+    engine::tween::Sequence handAnimSeq;
+    float ScaleUp = 1;
+    float ScaleDown = 0.7f;
+    float ScaleTime = 0.3f;
+    float MoveTime = 0.7f;
+
+    void RemapRefs(const engine::RefRemap& remap) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void OnBoardCreated(Board* board);
+    void OnBoardReady();
+    // "OnMergeFeedbackFinal", while a tutorial runs: the check is over.
+    void OnMergeFeedback(int value);
+    void StartHandAnim();
+    void UnlockAllNodes();
+    void StartTutorialStep(int step) {
+        (void)step;
+        StartHandAnim();
+    }
+
+    // The hand's offset from the slot it points at.
+    static constexpr engine::Vec2 kHandOffset{0.7f, -0.4f};
+    // A tutorial manager with its hand under parent (the hand starts hidden).
+    static TutorialManager& Create(engine::SceneObject& parent);
+
+private:
+    void ShowText(int step);
+    bool subscribedToMerges = false;
+};
+
+}  // namespace game

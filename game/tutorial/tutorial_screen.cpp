@@ -1,0 +1,23 @@
+#include "game/tutorial/tutorial_screen.h"
+
+#include "engine/ui/ui_tweens.h"
+#include "game/ui/gui_screen.h"
+
+namespace game {
+
+void TutorialScreen::Awake() {
+    GUIScreen = Object().GetComponent<game::GUIScreen>();
+}
+
+void TutorialScreen::SetText(const std::string& t) {
+    textSeq.Kill();
+    engine::Text* text = TutorialText.Get();
+    if (!text) return;
+    const engine::Color was = text->color;
+    textSeq = engine::tween::Sequence(*this)
+                  .Append(engine::tween::TextColor(*text, engine::Color::Clear(), 0.2f))
+                  .AppendCallback([text, t] { text->text = t; })
+                  .Append(engine::tween::TextColor(*text, was, 0.2f));
+}
+
+}  // namespace game

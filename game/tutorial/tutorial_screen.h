@@ -1,0 +1,34 @@
+// The tutorial's text screen: a line of advice over the board, changed with a short fade.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/tween/sequence.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+class GUIScreen;
+
+class TutorialScreen : public engine::Behaviour<TutorialScreen> {
+public:
+    engine::Ref<game::GUIScreen> GUIScreen;
+    engine::Ref<engine::Image> TutorialBackImage;
+    engine::Ref<engine::Text> TutorialText;
+    engine::tween::Sequence textSeq;
+
+    void RemapRefs(const engine::RefRemap& remap) override {
+        remap(GUIScreen);
+        remap(TutorialBackImage);
+        remap(TutorialText);
+    }
+    void Awake() override;
+
+    // Fades the text out, changes it and fades it back to the colour it had when called.
+    void SetText(const std::string& t);
+};
+
+}  // namespace game

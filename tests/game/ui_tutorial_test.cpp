@@ -1,0 +1,195 @@
+// The tutorial: where the hand starts and ends on each step, the step counter, the words on the
+// tutorial screen, a lost tutorial level restarting its step, unlocking the pieces, and the manager
+// staying out of the way once the tutorial is over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/ui_tweens.h"
+#include "engine/world/layers.h"
+#include "game/board/board.h"
+#include "game/board/board_slot.h"
+#include "game/board/node.h"
+#include "game/flow/assets_configuration.h"
+#include "game/flow/message.h"
+#include "game/tutorial/tutorial_manager.h"
+#include "game/tutorial/tutorial_screen.h"
+#include "ui_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class TutorialTest : public ui_test::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        BuildManagers();
+        tutorial = &TutorialManager::Create(*scene.Find("Game"));
+        Frames(2);
+    }
+    // A board of 4 columns of 5 slots at the record's level, as the tutorial boards are laid out.
+    Board& NewBoard(int level) {
+        Record().Level = level;
+        engine::SceneObject* proto = AssetsConfiguration::instance().Board_Template.Get();
+        Board* board = scene.Spawn(*proto).GetComponent<Board>();
+        board->CreateBoard({4, 5});
+        return *board;
+    }
+    engine::Vec3 HandAt() const { return tutorial->HandHolder->GetTransform().Position(); }
+    bool HandShown() const { return tutorial->HandHolder->ActiveSelf(); }
+    static engine::Vec3 Pointing(int x, int y) {
+        return {static_cast<float>(x) + TutorialManager::kHandOffset.x,
+                static_cast<float>(y) + TutorialManager::kHandOffset.y, 0};
+    }
+    static void ExpectNear(engine::Vec3 a, engine::Vec3 b) {
+        EXPECT_NEAR(a.x, b.x, 1e-3);
+        EXPECT_NEAR(a.y, b.y, 1e-3);
+    }
+
+    TutorialManager* tutorial = nullptr;
+};
+
+TEST_F(TutorialTest, EachStepsHandRunsFromItsStartSlotToItsEndSlotAndLoops) {
+    struct Case {
+        int level;
+        engine::Vec3 from, to;
+        double cycle;
+    };
+    const Case cases[] = {
+        {0, Pointing(1, 4), Pointing(1, 0), 2.3},
+        {1, Pointing(3, 0), Pointing(0, 1), 1.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        NewBoard(c.level);
+        EXPECT_TRUE(HandShown());
+        EXPECT_EQ(tutorial->tutorialStep, c.level + 1) << "the next demonstration is counted";
+        ExpectNear(HandAt(), c.from);
+        Seconds(0.3 + 0.7);
+        ExpectNear(HandAt(), c.to);
+        EXPECT_NEAR(tutorial->HandHolder->GetTransform().localScale.x, tutorial->ScaleDown, 1e-3);
+        Seconds(0.3);
+        EXPECT_NEAR(tutorial->HandHolder->GetTransform().localScale.x, tutorial->ScaleUp, 1e-3);
+        Seconds(c.cycle - 1.3 - 0.05);
+        ExpectNear(HandAt(), c.to);
+        Seconds(0.1);
+        ExpectNear(HandAt(), c.from);
+    }
+}
+
+TEST_F(TutorialTest, ABoardAfterTheTutorialLeavesEverythingAsItWas) {
+    NewBoard(0);
+    const int step = tutorial->tutorialStep;
+    const size_t handlers = engine::Bus().HandlerCount(Message::OnMergeFeedbackFinal);
+    Board& later = NewBoard(2);
+    EXPECT_EQ(tutorial->tutorialStep, step);
+    EXPECT_NE(tutorial->currentBoard.Get(), &later);
+    EXPECT_TRUE(HandShown());
+    EXPECT_EQ(engine::Bus().HandlerCount(Message::OnMergeFeedbackFinal), handlers);
+}
+
+TEST_F(TutorialTest, ALostTutorialLevelRestartsAtItsStepWithoutASecondSubscription) {
+    const size_t before = engine::Bus().HandlerCount(Message::OnMergeFeedbackFinal);
+    NewBoard(0);
+    const size_t subscribed = engine::Bus().HandlerCount(Message::OnMergeFeedbackFinal);
+    EXPECT_EQ(subscribed, before + 1);
+    Seconds(1.5);
+    NewBoard(0);  // the same tutorial level again
+    EXPECT_EQ(tutorial->tutorialStep, 1);
+    ExpectNear(HandAt(), Pointing(1, 4));
+    EXPECT_EQ(engine::Bus().HandlerCount(Message::OnMergeFeedbackFinal), subscribed);
+}
+
+TEST_F(TutorialTest, AStepPastTheDemonstrationsHidesTheHandAndKeepsTheCount) {
+    NewBoard(0);
+    tutorial->tutorialStep = 2;
+    tutorial->StartHandAnim();
+    EXPECT_FALSE(HandShown());
+    EXPECT_EQ(tutorial->tutorialStep, 2);
+}
+
+TEST_F(TutorialTest, TheEndOfTheCheckHidesTheHandAndUnlocksEveryPiece) {
+    Board& board = NewBoard(0);
+    std::vector<Node*> pieces;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 5; ++y) {
+            Node* node = board.CreateNode(board.SlotAt(x, y), 2);
+            node->LockInput();
+            pieces.push_back(node);
+        }
+    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 0);
+    EXPECT_EQ(tutorial->tutorialStep, 2);
+    EXPECT_FALSE(HandShown());
+    for (Node* node : pieces) EXPECT_EQ(node->Object().layer, engine::Layers::NameToLayer("UserNode"));
+}
+
+TEST_F(TutorialTest, AfterTheTutorialTheEndOfACheckChangesNothing) {
+    Board& board = NewBoard(1);
+    Node* node = board.CreateNode(board.SlotAt(0, 0), 2);
+    node->LockInput();
+    Record().Level = 3;  // the first normal level; the subscription is still there
+    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 0);
+    EXPECT_EQ(tutorial->tutorialStep, 2);
+    EXPECT_EQ(node->Object().layer, engine::Layers::NameToLayer("Node")) << "the old board is not touched";
+
+    Record().Level = 1;
+    board.Object().Destroy();
+    Frames(1);
+    tutorial->UnlockAllNodes();  // no board: nothing to do
+    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 0);
+    EXPECT_EQ(tutorial->tutorialStep, 3);
+}
+
+TEST_F(TutorialTest, TheReadyBoardAnnouncesTheAxisOfTheStep) {
+    struct Axis {
+        std::vector<std::string> seen;
+        void On(MoveDirection axis, bool lock) {
+            seen.push_back(std::string(axis == MoveDirection::Vertical ? "Vertical" : "Horizontal") +
+                           (lock ? " locked" : " free"));
+        }
+    } axis;
+    engine::Bus().Subscribe(Message::OnLockInputAxis, &axis, &Axis::On);
+    engine::Bus().Broadcast(Message::OnBoardReady);
+    EXPECT_TRUE(axis.seen.empty()) << "no tutorial yet";
+    NewBoard(0);
+    for (int step : {0, 1, 2}) {
+        tutorial->tutorialStep = step;
+        engine::Bus().Broadcast(Message::OnBoardReady);
+    }
+    EXPECT_EQ(axis.seen,
+              (std::vector<std::string>{"Vertical locked", "Horizontal locked", "Horizontal free"}));
+    engine::Bus().Unsubscribe(Message::OnLockInputAxis, &axis, &Axis::On);
+}
+
+TEST_F(TutorialTest, TheTutorialScreenSaysWhatEachDemonstrationShows) {
+    GUIScreen* screen = gui->GetGUIScreen(GUIScreenType::Tutorial, true, true);
+    ASSERT_NE(screen, nullptr);
+    auto* text = Part<engine::Text>(screen, "TutorialText");
+    NewBoard(0);
+    Seconds(0.45);
+    EXPECT_EQ(text->text, "Drag the piece down its column");
+    EXPECT_FLOAT_EQ(text->color.a, 1);
+    NewBoard(1);
+    Seconds(0.45);
+    EXPECT_EQ(text->text, "Now drag it along its row");
+}
+
+TEST_F(TutorialTest, ASecondTextChangeStartsFromWhereTheFirstStoppedAndRestoresThat) {
+    GUIScreen* screen = gui->GetGUIScreen(GUIScreenType::Tutorial, true, true);
+    auto* tutorialScreen = screen->Object().GetComponent<TutorialScreen>();
+    auto* text = Part<engine::Text>(screen, "TutorialText");
+    text->color = engine::Color::White();
+    tutorialScreen->SetText("first");
+    Seconds(0.1);
+    const engine::Color midway = text->color;
+    EXPECT_LT(midway.a, 1);
+    EXPECT_GT(midway.a, 0);
+    tutorialScreen->SetText("second");
+    Seconds(0.45);
+    EXPECT_EQ(text->text, "second");
+    EXPECT_FLOAT_EQ(text->color.a, midway.a);
+}
+
+}  // namespace
