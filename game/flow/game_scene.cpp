@@ -14,6 +14,7 @@
 #include "game/flow/levels_configuration.h"
 #include "game/flow/message.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/tutorial/tutorial_manager.h"
 #include "game/ui/gui_manager.h"
 
 namespace game {
@@ -44,6 +45,7 @@ void BuildGameScene(engine::Scene& scene) {
     gameplay.backgroundRenderer = &CreatePlayFieldBackground(scene, &root);
     root.CreateChild("GUIManager").AddComponent<GUIManager>();
     root.CreateChild("GameManager").AddComponent<GameManager>();
+    TutorialManager::Create(root);
     root.CreateChild("AudioManager").AddComponent<AudioManager>();
     root.CreateChild("AnalyticsManager").AddComponent<AnalyticsManager>();
     root.CreateChild("SocialManager").AddComponent<SocialManager>();
