@@ -33,11 +33,11 @@ void BuildTutorialScreen(const std::string& name) {
     // Only words: the board below keeps every touch.
     screen.ScreenIsInteractable = false;
     engine::SceneObject& root = screen.Object();
-    engine::SceneObject& back = At(root, "TutorialBackImage", {0.5f, 0}, {0, 300}, {980, 160}).Object();
+    engine::SceneObject& back = At(root, "TutorialBackImage", {0.5f, 0}, {0, 322}, {980, 140}).Object();
     auto& image = AddImage(back, look.card.WithAlpha(0.92f), 40);
     // Empty until the tutorial gives the first demonstration its words.
     auto& text =
-        AddText(At(back, "TutorialText", kCentre, {0, 0}, {940, 140}).Object(), "", 48, look.text, true);
+        AddText(At(back, "TutorialText", kCentre, {0, 0}, {940, 120}).Object(), "", 48, look.text, true);
     auto& tutorial = root.AddComponent<TutorialScreen>();
     tutorial.TutorialBackImage = &image;
     tutorial.TutorialText = &text;
