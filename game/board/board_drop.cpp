@@ -172,7 +172,10 @@ bool Board::IsNullOnBoard() const {
             if (engine::tween::IsTweening(slot->GetTransform()) || engine::tween::IsTweening(slot->Object()))
                 return true;
         }
-    return GameplayManager::instance()->globalCombo != -1;
+    // While a check runs, a gesture could start under a merge and have its release swallowed by the
+    // refill's input lock.
+    const GameplayManager& gameplay = *GameplayManager::instance();
+    return gameplay.globalCombo != -1 || gameplay.IsCheckRunning();
 }
 
 bool Board::CheckBoardForAvailableMoves() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -49,6 +50,11 @@ public:
     bool IsOnBoard() const;
     // A neighbour holds a piece sharing this piece's very record.
     bool CheckForNeighbourWithSameNodeType() const;
+    // Every unmarked cell reachable from here through neighbours of this piece's value, depth first,
+    // each marked on the way (the merge search).
+    std::vector<BoardSlot*> GetNeighboursWithSameNodeType();
+    // The pieces of those cells fly into this cell's piece, which rises one value step.
+    void MergeNodesToMe(std::vector<BoardSlot*> _boardSlots);
 
     void OnDeselectAllBoardSlots() { WasCheckedForSelection = false; }
 

@@ -118,6 +118,7 @@ void Node::LevelUp() {
 }
 
 void Node::AnimateAndRemoveNode(Node* destinationNode) {
+    flyingIntoMerge = true;
     if (auto* animator = NodeAnimator.Get())
         animator->AnimateAndRemoveNode(destinationNode, this);
     else

@@ -44,6 +44,9 @@ public:
     engine::tween::Sequence changePositionSequence;
     bool shouldActivateParticle = false;
     std::string nodeString;
+    // Absorbed by a merge: flying onto the piece it merged into, already out of play, though its cell
+    // still holds it until it is removed.
+    bool flyingIntoMerge = false;
 
     void Awake() override;
     void OnEnable() override;

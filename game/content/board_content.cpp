@@ -92,8 +92,9 @@ const ThemeSO* FirstTheme() {
     return themes.empty() ? nullptr : themes.front().get();
 }
 
-void BuildBoard(const std::string& name) {
-    engine::SceneObject& root = engine::TemplateLibrary::Instance().Create(name);
+}  // namespace
+
+void BuildBoardInto(engine::SceneObject& root) {
     Board& board = root.AddComponent<Board>();
     board.HelperSlotsTR = &root.CreateChild("HelperSlots");
     auto& frame = root.CreateChild("BoardFrame").AddComponent<engine::SpriteRenderer>();
@@ -103,12 +104,11 @@ void BuildBoard(const std::string& name) {
     board.BoardFrameSR = &frame;
 }
 
-void BuildColumn(const std::string& name) {
-    engine::TemplateLibrary::Instance().Create(name).AddComponent<BoardColumn>();
+void BuildColumnInto(engine::SceneObject& root) {
+    root.AddComponent<BoardColumn>();
 }
 
-void BuildSlot(const std::string& name) {
-    engine::SceneObject& root = engine::TemplateLibrary::Instance().Create(name);
+void BuildSlotInto(engine::SceneObject& root) {
     root.layer = engine::Layers::NameToLayer("NodeSlot");
     root.AddComponent<BoardSlot>();
     auto& hit = root.AddComponent<engine::BoxCollider>();
@@ -121,8 +121,7 @@ void BuildSlot(const std::string& name) {
     cell.sortingOrder = kCellOrder;
 }
 
-void BuildNode(const std::string& name) {
-    engine::SceneObject& root = engine::TemplateLibrary::Instance().Create(name);
+void BuildNodeInto(engine::SceneObject& root) {
     root.layer = engine::Layers::NameToLayer("UserNode");
     Node& node = root.AddComponent<Node>();
     NodeAnimator& animator = root.AddComponent<NodeAnimator>();
@@ -187,6 +186,12 @@ void BuildNode(const std::string& name) {
     animator.MoveEase = engine::tween::Ease::InQuad;
 }
 
+namespace {
+
+engine::SceneObject& NewTemplate(const std::string& name) {
+    return engine::TemplateLibrary::Instance().Create(name);
+}
+
 void BuildMergeParticle(const std::string& name) {
     engine::SceneObject& root = engine::TemplateLibrary::Instance().Create(name);
     auto& burst = root.AddComponent<engine::ParticleBurst>();
@@ -233,7 +238,9 @@ engine::MeshRenderer& Bar(engine::SceneObject& parent, const char* name, engine:
 
 void BuildMarkers(const std::string& line, const std::string& cross, const std::string& location) {
     const ThemeSO* theme = FirstTheme();
-    Bar(MarkerRoot(line), "Line", {1, 0.14f}, theme ? theme->lineGOMat : nullptr);
+    // Upright at rest: the drag turns it a quarter for a row. It rides under the dragged piece and
+    // reaches a little over a cell each way, showing the axis the piece is held to.
+    Bar(MarkerRoot(line), "Line", {0.14f, 2.6f}, theme ? theme->lineGOMat : nullptr);
     engine::SceneObject& crossVisuals = MarkerRoot(cross);
     Bar(crossVisuals, "Across", {0.56f, 0.08f}, theme ? theme->lineGOCrossMat : nullptr);
     Bar(crossVisuals, "Down", {0.08f, 0.56f}, theme ? theme->lineGOCrossMat : nullptr);
@@ -250,10 +257,10 @@ void BuildMarkers(const std::string& line, const std::string& cross, const std::
 void RegisterBoardContent() {
     const AssetsConfiguration& assets = AssetsConfiguration::instance();
     RegisterPictures();
-    BuildBoard(NameOr(assets.Board_Template, "Board"));
-    BuildColumn(NameOr(assets.BoardColumn_Template, "BoardColumn"));
-    BuildSlot(NameOr(assets.BoardSlot_Template, "BoardSlot"));
-    BuildNode(NameOr(assets.Node_Template, "Node"));
+    BuildBoardInto(NewTemplate(NameOr(assets.Board_Template, "Board")));
+    BuildColumnInto(NewTemplate(NameOr(assets.BoardColumn_Template, "BoardColumn")));
+    BuildSlotInto(NewTemplate(NameOr(assets.BoardSlot_Template, "BoardSlot")));
+    BuildNodeInto(NewTemplate(NameOr(assets.Node_Template, "Node")));
     BuildMergeParticle(NameOr(assets.MergeParticle_Template, "MergeParticle"));
     BuildGlow();
     BuildMarkers(NameOr(assets.LineVisual_Template, "LineVisual"),

@@ -17,6 +17,13 @@ inline constexpr const char* kNodeLocationSprite = "NodeLocation";
 // configuration loaded, for the template names and theme 0's starting look.
 void RegisterBoardContent();
 
+// Make `root` a board, a column, a slot or a piece as their templates have them (tutorial boards lay
+// their grid out in templates of their own).
+void BuildBoardInto(engine::SceneObject& root);
+void BuildColumnInto(engine::SceneObject& root);
+void BuildSlotInto(engine::SceneObject& root);
+void BuildNodeInto(engine::SceneObject& root);
+
 // The play field behind the board: a wide flat tile the themes recolour. Hand it to the gameplay
 // manager as its background renderer.
 engine::MeshRenderer& CreatePlayFieldBackground(engine::Scene& scene, engine::SceneObject* parent = nullptr);

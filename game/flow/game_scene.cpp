@@ -1,19 +1,24 @@
 #include "game/flow/game_scene.h"
 
 #include "engine/core/log.h"
+#include "engine/world/camera.h"
 #include "game/analytics/analytics_manager.h"
 #include "game/analytics/social_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/camera/camera_controller.h"
 #include "game/content/board_content.h"
+#include "game/content/play_content.h"
 #include "game/content/screens.h"
 #include "game/flow/assets_configuration.h"
 #include "game/flow/audio_configuration.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/gameplay_configuration.h"
 #include "game/flow/gui_configuration.h"
+#include "game/flow/level_manager.h"
 #include "game/flow/levels_configuration.h"
 #include "game/flow/message.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_manager.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/gui_manager.h"
 
@@ -29,6 +34,7 @@ int Startup() {
         LevelsConfiguration::instance();
         // The templates are registered under the names the assets configuration gives them.
         RegisterBoardContent();
+        RegisterPlayContent();
         RegisterScreenContent();
     } catch (const ConfigurationError& error) {
         engine::Log::Line(error.what());
@@ -38,6 +44,12 @@ int Startup() {
 }
 
 void BuildGameScene(engine::Scene& scene) {
+    // Awake before the managers, which take it as the main camera when they are created.
+    engine::SceneObject& eye = scene.CreateObject("Main Camera");
+    auto& camera = eye.AddComponent<engine::Camera>();
+    eye.GetTransform().localPosition = CameraController::FitPosition(3, camera.fieldOfView, -1, 6);
+    eye.AddComponent<CameraController>().camera = &camera;
+
     engine::SceneObject& root = scene.CreateObject("Game");
     root.SetActive(false);
     auto& gameplay = root.CreateChild("GameplayManager").AddComponent<GameplayManager>();
@@ -45,6 +57,10 @@ void BuildGameScene(engine::Scene& scene) {
     gameplay.backgroundRenderer = &CreatePlayFieldBackground(scene, &root);
     root.CreateChild("GUIManager").AddComponent<GUIManager>();
     root.CreateChild("GameManager").AddComponent<GameManager>();
+    root.CreateChild("LevelManager").AddComponent<LevelManager>();
+    // After the game manager: its creation step reads the player record and themes the markers.
+    root.CreateChild("InputManager").AddComponent<InputManager>().InputLayerMask = DragInputLayerMask();
+    CreateDragSurface(scene, &root);
     TutorialManager::Create(root);
     root.CreateChild("AudioManager").AddComponent<AudioManager>();
     root.CreateChild("AnalyticsManager").AddComponent<AnalyticsManager>();

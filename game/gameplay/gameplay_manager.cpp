@@ -3,18 +3,35 @@
 #include "engine/events/event_bus.h"
 #include "game/board/board.h"
 #include "game/flow/message.h"
+#include "game/input/input_data.h"
 
 namespace game {
 
 void GameplayManager::OnEnable() {
-    engine::Bus().Subscribe(Message::OnBoardCreated, this, &GameplayManager::OnBoardCreated);
+    auto& bus = engine::Bus();
+    bus.Subscribe(Message::OnBoardCreated, this, &GameplayManager::OnBoardCreated);
+    bus.Subscribe(Message::OnBoardReady, this, &GameplayManager::OnBoardReady);
+    bus.Subscribe(Message::OnUserNodePickedUp, this, &GameplayManager::OnUserNodePickedUp);
+    bus.Subscribe(Message::OnUserNodePutDown, this, &GameplayManager::OnUserNodePutDown);
+    bus.Subscribe(Message::OnInputDone, this, &GameplayManager::OnInputDone);
 }
 
 void GameplayManager::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnBoardCreated, this, &GameplayManager::OnBoardCreated);
+    auto& bus = engine::Bus();
+    bus.Unsubscribe(Message::OnBoardCreated, this, &GameplayManager::OnBoardCreated);
+    bus.Unsubscribe(Message::OnBoardReady, this, &GameplayManager::OnBoardReady);
+    bus.Unsubscribe(Message::OnUserNodePickedUp, this, &GameplayManager::OnUserNodePickedUp);
+    bus.Unsubscribe(Message::OnUserNodePutDown, this, &GameplayManager::OnUserNodePutDown);
+    bus.Unsubscribe(Message::OnInputDone, this, &GameplayManager::OnInputDone);
+    // Disabling ends the routines; none of them may still count as waiting.
+    checkRoutines.clear();
+    wholeBoardCheckWaiting = false;
 }
 
 void GameplayManager::OnBoardCreated(Board* board) {
+    // Checks of the board being replaced would merge, refill and charge lives on the new one.
+    StopChecks();
+    globalCombo = -1;
     currentBoard = board;
     engine::Bus().Broadcast(Message::OnPlayerLifesChanged, playerLifes, false);
 }

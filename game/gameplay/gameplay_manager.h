@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/math/vec.h"
 #include "game/flow/singleton_behaviour.h"
+#include "game/flow/vector2_int.h"
 
 namespace engine {
 class Renderer;
@@ -19,6 +22,8 @@ namespace game {
 class Board;
 class BoardSlot;
 class LineVisuals;
+class Node;
+struct InputData;
 struct NodeData;
 
 class GameplayManager : public SingletonBehaviour<GameplayManager> {
@@ -52,6 +57,51 @@ public:
     // NumberOfNodesToChoose records drawn at random (with repetition) from the pieces on the board,
     // shuffled. Nothing in play asks for it.
     std::vector<std::shared_ptr<NodeData>> GetNodeTypesToSpawn();
+
+    // Board look-ups on the current board.
+    std::vector<engine::Ref<Node>> GetMyRow(BoardSlot* slot) const;
+    std::vector<engine::Ref<Node>> GetMyColumn(BoardSlot* slot) const;
+    BoardSlot* GetSlotOnIndex(int x, int y) const;
+    BoardSlot* GetSlotOnNameTutorial(const std::string& name) const;
+    Vector2Int GetBoardSize() const;
+
+    // Merge searches: each merges the groups it reaches and lists, in merge order, the pieces absorbed
+    // by every group of three or more.
+    std::vector<int> FindMerges(const InputData& record);
+    std::vector<int> FindMergesForNodeType(const InputData& record, std::int64_t nodeType);
+    std::vector<int> FindMergesInWholeBoard(std::int64_t nodeType);
+    // The group step from one cell: how many pieces it absorbed (0 when it merged nothing).
+    int FindChainFromSlot(BoardSlot* slot);
+
+    // The check cycle.
+    void OnBoardReady();
+    void OnInputDone(std::shared_ptr<InputData> record, bool validMove);
+    void OnUserNodePickedUp(Node* node);
+    void OnUserNodePutDown(Node* node);
+    void CheckForGameOver();
+    void ShowMasks(Node* node, bool show);
+    // A check routine is running: the board is not settled until it ends.
+    bool IsCheckRunning() const;
+
+private:
+    engine::Routine CheckBoardRoutine(std::shared_ptr<InputData> record);
+    engine::Routine CheckBoardFromLowerToHigherRoutine(std::shared_ptr<InputData> record);
+    engine::Routine CheckWholeBoardFromLowerToHigherRoutine();
+    void StartCheck(engine::Routine routine);
+    void StopChecks();
+    // Counts every entry of a search result as a merge of the running combo.
+    void CountMerges(const std::vector<int>& results);
+    // The counted groups since the combo counter last stood at -1.
+    int ChainLength() const { return globalCombo + 1; }
+    // A piece flying into a merge still holds its cell; the refill must not come before it has left.
+    bool AnyNodeFlying() const;
+    std::vector<int> SearchFrom(const std::vector<Node*>& candidates);
+
+    std::vector<engine::RoutineHandle> checkRoutines;
+    // A whole-board check is in its first wait; another "OnBoardReady" meanwhile starts none.
+    bool wholeBoardCheckWaiting = false;
+    // The last search merged a group, counted or not.
+    bool lastSearchMerged = false;
 };
 
 }  // namespace game

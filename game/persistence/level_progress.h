@@ -10,8 +10,7 @@
 namespace game {
 
 struct LevelProgress {
-    // The board's column count at save time; 0 in files of older builds (restored on the configured
-    // size either way).
+    // The board's column count at save time; 0 in files of older builds.
     std::int32_t LevelSize = 0;
     // One value per slot, columns in order and slot 0 first within a column; 0 for a slot that held
     // no settled piece when the snapshot was taken.
@@ -22,8 +21,9 @@ struct LevelProgress {
     std::vector<std::int64_t> PossibleNodes;
     std::vector<std::int64_t> MonitoredNumbers;
 
-    // The size a snapshot is restored on: the configured board size.
-    static Vector2Int GetSavedBoardSize();
+    // The size a snapshot is restored on: its own size when it names 3 or 4 columns, else (older
+    // files) the configured board size.
+    Vector2Int GetSavedBoardSize() const;
 };
 
 }  // namespace game

@@ -1,10 +1,8 @@
 // Taking the snapshot of the running level's board.
-#include "engine/world/trail_effect.h"
 #include "game/board/board.h"
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
-#include "game/board/node_animator.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress.h"
@@ -12,18 +10,11 @@
 namespace game {
 namespace {
 
-// A piece absorbed by a merge shows its trail while it flies to the piece it merges into; it is
-// already gone from play and must not come back as a free piece.
-bool FlyingIntoMerge(const Node& node) {
-    const NodeAnimator* animator = node.NodeAnimator.Get();
-    const engine::TrailEffect* trail = animator ? animator->NodeTrail.Get() : nullptr;
-    return trail && trail->Object().ActiveSelf();
-}
-
 // 0 keeps the place of a slot that holds no settled piece, so the other values stay in their slots.
 std::int64_t SavedValue(const BoardSlot* slot) {
     const Node* node = slot ? slot->CurrentNode.Get() : nullptr;
-    if (!node || FlyingIntoMerge(*node)) return 0;
+    // A piece flying into a merge is already gone from play and must not come back as a free piece.
+    if (!node || node->flyingIntoMerge) return 0;
     return node->Value();
 }
 

@@ -69,7 +69,8 @@ TEST_F(BoardDrop, FullBoardMovesNothingAndStillAnnounces) {
     board.FillDataWithInstant();
     EXPECT_TRUE(NewSince(before).empty());
     EXPECT_EQ(broadcasts, (std::vector<std::string>{"OnLockInput true", "OnDisableInput", "OnBoardReady",
-                                                    "OnBoardReadyForInput"}));
+                                                    "OnLockInput true", "OnBoardReadyForInput"}))
+        << "the announcement starts a whole-board check, which locks input first";
     for (Node* n : before) EXPECT_FALSE(n->changePositionSequence.IsActive());
 }
 

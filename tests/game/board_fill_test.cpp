@@ -67,7 +67,8 @@ TEST_F(BoardFill, AnnouncementsOfANewAndOfAResumedLevel) {
     board.FillBoardInstant();
     std::vector<std::string> expected{"OnLockInput true", "OnDisableInput"};
     for (int i = 0; i < 9; ++i) expected.push_back("OnLockInput true");
-    expected.insert(expected.end(), {"OnBoardReady", "OnBoardReadyForInput", "OnBoardReady"});
+    // The first announcement starts the whole-board check (its lock); the second finds it waiting.
+    expected.insert(expected.end(), {"OnBoardReady", "OnLockInput true", "OnBoardReadyForInput", "OnBoardReady"});
     EXPECT_EQ(broadcasts, expected);
 
     gm->Progress.levelProgress = LevelProgress{};
@@ -76,7 +77,7 @@ TEST_F(BoardFill, AnnouncementsOfANewAndOfAResumedLevel) {
     broadcasts.clear();
     resumed.FillBoardInstantFromSave();
     expected.assign(9, "OnLockInput true");
-    expected.insert(expected.end(), {"OnBoardReady", "OnBoardReady"});
+    expected.insert(expected.end(), {"OnBoardReady", "OnLockInput true", "OnBoardReady"});
     EXPECT_EQ(broadcasts, expected);
     EXPECT_EQ(Values(resumed), (Grid{{2, 4, 2}, {4, 2, 4}, {2, 4, 2}}))
         << "columns in order, slot 0 first; no exclusion applies to saved values";

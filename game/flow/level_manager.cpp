@@ -1,0 +1,187 @@
+#include "game/flow/level_manager.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "game/board/board.h"
+#include "game/flow/assets_configuration.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/levels_configuration.h"
+#include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/ui/gui_manager.h"
+
+namespace game {
+
+void LevelManager::Awake() {
+    // Before the game manager's start step begins the first level.
+    currentBoardSize = GameplayConfiguration::instance().BoardSize;
+}
+
+void LevelManager::RemapRefs(const engine::RefRemap& remap) {
+    remap(CurrentBoard);
+}
+
+void LevelManager::OnEnable() {
+    auto& bus = engine::Bus();
+    bus.Subscribe(Message::PreGameStateChange, this, &LevelManager::OnGameStatePreChange);
+    bus.Subscribe(Message::OnLevelWin, this, &LevelManager::OnLevelWin);
+    bus.Subscribe(Message::OnLevelLoose, this, &LevelManager::OnLevelLoose);
+}
+
+void LevelManager::OnDisable() {
+    auto& bus = engine::Bus();
+    bus.Unsubscribe(Message::PreGameStateChange, this, &LevelManager::OnGameStatePreChange);
+    bus.Unsubscribe(Message::OnLevelWin, this, &LevelManager::OnLevelWin);
+    bus.Unsubscribe(Message::OnLevelLoose, this, &LevelManager::OnLevelLoose);
+}
+
+void LevelManager::SetBoardSize(int columns, int slots) {
+    currentBoardSize = {columns, slots};
+}
+
+void LevelManager::OnGameStatePreChange(GameState newState, GameState /*previousState*/) {
+    if (newState == GameState::PreGameplay) CreateLevel();
+}
+
+void LevelManager::CreateLevel() {
+    levelEnded = false;
+    if (GameManager::instance()->Progress.Level < LevelsConfiguration::instance().NumberOfTutorialLevels)
+        GUIManager::instance()->GetGUIScreen(GUIScreenType::Tutorial, true, true);
+    DestroyBoard();
+    SpawnBoard();
+    engine::Bus().Broadcast(Message::OnBoardReadyForInput);
+    // Locked, not open: the drag controller opens input itself once the level-start checks are over,
+    // so no gesture starts under a merge the restored board still holds.
+    engine::Bus().Broadcast(Message::LockInput, true);
+}
+
+void LevelManager::DestroyBoard() {
+    if (Board* board = CurrentBoard.Get()) board->Object().Destroy();
+    CurrentBoard = nullptr;
+}
+
+void LevelManager::SpawnBoard() {
+    PlayerProgress& progress = GameManager::instance()->Progress;
+    GameplayManager& gameplay = *GameplayManager::instance();
+    if (progress.Level < 2) {
+        progress.levelSaved = false;  // tutorial levels are never restored
+    } else {
+        progress.tutorialDone = true;
+        gameplay.fillingDuringGameplay = false;
+    }
+    if (progress.levelSaved && progress.levelProgress)
+        SpawnRestored();
+    else if (progress.tutorialDone)
+        SpawnFresh();
+    else
+        SpawnTutorial();
+    engine::Bus().Broadcast(Message::OnLockGameplay, false);
+}
+
+Board* LevelManager::NewBoardFrom(engine::SceneObject* proto) {
+    if (!proto) return nullptr;
+    Board* board = engine::Scene::Current().Spawn(*proto).GetComponent<Board>();
+    if (!board) engine::Log::Line("LevelManager: the board template \"" + proto->name + "\" has no Board");
+    CurrentBoard = board;
+    return board;
+}
+
+void LevelManager::EnsureNodeData() {
+    GameManager& game = *GameManager::instance();
+    if (game.NodesData.empty()) game.FillStartNodeData();
+}
+
+void LevelManager::SpawnRestored() {
+    const LevelProgress& snapshot = *GameManager::instance()->Progress.levelProgress;
+    GameplayManager& gameplay = *GameplayManager::instance();
+    gameplay.CurrentScore = snapshot.CurrentScore;
+    gameplay.playerLifes = snapshot.ExtraMoves;
+    const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
+    Board* board = NewBoardFrom(ref.Get());
+    if (!board) {
+        engine::Log::Line("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
+        return;
+    }
+    // A snapshot whose table went with a loss cannot give its pieces their records.
+    EnsureNodeData();
+    board->CreateBoard(snapshot.GetSavedBoardSize());
+    // The board keeps lists of its own; the snapshot's replace what the build seeded.
+    board->currentPossibleNodes = snapshot.PossibleNodes;
+    board->numbersMonitored = snapshot.MonitoredNumbers;
+    board->FillBoardInstantFromSave();
+}
+
+void LevelManager::SpawnFresh() {
+    PlayerProgress& progress = GameManager::instance()->Progress;
+    GameplayManager& gameplay = *GameplayManager::instance();
+    progress.Level += 1;
+    gameplay.CurrentScore = 0;
+    gameplay.playerLifes = GameplayConfiguration::instance().PlayerLives;
+    const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
+    Board* board = NewBoardFrom(ref.Get());
+    if (!board) {
+        engine::Log::Line("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
+        return;
+    }
+    EnsureNodeData();
+    board->CreateBoard(currentBoardSize);
+    board->FillBoardInstant();
+}
+
+void LevelManager::SpawnTutorial() {
+    const int level = GameManager::instance()->Progress.Level;
+    const auto& templates = AssetsConfiguration::instance().Tutorial_Templates;
+    engine::SceneObject* proto = level >= 0 && level < static_cast<int>(templates.size())
+                                     ? templates[static_cast<size_t>(level)].Get()
+                                     : nullptr;
+    GameplayManager& gameplay = *GameplayManager::instance();
+    gameplay.playerLifes = 0;
+    Board* board = NewBoardFrom(proto);
+    if (!board) {
+        // A broken installation; a plain board keeps the game playable.
+        engine::Log::Line("LevelManager: the assets configuration has no tutorial board for level " +
+                          std::to_string(level) + "; a plain board stands in");
+        board = NewBoardFrom(AssetsConfiguration::instance().Board_Template.Get());
+        if (!board) return;
+        EnsureNodeData();
+        board->CreateBoard(currentBoardSize);
+        board->FillBoardInstant();
+        return;
+    }
+    gameplay.currentBoard = board;
+    EnsureNodeData();
+    board->ChangeThemeOnBoard();
+    board->CreateTutorialBoard();
+}
+
+void LevelManager::OnLevelWin() {
+    if (levelEnded) return;
+    levelEnded = true;
+    engine::Log::Line("OnLevelWin");
+    GameManager& game = *GameManager::instance();
+    game.Progress.Level += 1;
+    GameplayManager::instance()->fillingDuringGameplay = true;
+    game.nextBigValue = 1000;
+    engine::Bus().Broadcast(Message::OnLockGameplay, true);
+    engine::Bus().Broadcast(Message::LockInput, true);
+    game.Progress.levelSaved = false;
+    game.OnLevelDone(true);
+}
+
+void LevelManager::OnLevelLoose() {
+    if (levelEnded) return;
+    levelEnded = true;
+    engine::Log::Line("OnLevelLoose");
+    GameManager& game = *GameManager::instance();
+    GameplayManager::instance()->fillingDuringGameplay = false;
+    game.nextBigValue = 1000;
+    engine::Bus().Broadcast(Message::OnLockGameplay, true);
+    engine::Bus().Broadcast(Message::LockInput, true);
+    game.OnLevelDone(false);
+}
+
+}  // namespace game

@@ -1,0 +1,188 @@
+// The rules after every move and every refill: merge searches in timed rounds, the combo and the
+// score value of each counted merge, the refill request, lives and game over, and the dimming masks.
+#include <sstream>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/events/event_bus.h"
+#include "game/board/board.h"
+#include "game/board/board_slot.h"
+#include "game/board/node.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_data.h"
+
+namespace game {
+
+namespace {
+constexpr double kRoundWait = 0.35;
+constexpr double kWholeBoardWait = 0.25;
+
+std::string ListText(const std::vector<int>& list) {
+    std::ostringstream text;
+    text << '[';
+    for (size_t i = 0; i < list.size(); ++i) text << (i ? ", " : "") << list[i];
+    text << ']';
+    return text.str();
+}
+
+// A value created by a merge during the run joins the list, so reading its length every round visits it.
+std::int64_t ValueAt(const std::vector<std::int64_t>& values, size_t i) {
+    return i < values.size() ? values[i] : 0;
+}
+}  // namespace
+
+void GameplayManager::OnBoardReady() {
+    // Two checks side by side would merge the same flying pieces twice and reset the combo while the
+    // other still counts.
+    if (wholeBoardCheckWaiting) return;
+    StartCheck(CheckWholeBoardFromLowerToHigherRoutine());
+}
+
+void GameplayManager::OnInputDone(std::shared_ptr<InputData> record, bool validMove) {
+    if (!validMove || !record) return;
+    if (GameplayConfiguration::instance().CheckBoardFromLowerToHigher)
+        StartCheck(CheckBoardFromLowerToHigherRoutine(std::move(record)));
+    else
+        StartCheck(CheckBoardRoutine(std::move(record)));
+}
+
+void GameplayManager::OnUserNodePickedUp(Node* node) {
+    ShowMasks(node, true);
+}
+
+void GameplayManager::OnUserNodePutDown(Node* node) {
+    ShowMasks(node, false);
+}
+
+void GameplayManager::StartCheck(engine::Routine routine) {
+    const engine::RoutineHandle handle = StartRoutine(std::move(routine));
+    std::erase_if(checkRoutines, [this](engine::RoutineHandle h) { return !IsRunning(h); });
+    if (IsRunning(handle)) checkRoutines.push_back(handle);
+}
+
+void GameplayManager::StopChecks() {
+    for (engine::RoutineHandle handle : checkRoutines) StopRoutine(handle);
+    checkRoutines.clear();
+    wholeBoardCheckWaiting = false;
+}
+
+bool GameplayManager::IsCheckRunning() const {
+    for (engine::RoutineHandle handle : checkRoutines)
+        if (IsRunning(handle)) return true;
+    return false;
+}
+
+void GameplayManager::CountMerges(const std::vector<int>& results) {
+    for (size_t j = 0; j < results.size(); ++j) {
+        const int c = results[j];
+        if (c <= 1) continue;
+        globalCombo += 1;
+        engine::Bus().Broadcast(Message::OnMergeFeedback, (static_cast<int>(j) + 1 + globalCombo) * (c - 1));
+    }
+}
+
+bool GameplayManager::AnyNodeFlying() const {
+    Board* board = currentBoard.Get();
+    if (!board) return false;
+    for (int x = 0; x < board->ColumnCount(); ++x)
+        for (int y = 0; y < board->RowCount(x); ++y)
+            if (BoardSlot* slot = board->SlotAt(x, y))
+                if (Node* node = slot->CurrentNode.Get(); node && node->flyingIntoMerge) return true;
+    return false;
+}
+
+engine::Routine GameplayManager::CheckBoardRoutine(std::shared_ptr<InputData> record) {
+    engine::Bus().Broadcast(Message::LockInput, true);
+    for (;;) {
+        const std::vector<int> results = FindMerges(*record);
+        engine::Log::Line("FindMerges: " + ListText(results));
+        if (results.empty()) break;
+        CountMerges(results);
+        co_await engine::Seconds(kRoundWait);
+    }
+    while (AnyNodeFlying()) co_await engine::NextFrame();
+    engine::Bus().Broadcast(Message::OnBoardCheckDone);
+    if (globalCombo == -1) CheckForGameOver();
+}
+
+engine::Routine GameplayManager::CheckBoardFromLowerToHigherRoutine(std::shared_ptr<InputData> record) {
+    engine::Bus().Broadcast(Message::LockInput, true);
+    engine::Bus().Broadcast(Message::OnDisableInput);
+    int numberOfMerges = 0;
+    for (size_t i = 0; i < ascendingNodeTypes.size(); ++i) {
+        const std::vector<int> results = FindMergesForNodeType(*record, ValueAt(ascendingNodeTypes, i));
+        if (results.empty()) continue;
+        for (int c : results)
+            if (c > 1) numberOfMerges += c;
+        CountMerges(results);
+        co_await engine::Seconds(kRoundWait);
+    }
+    while (AnyNodeFlying()) co_await engine::NextFrame();
+    engine::Bus().Broadcast(Message::OnBoardCheckDone);
+    if (numberOfMerges > 0) co_return;
+    const int chain = ChainLength();
+    globalCombo = -1;
+    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, chain);
+    engine::Bus().Broadcast(Message::OnBoardReadyForInput);
+    engine::Bus().Broadcast(Message::OnGlobalComboReset);
+    CheckForGameOver();
+}
+
+engine::Routine GameplayManager::CheckWholeBoardFromLowerToHigherRoutine() {
+    engine::Bus().Broadcast(Message::LockInput, true);
+    int numberOfMerges = 0;
+    // A pair merged with NeightboursToMerge 2 is not counted, yet its cell must be refilled.
+    bool mergedAnything = false;
+    wholeBoardCheckWaiting = true;
+    co_await engine::Seconds(kWholeBoardWait);
+    wholeBoardCheckWaiting = false;
+    for (size_t i = 0; i < ascendingNodeTypes.size(); ++i) {
+        const std::vector<int> results = FindMergesInWholeBoard(ValueAt(ascendingNodeTypes, i));
+        mergedAnything = mergedAnything || lastSearchMerged;
+        if (results.empty()) continue;
+        for (int c : results) numberOfMerges += c;
+        CountMerges(results);
+        co_await engine::Seconds(kRoundWait);
+    }
+    if (numberOfMerges <= 0 && !mergedAnything) {
+        const int chain = ChainLength();
+        globalCombo = -1;
+        engine::Bus().Broadcast(Message::OnGlobalComboReset);
+        engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, chain);
+        co_return;
+    }
+    while (AnyNodeFlying()) co_await engine::NextFrame();
+    engine::Bus().Broadcast(Message::OnBoardCheckDone);
+}
+
+void GameplayManager::CheckForGameOver() {
+    playerLifes -= 1;
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, playerLifes, true);
+    if (playerLifes >= 0) return;
+    GameManager::instance()->NodesData.clear();
+    engine::Bus().Broadcast(Message::LockInput, true);
+    currentHighestNode = 2;
+    currentMaterial = 0;
+    engine::Bus().Broadcast(Message::OnLevelLoose);
+}
+
+void GameplayManager::ShowMasks(Node* node, bool show) {
+    Board* board = currentBoard.Get();
+    if (!board) return;
+    const BoardSlot* centre = node ? node->CurrentBoardSlot.Get() : nullptr;
+    for (int x = 0; x < board->ColumnCount(); ++x)
+        for (int y = 0; y < board->RowCount(x); ++y) {
+            BoardSlot* slot = board->SlotAt(x, y);
+            Node* piece = slot ? slot->CurrentNode.Get() : nullptr;
+            if (!piece) continue;
+            if (node && centre &&
+                (slot->BoardCoord.x == centre->BoardCoord.x || slot->BoardCoord.y == centre->BoardCoord.y))
+                continue;
+            piece->SetMask(show);
+        }
+}
+
+}  // namespace game

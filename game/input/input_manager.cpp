@@ -1,0 +1,402 @@
+#include "game/input/input_manager.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "engine/platform/screen.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/world/camera.h"
+#include "engine/world/collider.h"
+#include "game/board/board.h"
+#include "game/board/board_slot.h"
+#include "game/board/node.h"
+#include "game/board/node_input.h"
+#include "game/flow/assets_configuration.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_data.h"
+#include "game/input/line_visuals.h"
+
+namespace game {
+
+namespace {
+constexpr float kRayLength = 200;
+constexpr float kPressedScale = 1.1f;
+constexpr float kPressScaleTime = 0.1f;
+constexpr float kChangePlacesAt = 0.5f;
+constexpr float kSquashFrom = 0.4f, kSquashTo = 0.55f;
+constexpr float kSquashScale = 0.9f, kSquashTime = 0.05f;
+constexpr float kBackHome = 0.05f;
+
+engine::Vec3 MoveTowards(engine::Vec3 from, engine::Vec3 to, float maxStep) {
+    const engine::Vec3 delta = to - from;
+    const float length = delta.Length();
+    if (length <= maxStep || length == 0) return to;
+    return from + delta * (maxStep / length);
+}
+
+const char* DirectionName(MoveDirection direction) {
+    return direction == MoveDirection::Horizontal ? "Horizontal" : "Vertical";
+}
+
+std::string SlotText(const BoardSlot* slot) {
+    return slot ? slot->Object().name : "null";
+}
+
+LineVisuals* MakeMarker(const TemplateRef& ref, const char* field) {
+    engine::SceneObject* proto = ref.Get();
+    if (!proto) {
+        engine::Log::Line(std::string("InputManager: the assets configuration's ") + field + " (\"" +
+                          ref.name + "\") names no registered template; that drag marker is left out");
+        return nullptr;
+    }
+    return engine::Scene::Current().Spawn(*proto).GetComponent<LineVisuals>();
+}
+}  // namespace
+
+void InputManager::Awake() {
+    camera = engine::Camera::Main();
+    InputEnabled = false;
+    const AssetsConfiguration& assets = AssetsConfiguration::instance();
+    CurrentLineVisuals = MakeMarker(assets.LineVisual_Template, "LineVisual_Template");
+    CurrentLineCrossVisuals = MakeMarker(assets.LineCrossVisual_Template, "LineCrossVisual_Template");
+    CurrentNodeLocation = MakeMarker(assets.NodeLocation, "NodeLocation");
+    GameplayManager& gameplay = *GameplayManager::instance();
+    gameplay.CurrentLineVisuals = CurrentLineVisuals;
+    gameplay.CurrentLineCrossVisuals = CurrentLineCrossVisuals;
+    gameplay.CurrentNodeLocation = CurrentNodeLocation;
+    GameManager& game = *GameManager::instance();
+    game.SetMaterialsAndSpriteForMotive();
+    for (LineVisuals* marker :
+         {CurrentLineVisuals.Get(), CurrentLineCrossVisuals.Get(), CurrentNodeLocation.Get()})
+        if (marker) marker->Hide();
+    tutorialDone = game.Progress.tutorialDone;
+}
+
+void InputManager::OnEnable() {
+    auto& bus = engine::Bus();
+    bus.Subscribe(Message::OnBoardReadyForInput, this, &InputManager::EnableInput);
+    bus.Subscribe(Message::OnDisableInput, this, &InputManager::DisableInput);
+    bus.Subscribe(Message::LockInput, this, &InputManager::LockInput);
+    bus.Subscribe(Message::OnLockGameplay, this, &InputManager::LockGameplay);
+}
+
+void InputManager::OnDisable() {
+    auto& bus = engine::Bus();
+    bus.Unsubscribe(Message::OnBoardReadyForInput, this, &InputManager::EnableInput);
+    bus.Unsubscribe(Message::OnDisableInput, this, &InputManager::DisableInput);
+    bus.Unsubscribe(Message::LockInput, this, &InputManager::LockInput);
+    bus.Unsubscribe(Message::OnLockGameplay, this, &InputManager::LockGameplay);
+}
+
+void InputManager::RemapRefs(const engine::RefRemap& remap) {
+    remap(camera);
+    remap(CurrentNodeInput);
+    remap(CurrentLineVisuals);
+    remap(CurrentLineCrossVisuals);
+    remap(CurrentNodeLocation);
+}
+
+// --- gating -----------------------------------------------------------------------------------------------
+
+void InputManager::EnableInput() {
+    InputEnabled = true;
+}
+
+void InputManager::DisableInput() {
+    InputEnabled = false;
+    AbandonGesture();
+}
+
+void InputManager::LockInput(bool lock) {
+    InputLocked = lock;
+    if (lock) AbandonGesture();
+}
+
+void InputManager::LockGameplay(bool lock) {
+    lockGameplay = lock;
+    if (lock) AbandonGesture();
+}
+
+void InputManager::CheckNullsOnBoard() {
+    Board* board = GameplayManager::instance()->currentBoard.Get();
+    const bool settled = board && !board->IsNullOnBoard();
+    engine::Bus().Broadcast(Message::LockInput, !(settled && InputEnabled));
+}
+
+void InputManager::Update() {
+    if (!InputEnabled || lockGameplay) return;
+    if (InputLocked) {
+        CheckNullsOnBoard();
+        return;
+    }
+    const engine::PointerState& pointer = engine::Input::pointer;
+    if (pointer.pressedThisFrame) {
+        const engine::RaycastHit hit = PerformRaycast(pointer.position, InputLayerMask);
+        if (hit.collider)
+            if (auto* handle = hit.collider->Object().GetComponent<NodeInput>();
+                handle && !handle->tutorialNode)
+                BeginPress(handle);
+    } else if (pointer.held) {
+        if (CurrentNodeInput) ContinueDrag();
+    } else if (pointer.releasedThisFrame) {
+        EndPress();
+    }
+}
+
+engine::RaycastHit InputManager::PerformRaycast(engine::Vec2 screenPoint, int layerMask) {
+    engine::RaycastHit hit;
+    engine::Camera* eye = camera.Get();
+    if (!eye) {
+        eye = engine::Camera::Main();
+        camera = eye;
+    }
+    if (!eye || !GetScene()) return hit;
+    ray = eye->ScreenPointToRay(screenPoint);
+    engine::Physics::Raycast(*GetScene(), ray, kRayLength, layerMask, hit);
+    return hit;
+}
+
+// --- the gesture ------------------------------------------------------------------------------------------
+
+Node* InputManager::DraggedNode() const {
+    NodeInput* handle = CurrentNodeInput.Get();
+    return handle ? handle->MyNode.Get() : nullptr;
+}
+
+void InputManager::BeginPress(NodeInput* nodeInput) {
+    Node* node = nodeInput ? nodeInput->MyNode.Get() : nullptr;
+    if (!node) return;
+    CurrentNodeInput = nodeInput;
+    IsDragInProgress = true;
+    engine::tween::Scale(node->GetTransform(), kPressedScale, kPressScaleTime);
+    if (LineVisuals* location = CurrentNodeLocation.Get()) {
+        location->GetTransform().SetPosition(node->GetTransform().Position());
+        location->Show();
+    }
+    engine::Bus().Broadcast<BoardSlot*>(Message::OnBoardSlotSelected, node->CurrentBoardSlot.Get());
+    engine::Bus().Broadcast(Message::OnInputStartedFeedback);
+    // The anchor, not where the piece stands: a piece still sliding home would shift the whole gesture.
+    const engine::Vec3 anchor = node->OrignalPosition;
+    const engine::RaycastHit hit = PerformRaycast(engine::Input::pointer.position, InputLayerMask);
+    dragOffset = anchor - hit.point;
+    originalPosition = originalPositionToCompareDirection = precisePosition = anchor;
+    CurrentCrossInput = std::make_shared<InputData>(nodeInput, CurrentLineCrossVisuals.Get(), node);
+}
+
+void InputManager::ContinueDrag() {
+    if (!IsDragInProgress || !DraggedNode()) return;
+    if (IsDirectionDetermined)
+        FollowPointer();
+    else
+        FixDirection();
+}
+
+void InputManager::FixDirection() {
+    engine::Log::Line("OnDrag - direction NOT determined");
+    const engine::RaycastHit hit = PerformRaycast(engine::Input::pointer.position, InputLayerMask);
+    const engine::Vec3 target = hit.point + dragOffset;
+    precisePosition = MoveTowards(precisePosition, target, dragSpeed * GetScene()->clock.deltaTime);
+    if (engine::Vec3::Distance(precisePosition, originalPosition) <= DetermineDirectionAfterOffset) return;
+    IsDirectionDetermined = true;
+    const float dx = precisePosition.x - originalPosition.x;
+    const float dy = precisePosition.y - originalPosition.y;
+    moveDirection = std::fabs(dx) > std::fabs(dy) ? MoveDirection::Horizontal : MoveDirection::Vertical;
+    CalculateDirectionSense();
+    CreateInputData();
+}
+
+void InputManager::FollowPointer() {
+    Node* node = DraggedNode();
+    const engine::RaycastHit hit = PerformRaycast(engine::Input::pointer.position, InputLayerMask);
+    if (!hit.collider || !hit.body) return;
+    const engine::Vec3 target = hit.point + dragOffset;
+    engine::Vec3 candidate = MoveTowards(precisePosition, target, dragSpeed * GetScene()->clock.deltaTime);
+    CalculateDirectionSense();
+    engine::Log::Line(std::string("OnDrag - direction determined  ") + DirectionName(moveDirection) + "  " +
+                      std::to_string(directionSense));
+    if (moveDirection == MoveDirection::Horizontal)
+        candidate.y = originalPosition.y;
+    else
+        candidate.x = originalPosition.x;
+    BoardSlot* cell = node->CurrentBoardSlot.Get();
+    if (cell) ClampToBoard(candidate, *cell);
+    precisePosition = candidate;
+    UpdateInputData();
+    const float d = engine::Vec3::Distance(node->GetTransform().Position(), node->OrignalPosition);
+    if (cell) SquashHint(*cell, d);
+    if (d > kChangePlacesAt) ChangePlaces(d);
+}
+
+void InputManager::ClampToBoard(engine::Vec3& candidate, const BoardSlot& cell) const {
+    const engine::Vec3 c = cell.GetTransform().Position();
+    if (!cell.LeftBoardSlot && candidate.x < c.x) candidate.x = c.x;
+    if (!cell.RightBoardSlot && candidate.x > c.x) candidate.x = c.x;
+    if (!cell.TopBoardSlot && candidate.y > c.y) candidate.y = c.y;
+    if (!cell.BottomBoardSlot && candidate.y < c.y) candidate.y = c.y;
+}
+
+BoardSlot* InputManager::NeighbourInTravel(const BoardSlot& cell) const {
+    if (moveDirection == MoveDirection::Horizontal && directionSense == 1) return cell.RightBoardSlot.Get();
+    if (moveDirection == MoveDirection::Horizontal && directionSense == -1) return cell.LeftBoardSlot.Get();
+    if (moveDirection == MoveDirection::Vertical && directionSense == 1) return cell.TopBoardSlot.Get();
+    return cell.BottomBoardSlot.Get();
+}
+
+void InputManager::SquashHint(const BoardSlot& cell, float d) {
+    if (d <= kSquashFrom || d >= kSquashTo) return;
+    BoardSlot* next = NeighbourInTravel(cell);
+    Node* neighbour = next ? next->CurrentNode.Get() : nullptr;
+    engine::SceneObject* visuals = neighbour ? neighbour->VisualsTR.Get() : nullptr;
+    if (!visuals) return;
+    engine::Transform& transform = visuals->GetTransform();
+    if (transform.localScale.y >= kSquashScale && !engine::tween::IsTweening(transform))
+        engine::tween::ScaleY(transform, kSquashScale, kSquashTime);
+}
+
+void InputManager::ChangePlaces(float d) {
+    Node* node = DraggedNode();
+    Board* board = GameplayManager::instance()->currentBoard.Get();
+    BoardSlot* start = node ? node->CurrentBoardSlot.Get() : nullptr;
+    if (!node || !board || !start) return;
+    // Halves go to the even neighbour: 1.5 and 2.5 both make two steps.
+    const int steps = static_cast<int>(std::nearbyint(d));
+    std::vector<BoardSlot*> cells;
+    BoardSlot* walk = start;
+    for (int k = 0; k < steps; ++k)
+        if (BoardSlot* next = NeighbourInTravel(*walk)) {
+            cells.push_back(next);
+            walk = next;
+        }
+    GameplayManager& gameplay = *GameplayManager::instance();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        BoardSlot* current = node->CurrentBoardSlot.Get();
+        BoardSlot* tapped = nullptr;
+        BoardSlot* trigger = nullptr;
+        if (current) {
+            if (tutorialDone) {
+                tapped = gameplay.GetSlotOnIndex(current->BoardCoord.x, current->BoardCoord.y);
+                trigger = gameplay.GetSlotOnIndex(cells[i]->BoardCoord.x, cells[i]->BoardCoord.y);
+            } else {
+                tapped = gameplay.GetSlotOnNameTutorial(current->Object().name);
+                trigger = gameplay.GetSlotOnNameTutorial(cells[i]->Object().name);
+            }
+        }
+        engine::Log::Line("boardSlotToMove[" + std::to_string(i) + "]: " + SlotText(cells[i]) +
+                          " elementow: " + std::to_string(cells.size()));
+        engine::Bus().Broadcast(Message::OnJumpNode);
+        engine::Log::Line("Zamieniam " + SlotText(trigger) + " na " + SlotText(tapped));
+        if (!tapped || !trigger) continue;
+        board->MoveNodeTo(trigger, tapped);
+        node->AssignToBoardSlot(trigger);
+        originalPositionToCompareDirection = trigger->GetTransform().Position();
+    }
+}
+
+void InputManager::CalculateDirectionSense() {
+    const bool horizontal = moveDirection == MoveDirection::Horizontal;
+    const float p = horizontal ? precisePosition.x : precisePosition.y;
+    const float r = horizontal ? originalPositionToCompareDirection.x : originalPositionToCompareDirection.y;
+    const int s = p > r ? 1 : -1;
+    if (s != directionSense && CurrentInputData) {
+        engine::Log::Line("IsDirectionDetermined: FALSE " + std::to_string(GetScene()->clock.frameCount));
+        directionSense = 0;
+        CurrentInputData->DestroyObjects(false);
+        CurrentInputData = nullptr;
+        engine::Log::Line("Nulluje currentinputdata");
+        CalculateDirectionSense();
+        CreateInputData();
+        return;
+    }
+    directionSense = s;
+}
+
+void InputManager::CreateInputData() {
+    if (LineVisuals* cross = CurrentLineCrossVisuals.Get()) cross->Hide();
+    CurrentInputData = std::make_shared<InputData>(moveDirection, directionSense, CurrentNodeInput.Get(),
+                                                   CurrentLineVisuals.Get(), DraggedNode());
+}
+
+void InputManager::UpdateInputData() {
+    if (!DraggedNode() || !CurrentInputData) return;
+    CurrentInputData->UpdatePositions(precisePosition);
+    CurrentInputData->UpdateScales(GetCurrentNodeInputOffset());
+}
+
+float InputManager::GetCurrentNodeInputOffset() const {
+    Node* node = DraggedNode();
+    return node ? engine::Vec3::Distance(node->GetTransform().Position(), originalPosition) : 0.f;
+}
+
+void InputManager::EndPress() {
+    IsDragInProgress = false;
+    Node* node = DraggedNode();
+    if (!node) return;
+    engine::tween::Scale(node->GetTransform(), 1.f, kPressScaleTime);
+    if (LineVisuals* location = CurrentNodeLocation.Get()) location->Hide();
+    if (BoardSlot* cell = node->CurrentBoardSlot.Get())
+        node->GetTransform().SetPosition(cell->GetTransform().Position());
+    if (GetCurrentNodeInputOffset() < SnapDistance) {
+        precisePosition = originalPosition;
+        StartRoutine(UpdateInputDataAnim());
+    } else {
+        OnInputDone(true);
+    }
+    if (LineVisuals* cross = CurrentLineCrossVisuals.Get()) cross->Hide();
+    if (LineVisuals* line = CurrentLineVisuals.Get()) line->Hide();
+}
+
+engine::Routine InputManager::UpdateInputDataAnim() {
+    engine::Ref<Node> node = DraggedNode();
+    const std::shared_ptr<InputData> record = CurrentInputData;
+    // Released before the axis was fixed: there is no move to undo and nothing to report.
+    if (!node || !record) co_return;
+    while (node && engine::Vec3::Distance(node->GetTransform().Position(), originalPosition) > kBackHome)
+        co_await engine::NextFrame();
+    // Dropped meanwhile by a lock: the line is back already.
+    if (CurrentInputData != record) co_return;
+    record->ResetAllPositions();
+    record->UpdateScales(0);
+    OnInputDone(false);
+}
+
+void InputManager::OnInputDone(bool validMove) {
+    if (validMove) engine::Bus().Broadcast(Message::LockInput, true);
+    if (const std::shared_ptr<InputData> record = CurrentInputData) {
+        engine::Bus().Broadcast(Message::OnInputDone, record, validMove);
+        record->DestroyObjects(validMove);
+        if (Node* node = DraggedNode()) engine::tween::Scale(node->GetTransform(), 1.f, kPressScaleTime);
+        CurrentInputData = nullptr;
+    }
+    CurrentNodeInput = nullptr;
+    directionSense = 0;
+    IsDirectionDetermined = false;
+}
+
+void InputManager::AbandonGesture() {
+    if (!IsDragInProgress) return;
+    IsDragInProgress = false;
+    Node* node = DraggedNode();
+    if (const std::shared_ptr<InputData> record = CurrentInputData) {
+        record->ResetAllPositions();
+        record->DestroyObjects(false);
+    }
+    if (node) {
+        node->GetTransform().SetPosition(node->OrignalPosition);
+        engine::tween::Scale(node->GetTransform(), 1.f, kPressScaleTime);
+    }
+    for (LineVisuals* marker :
+         {CurrentLineVisuals.Get(), CurrentLineCrossVisuals.Get(), CurrentNodeLocation.Get()})
+        if (marker) marker->Hide();
+    CurrentInputData = nullptr;
+    CurrentCrossInput = nullptr;
+    CurrentNodeInput = nullptr;
+    directionSense = 0;
+    IsDirectionDetermined = false;
+}
+
+}  // namespace game

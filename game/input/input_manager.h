@@ -1,0 +1,97 @@
+// The drag controller: turns one pointer gesture on a piece into a move along its row or column. The
+// piece follows the pointer on one axis, never past the board's edge, and changes places with each
+// neighbour it passes by more than half a cell; a release on another cell hands the move to the
+// board check, a release on the starting cell puts the line back.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/math/vec.h"
+#include "engine/world/bounds.h"
+#include "engine/world/physics.h"
+#include "game/flow/move_direction.h"
+#include "game/flow/singleton_behaviour.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+
+class BoardSlot;
+class LineVisuals;
+class Node;
+class NodeInput;
+struct InputData;
+
+class InputManager : public SingletonBehaviour<InputManager> {
+public:
+    bool InputEnabled = false;
+    bool InputLocked = false;
+    int InputLayerMask = 0;  // set by the scene; nothing is pickable without it
+    engine::Ref<engine::Camera> camera;
+    engine::Ray ray;
+    engine::Vec3 dragOffset{};
+    float dragSpeed = 100;
+    bool IsDragInProgress = false;
+    float DetermineDirectionAfterOffset = 0.2f;
+    float SnapDistance = 0.8f;
+    bool IsDirectionDetermined = false;
+    MoveDirection moveDirection = MoveDirection::Horizontal;
+    int directionSense = 0;
+    std::shared_ptr<InputData> CurrentInputData;
+    std::shared_ptr<InputData> CurrentCrossInput;
+    engine::Ref<NodeInput> CurrentNodeInput;
+    engine::Vec3 originalPosition{};
+    engine::Vec3 originalPositionToCompareDirection{};
+    engine::Vec3 precisePosition{};
+    engine::Ref<LineVisuals> CurrentLineVisuals;
+    engine::Ref<LineVisuals> CurrentLineCrossVisuals;
+    engine::Ref<LineVisuals> CurrentNodeLocation;
+    bool lockGameplay = false;
+    bool tutorialDone = false;
+    float smoothTime = 0.3f;
+    engine::Vec3 velocity{};
+    float currentNodeOffset = 0;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void RemapRefs(const engine::RefRemap& remap) override;
+
+    void EnableInput();
+    void DisableInput();
+    void LockInput(bool lock);
+    void LockGameplay(bool lock);
+    void CheckNullsOnBoard();
+    engine::RaycastHit PerformRaycast(engine::Vec2 screenPoint, int layerMask);
+
+    void BeginPress(NodeInput* nodeInput);
+    void ContinueDrag();
+    void EndPress();
+    void CalculateDirectionSense();
+    void CreateInputData();
+    void UpdateInputData();
+    float GetCurrentNodeInputOffset() const;
+    engine::Routine UpdateInputDataAnim();
+    void OnInputDone(bool validMove);
+
+private:
+    Node* DraggedNode() const;
+    void FixDirection();
+    void FollowPointer();
+    // Keeps the candidate on the board: no further than the centre of an edge cell towards the edge.
+    void ClampToBoard(engine::Vec3& candidate, const BoardSlot& cell) const;
+    // The neighbour of a cell in the direction of travel (none at the edge).
+    BoardSlot* NeighbourInTravel(const BoardSlot& cell) const;
+    void SquashHint(const BoardSlot& cell, float d);
+    void ChangePlaces(float d);
+    // A lock or a disable that arrives while a press is held ends the gesture without a move: the
+    // release would otherwise never be read.
+    void AbandonGesture();
+};
+
+}  // namespace game
