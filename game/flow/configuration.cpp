@@ -325,23 +325,27 @@ std::optional<Configuration::FoundAsset> Configuration::FindAsset(const std::str
                                                                   const std::optional<std::string>& name) {
     for (auto& file : engine::Resources::ReadFolder(folder)) {
         const std::string shown = file.path.string();
-        std::string error;
-        auto parsed = engine::ParseJson(file.text, &error);
-        if (!parsed) throw ConfigurationError("configuration: " + shown + ": not valid JSON: " + error);
-        if (!parsed->is_object())
-            throw ConfigurationError("configuration: " + shown + ": expected a JSON object");
-        auto t = parsed->find("type");
-        if (t == parsed->end() || !t->is_string())
-            throw ConfigurationError("configuration: " + shown +
-                                     ": field \"type\": expected the asset type's name");
-        if (t->get<std::string>() != type) continue;
+        json parsed = ParseAssetText(file.text, shown);
+        if (parsed["type"].get<std::string>() != type) continue;
         if (name) {
-            auto n = parsed->find("name");
-            if (n == parsed->end() || !n->is_string() || n->get<std::string>() != *name) continue;
+            auto n = parsed.find("name");
+            if (n == parsed.end() || !n->is_string() || n->get<std::string>() != *name) continue;
         }
-        return FoundAsset{std::move(*parsed), shown};
+        return FoundAsset{std::move(parsed), shown};
     }
     return std::nullopt;
+}
+
+json Configuration::ParseAssetText(std::string_view text, const std::string& file) {
+    std::string error;
+    auto parsed = engine::ParseJson(text, &error);
+    if (!parsed) throw ConfigurationError("configuration: " + file + ": not valid JSON: " + error);
+    if (!parsed->is_object()) throw ConfigurationError("configuration: " + file + ": expected a JSON object");
+    auto t = parsed->find("type");
+    if (t == parsed->end() || !t->is_string())
+        throw ConfigurationError("configuration: " + file +
+                                 ": field \"type\": expected the asset type's name");
+    return std::move(*parsed);
 }
 
 void Configuration::ForgetAll() {

@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/vec.h"
@@ -87,12 +88,23 @@ public:
     static std::unique_ptr<T> Load() {
         auto found = FindAsset("_Configuration", T::kTypeName, {});
         if (!found) return nullptr;
+        return ReadAsset<T>(found->object, found->file);
+    }
+
+    // An asset of type T read from its file's object; throws ConfigurationError naming `file` and
+    // the field.
+    template <class T>
+    static std::unique_ptr<T> ReadAsset(const nlohmann::json& object, const std::string& file) {
         auto asset = std::make_unique<T>();
-        ConfigReader reader(found->object, found->file);
+        ConfigReader reader(object, file);
         asset->Read(reader);
         reader.Finish();
         return asset;
     }
+
+    // The object one asset file's text holds; throws ConfigurationError naming `file` when the text is
+    // not JSON, not an object, or has no text "type".
+    static nlohmann::json ParseAssetText(std::string_view text, const std::string& file);
 
     // Forgets every loaded asset (tests; a run never needs it).
     static void ForgetAll();

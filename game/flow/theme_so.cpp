@@ -5,11 +5,8 @@ namespace game {
 std::shared_ptr<ThemeSO> ThemeSO::Load(const std::string& themeName) {
     auto found = Configuration::FindAsset("themes", kTypeName, themeName);
     if (!found) return nullptr;
-    auto theme = std::make_shared<ThemeSO>();
+    std::shared_ptr<ThemeSO> theme = Configuration::ReadAsset<ThemeSO>(found->object, found->file);
     theme->name = themeName;
-    ConfigReader reader(found->object, found->file);
-    theme->Read(reader);
-    reader.Finish();
     return theme;
 }
 
