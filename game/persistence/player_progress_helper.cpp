@@ -311,18 +311,23 @@ std::optional<PlayerProgress> PlayerProgressHelper::FromJsonText(std::string_vie
     return ReadPlayerProgressObject(*parsed);
 }
 
+std::optional<PlayerProgress> PlayerProgressHelper::FromFileContent(std::string_view bytes) {
+    const std::string text = Encryptor::DecryptBase64(bytes);
+    if (text.empty()) return std::nullopt;
+    return FromJsonText(text);
+}
+
 PlayerProgress PlayerProgressHelper::ReadPlayerProgress() {
     const auto path = SaveFilePath();
     std::error_code error;
     if (std::filesystem::exists(path, error)) {
         auto bytes = engine::ReadFile(path);
-        const std::string text = bytes ? Encryptor::DecryptBase64(*bytes) : std::string();
-        if (!text.empty())
-            if (auto record = FromJsonText(text)) return *record;
-        const char* reason = !bytes           ? "cannot be read"
-                             : bytes->empty() ? "is empty"
-                             : text.empty()   ? "is not Base64 text"
-                                              : "does not hold a JSON record";
+        if (bytes)
+            if (auto record = FromFileContent(*bytes)) return *record;
+        const char* reason = !bytes                                     ? "cannot be read"
+                             : bytes->empty()                           ? "is empty"
+                             : Encryptor::DecryptBase64(*bytes).empty() ? "is not Base64 text"
+                                                                        : "does not hold a JSON record";
         KeepAside(path, reason);
     }
     PlayerProgress fresh;

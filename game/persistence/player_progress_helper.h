@@ -23,6 +23,9 @@ struct PlayerProgressHelper {
     // nullopt when the text is not a JSON object; fields of the wrong type read as their defaults
     // (each logged) and the rest of the record is kept.
     static std::optional<PlayerProgress> FromJsonText(std::string_view text);
+    // The record a save file's whole content holds (Base64 of the JSON text); nullopt when it holds
+    // none.
+    static std::optional<PlayerProgress> FromFileContent(std::string_view bytes);
 };
 
 }  // namespace game
