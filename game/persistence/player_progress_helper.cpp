@@ -1,5 +1,6 @@
 #include "game/persistence/player_progress_helper.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -137,9 +138,11 @@ public:
                 WrongType(key);
         }
     }
+    // A number past the float range would read as infinity, which JSON cannot hold: the next save
+    // would write null and the start after it would lose the field.
     void Float(const char* key, float& out) const {
         if (const json* v = Get(key)) {
-            if (v->is_number())
+            if (v->is_number() && FitsFloat(v->get<double>()))
                 out = static_cast<float>(v->get<double>());
             else
                 WrongType(key);
@@ -202,6 +205,9 @@ public:
     }
 
 private:
+    // Below 2^128 - 2^103 a double rounds to a finite float (FLT_MAX at most); from there on, to
+    // infinity. The shortest text of FLT_MAX reads back a little above it, so FLT_MAX is no bound.
+    static bool FitsFloat(double d) { return std::fabs(d) < std::ldexp(1.0, 128) - std::ldexp(1.0, 103); }
     static std::optional<std::int64_t> AsInt64(const json& v) {
         if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<std::int64_t>();
         if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::numeric_limits<std::int64_t>::max())
