@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "engine/audio/mixer.h"
+#include "engine/audio/wav.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/frame_drawing.h"
@@ -61,6 +62,7 @@ HeadlessHost::~HeadlessHost() {
 
 void HeadlessHost::Init() {
     ReportScreenSize(width_, height_);
+    captureRate_ = GetMixer().SampleRate();
 }
 
 void HeadlessHost::SetScreenSize(int width, int height) {
@@ -137,6 +139,16 @@ void HeadlessHost::Present(const DrawList& /*frame*/, Color /*clear*/) {
     int frames = static_cast<int>(mixer.SampleRate() * kStep + 0.5);
     audioScratch_.resize(static_cast<size_t>(frames) * 2);
     mixer.Mix(audioScratch_.data(), frames);
+    if (capturing_) capture_.insert(capture_.end(), audioScratch_.begin(), audioScratch_.end());
+}
+
+void HeadlessHost::SetAudioCapture(bool capture) {
+    if (capture && !capturing_) capture_.clear();
+    capturing_ = capture;
+}
+
+bool HeadlessHost::WriteAudioCapture(const std::string& path) const {
+    return WriteWav(path, capture_, 2, captureRate_);
 }
 
 bool HeadlessHost::Screenshot(const std::string& path) {

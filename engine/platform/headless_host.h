@@ -1,5 +1,6 @@
 // The host without a window: fixed 1/60 s frames as fast as the machine runs them, a screen of a set
-// size, a pointer driven by calls (tests, scripts), and pictures through an injected PNG writer.
+// size, a pointer driven by calls (tests, scripts), pictures through an injected PNG writer, and the
+// mixer's output advanced one frame's worth each frame, kept on request as a recording of the run.
 #pragma once
 
 #include <functional>
@@ -45,6 +46,17 @@ public:
 
     bool Screenshot(const std::string& path) override;
 
+    // Turned on, it drops any earlier recording and from the next frame on keeps every sample the
+    // mixer renders (interleaved stereo at the mixer's rate, one frame's worth per frame drawn: 735
+    // sample frames at 44100 Hz; paused frames draw and sound nothing). Turned off, it keeps nothing
+    // more; what was kept stays for WriteAudioCapture. Asking for the current state changes nothing.
+    void SetAudioCapture(bool capture);
+    bool AudioCaptureOn() const { return capturing_; }
+    const std::vector<float>& AudioCapture() const { return capture_; }
+    // The recording as a 16-bit stereo WAV at the mixer's rate (empty if nothing was kept); false,
+    // with a log line naming the file, when it cannot be written.
+    bool WriteAudioCapture(const std::string& path) const;
+
 protected:
     double WaitForFrame() override;
     void Poll() override;
@@ -72,6 +84,9 @@ private:
     bool quitOnSignals_ = true;
     bool watchingSignals_ = false;
     std::vector<float> audioScratch_;
+    bool capturing_ = false;
+    std::vector<float> capture_;
+    int captureRate_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -222,6 +225,89 @@ TEST(HeadlessHost, SoundAdvancesWithTheFrames) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+// A clip of constant level, so every sample frame it lasts shows up as one non-silent frame.
+ClipPtr FlatClip(int frames, float level = 0.5f) {
+    return std::make_shared<AudioClip>("flat", std::vector<float>(static_cast<size_t>(frames), level));
+}
+
+int AudibleFrames(const std::vector<float>& interleaved) {
+    int audible = 0;
+    for (size_t i = 0; i + 1 < interleaved.size(); i += 2)
+        if (interleaved[i] != 0 || interleaved[i + 1] != 0) ++audible;
+    return audible;
+}
+
+TEST(HeadlessHost, AudioCaptureKeepsTheMixersOutputFrameForFrame) {
+    struct Case {
+        float pitch;
+        int audibleFrames;  // a 0.1 s clip lasts 0.1 s / pitch
+    };
+    for (Case c : {Case{1, 4410}, Case{2, 2205}, Case{0.5f, 8820}}) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch);
+        HeadlessHost host;
+        host.SetAudioCapture(true);
+        AudioSource source = host.GetMixer().CreateSource();
+        source.SetPitch(c.pitch);
+        source.PlayOneShot(FlatClip(4410));
+        EXPECT_EQ(host.RunFrames(15), 15);
+
+        const std::vector<float>& captured = host.AudioCapture();
+        ASSERT_EQ(captured.size(), 15u * 735 * 2);  // 1/60 s of 44100 Hz stereo a frame
+        EXPECT_EQ(AudibleFrames(captured), c.audibleFrames);
+        // The clip starts at the first sample and runs without a gap; both channels carry it.
+        for (int frame : {0, c.audibleFrames / 2, c.audibleFrames - 2}) {
+            EXPECT_FLOAT_EQ(captured[2 * frame], 0.5f) << "frame " << frame;
+            EXPECT_FLOAT_EQ(captured[2 * frame + 1], 0.5f) << "frame " << frame;
+        }
+        EXPECT_EQ(captured[2 * c.audibleFrames], 0.f);
+    }
+}
+
+TEST(HeadlessHost, AudioCaptureStartsAfreshKeepsNothingWhileOffOrPausedAndWritesAWav) {
+    HeadlessHost host;
+    AudioSource source = host.GetMixer().CreateSource();
+    source.PlayOneShot(FlatClip(44100));
+    host.RunFrames(2);
+    EXPECT_TRUE(host.AudioCapture().empty());  // nobody asked yet
+
+    host.SetAudioCapture(true);
+    host.RunFrames(2);
+    host.SetAudioCapture(true);  // already on: keeps going
+    host.RunFrames(1);
+    host.Pause(true);
+    host.RunFrames(4);  // paused frames sound nothing and add nothing
+    host.Pause(false);
+    host.SetAudioCapture(false);
+    host.RunFrames(3);
+    EXPECT_EQ(host.AudioCapture().size(), 3u * 735 * 2);
+    EXPECT_EQ(AudibleFrames(host.AudioCapture()), 3 * 735);
+
+    auto path = std::filesystem::temp_directory_path() / "mergeline_host_capture.wav";
+    ASSERT_TRUE(host.WriteAudioCapture(path.string()));
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 44u + 3 * 735 * 4);  // 16-bit stereo
+    auto u32 = [&](size_t at) {
+        return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+               static_cast<unsigned>(bytes[at + 3]) << 24;
+    };
+    EXPECT_EQ(bytes[22], 2);           // channels
+    EXPECT_EQ(u32(24), 44100u);        // sample rate
+    EXPECT_EQ(u32(40), 3u * 735 * 4);  // data size
+    std::filesystem::remove(path);
+
+    host.SetAudioCapture(true);  // on again: a new recording
+    host.RunFrames(1);
+    EXPECT_EQ(host.AudioCapture().size(), 735u * 2);
+
+    Log::BeginCapture();
+    EXPECT_FALSE(host.WriteAudioCapture("/nonexistent-dir/run.wav"));
+    auto lines = Log::EndCapture();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("/nonexistent-dir/run.wav"), std::string::npos);
+}
+
 TEST(HeadlessHost, ScreenshotGoesThroughTheInjectedWriterWithTheLastFrame) {
     HeadlessHost host;
     host.SetScreenSize(320, 480);
@@ -385,6 +471,70 @@ TEST_F(SdlHostTest, ScreenFollowsTheDrawableAndThePointerComesBottomUp) {
     EXPECT_TRUE(up.releasedThisFrame);
     EXPECT_FALSE(up.held);
     EXPECT_EQ(up.position, (Vec2{540, 960}));
+}
+
+TEST_F(SdlHostTest, AResizedWindowGivesTheGameItsPortraitAreaAsTheScreen) {
+    SDL_SetWindowSize(SDL_GetWindowFromID(host->WindowId()), 1000, 1000);
+    host->RunFrames(1);
+    EXPECT_EQ(Screen::width, 562);
+    EXPECT_EQ(Screen::height, 1000);
+    EXPECT_EQ(Screen::safeArea, (Rect{0, 0, 562, 1000}));
+
+    struct Step {
+        Uint32 type;
+        int x, y;
+        bool pressed, held, released;
+        Vec2 screenPoint;
+    };
+    const std::vector<Step> steps = {
+        {SDL_MOUSEBUTTONDOWN, 100, 500, false, false, false, {0, 1000}},  // on the left bar: no press
+        {SDL_MOUSEBUTTONUP, 100, 500, false, false, false, {0, 1000}},
+        {SDL_MOUSEBUTTONDOWN, 500, 500, true, true, false, {281, 500}},  // window centre, area centre
+        {SDL_MOUSEBUTTONUP, 500, 100, false, false, true, {281, 900}},
+        {SDL_MOUSEBUTTONDOWN, 780, 999, true, true, false, {561, 1}},  // the area's bottom-right pixel
+        {SDL_MOUSEBUTTONUP, 990, 1000, false, false, true, {562, 0}},  // let go on the bar: on the edge
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Mouse(steps[i].type, steps[i].x, steps[i].y);
+        host->RunFrames(1);
+        const PointerState& p = probe->pointers.back();
+        EXPECT_EQ(p.pressedThisFrame, steps[i].pressed) << "step " << i;
+        EXPECT_EQ(p.held, steps[i].held) << "step " << i;
+        EXPECT_EQ(p.releasedThisFrame, steps[i].released) << "step " << i;
+        EXPECT_EQ(p.position, steps[i].screenPoint)
+            << "step " << i << ": " << p.position.x << "," << p.position.y;
+    }
+
+    auto path = std::filesystem::temp_directory_path() / "mergeline_sdl_host_letterboxed.png";
+    ASSERT_TRUE(host->Screenshot(path.string()));
+    SDL_Surface* surface = IMG_Load(path.string().c_str());
+    ASSERT_NE(surface, nullptr) << IMG_GetError();
+    EXPECT_EQ(surface->w, 562);  // the game's picture: no bars
+    EXPECT_EQ(surface->h, 1000);
+    SDL_FreeSurface(surface);
+    std::filesystem::remove(path);
+}
+
+// A scene built before the window opens (or already there) is on screen before the first frame
+// runs, so a slow start afterwards shows the game's colours instead of an empty window.
+TEST(SdlHost, OpeningShowsAFrameBeforeAnySceneFrameRuns) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Scene scene;
+    SceneObject& eye = scene.CreateObject("camera");
+    eye.GetTransform().localPosition = {0, 0, -10};
+    eye.AddComponent<Camera>().backgroundColor = Color::Hex(0x40a060);
+    auto host = SdlHost::Open(scene, SdlHost::Options{});
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(scene.clock.frameCount, 0);
+    EXPECT_TRUE(host->LastFrame().Commands().empty());  // not a frame of the scene's clock
+
+    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(host->WindowId()));
+    Uint32 argb = 0;
+    SDL_Rect centre{270, 480, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, &centre, SDL_PIXELFORMAT_ARGB8888, &argb, 4), 0)
+        << SDL_GetError();
+    EXPECT_EQ(argb & 0xffffff, 0x40a060u);
 }
 
 TEST_F(SdlHostTest, MinimiseAndFocusPauseTheApplicationAndCloseQuitsIt) {

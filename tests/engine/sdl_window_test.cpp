@@ -61,8 +61,31 @@ public:  // the frame tables below push events through these
         Push(e);
     }
 
+    // Through SDL's own call, as a user's drag of the window's edge arrives.
+    void Resize(int width, int height) {
+        SDL_SetWindowSize(SDL_GetWindowFromID(window->WindowId()), width, height);
+        window->Poll();
+        ASSERT_EQ(window->DrawableSize(), (Vec2{static_cast<float>(width), static_cast<float>(height)}));
+    }
+    // The shown frame's pixel at a drawable point.
+    Color PixelAt(int x, int y) {
+        SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(window->WindowId()));
+        Uint32 argb = 0;
+        SDL_Rect one{x, y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &argb, 4), 0)
+            << SDL_GetError();
+        return Color::Hex(argb & 0xffffff);
+    }
+
     std::unique_ptr<SdlWindow> window;
 };
+
+// Colours equal to within one step of 8-bit rounding.
+void ExpectColor(Color actual, Color expected, const char* where) {
+    EXPECT_NEAR(actual.r, expected.r, 1.5f / 255) << where;
+    EXPECT_NEAR(actual.g, expected.g, 1.5f / 255) << where;
+    EXPECT_NEAR(actual.b, expected.b, 1.5f / 255) << where;
+}
 
 TEST_F(SdlWindowTest, OpensAtTheDefaultSizeAndPresents) {
     EXPECT_EQ(window->LogicalSize(), (Vec2{540, 960}));
@@ -108,7 +131,7 @@ TEST_F(SdlWindowTest, MousePressMoveRelease) {
     }
 }
 
-TEST_F(SdlWindowTest, FirstFingerDrivesThePointerInDrawablePixels) {
+TEST_F(SdlWindowTest, FirstFingerDrivesThePointerInGameAreaPixels) {
     Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
     Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is ignored
     MouseButton(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
@@ -129,6 +152,86 @@ TEST_F(SdlWindowTest, FirstFingerDrivesThePointerInDrawablePixels) {
     EXPECT_FALSE(window->Pointer().held);
     EXPECT_TRUE(window->Pointer().releasedThisFrame);
     EXPECT_EQ(window->Pointer().position, (Vec2{540, 960}));
+}
+
+TEST_F(SdlWindowTest, AResizedWindowDrawsTheGameInAPortraitAreaWithBarsBeside) {
+    Resize(1000, 1000);
+    EXPECT_EQ(window->Area(), (GameArea{219, 0, 562, 1000}));
+
+    const Color clear = Color::Hex(0x3060c0), red = Color::Hex(0xff0000);
+    DrawList list;
+    list.FillRect({-100, 100, 2000, 100}, red);  // wider than the area: must not reach the bars
+    list.PushClip({-100, 300, 2000, 100});       // nor through a clip wider than the area
+    list.FillRect({-100, 300, 2000, 100}, red);
+    list.PopClip();
+    list.FillRect({0, 900, 10, 10}, red);  // the area's own top-left is the list's origin
+    window->Present(list, clear);
+
+    const Color bar = GameArea::BarColor(clear);
+    struct Probe {
+        const char* where;
+        int x, y;
+        Color expected;
+    };
+    for (const Probe& p :
+         {Probe{"game area", 500, 600, clear}, Probe{"the rectangle inside", 500, 150, red},
+          Probe{"the clipped rectangle inside", 230, 350, red},
+          Probe{"left bar beside the rectangle", 100, 150, bar},
+          Probe{"right bar beside the rectangle", 900, 150, bar},
+          Probe{"left bar beside the clip", 210, 350, bar}, Probe{"right bar beside the clip", 790, 350, bar},
+          Probe{"list origin moved into the area", 224, 905, red},
+          Probe{"left of the area's edge", 214, 905, bar}})
+        ExpectColor(PixelAt(p.x, p.y), p.expected, p.where);
+
+    // Back to the game's own shape: no bars, the list at the drawable's origin again.
+    Resize(540, 960);
+    EXPECT_EQ(window->Area(), (GameArea{0, 0, 540, 960}));
+    window->Present(list, clear);
+    ExpectColor(PixelAt(5, 905), red, "origin");
+    ExpectColor(PixelAt(539, 150), red, "right edge");
+}
+
+TEST_F(SdlWindowTest, WithoutKeptProportionsTheGameFillsTheWindow) {
+    window.reset();
+    SdlWindow::Options options;
+    options.keepAspect = false;
+    window = SdlWindow::Open(options);
+    ASSERT_NE(window, nullptr);
+    Resize(1000, 700);
+    EXPECT_EQ(window->Area(), (GameArea{0, 0, 1000, 700}));
+}
+
+TEST_F(SdlWindowTest, PressesOnTheBarsAreIgnoredAndDragsThatLeaveTheAreaStayOnItsEdge) {
+    Resize(1000, 1000);  // game area {219, 0, 562, 1000}
+    struct Frame {
+        std::function<void(SdlWindowTest&)> events;
+        WindowPointer expected;
+    };
+    using T = SdlWindowTest;
+    const std::vector<Frame> frames = {
+        {[](T& t) { t.MouseButton(SDL_MOUSEBUTTONDOWN, 100, 500); }, {false, false, false, {0, 0}}},
+        {[](T& t) { t.MouseButton(SDL_MOUSEBUTTONUP, 100, 500); }, {false, false, false, {0, 0}}},
+        {[](T& t) { t.MouseButton(SDL_MOUSEBUTTONDOWN, 500, 500); }, {true, true, false, {281, 500}}},
+        {[](T& t) { t.MouseMove(0, 0); }, {false, true, false, {0, 0}}},
+        {[](T& t) { t.MouseMove(999, 999); }, {false, true, false, {562, 999}}},
+        {[](T& t) { t.MouseButton(SDL_MOUSEBUTTONUP, 990, 300); }, {false, false, true, {562, 300}}},
+        // A finger on a bar presses nothing, and its lifting releases nothing.
+        {[](T& t) { t.Finger(SDL_FINGERDOWN, 3, 0.05f, 0.5f); }, {false, false, false, {562, 300}}},
+        {[](T& t) { t.Finger(SDL_FINGERUP, 3, 0.05f, 0.5f); }, {false, false, false, {562, 300}}},
+        {[](T& t) { t.Finger(SDL_FINGERDOWN, 4, 0.5f, 0.25f); }, {true, true, false, {281, 250}}},
+        {[](T& t) { t.Finger(SDL_FINGERMOTION, 4, 0.1f, 0.5f); }, {false, true, false, {0, 500}}},
+        {[](T& t) { t.Finger(SDL_FINGERUP, 4, 1.f, 0.f); }, {false, false, true, {562, 0}}},
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i].events(*this);
+        window->Poll();
+        const WindowPointer& p = window->Pointer();
+        const WindowPointer& e = frames[i].expected;
+        EXPECT_EQ(p.pressedThisFrame, e.pressedThisFrame) << "frame " << i;
+        EXPECT_EQ(p.held, e.held) << "frame " << i;
+        EXPECT_EQ(p.releasedThisFrame, e.releasedThisFrame) << "frame " << i;
+        EXPECT_EQ(p.position, e.position) << "frame " << i << ": " << p.position.x << "," << p.position.y;
+    }
 }
 
 TEST_F(SdlWindowTest, PauseFollowsFocusAndMinimiseAndLetsGoOfTheDrag) {

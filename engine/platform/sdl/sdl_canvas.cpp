@@ -167,6 +167,13 @@ void SdlCanvas::Clear(Color color) {
     SDL_RenderClear(renderer);
 }
 
+void SdlCanvas::FillViewport(Color color) {
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer, nullptr);  // no rectangle: the whole viewport
+}
+
 void SdlCanvas::Draw(const DrawList& list) {
     clips.clear();
     SDL_RenderSetClipRect(renderer, nullptr);

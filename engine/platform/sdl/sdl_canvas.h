@@ -25,8 +25,10 @@ public:
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    // Fills the whole target with the colour, alpha included (no blending).
+    // Fills the whole target with the colour, alpha included (no blending), whatever the viewport.
     void Clear(Color color);
+    // Fills only the renderer's current viewport, the same way.
+    void FillViewport(Color color);
     // Draws every command in order onto the renderer's current target; leaves no clip behind.
     void Draw(const DrawList& list);
 

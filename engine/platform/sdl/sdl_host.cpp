@@ -8,6 +8,8 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/platform/frame_drawing.h"
+#include "engine/platform/game_area.h"
 #include "engine/platform/sdl/picture.h"
 #include "engine/platform/sdl/sdl_audio_device.h"
 #include "engine/platform/sdl/sdl_window.h"
@@ -41,19 +43,36 @@ std::unique_ptr<SdlHost> SdlHost::Attach(std::unique_ptr<SdlHost> host, const Op
     // The host paces frames itself; vsync on top of that would halve the rate on displays whose
     // refresh does not line up with the target.
     windowOptions.vsync = false;
+    windowOptions.keepAspect = options.keepAspect;
     host->window_ = SdlWindow::Open(windowOptions);
     if (!host->window_) return nullptr;
     SdlHost* self = host.get();
     host->window_->OnPause([self](bool paused) { self->Pause(paused); });
     host->window_->OnQuit([self] { self->RequestQuit(); });
-    Vec2 drawable = host->window_->DrawableSize();
-    host->ReportScreenSize(static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+    host->ReportGameArea();
+    host->PresentOpeningFrame();
     if (options.audio) {
         Mixer& mixer = host->GetMixer();
         host->audio_ =
             std::make_unique<SdlAudioDevice>([&mixer](float* out, int frames) { mixer.Mix(out, frames); });
     }
     return host;
+}
+
+bool SdlHost::ReportGameArea() {
+    GameArea area = window_->Area();
+    if (area.width < 1 || area.height < 1) return false;
+    ReportScreenSize(area.width, area.height);
+    return true;
+}
+
+// Whatever the caller does between opening the window and the first scene frame (building the
+// scene, making sounds) would otherwise leave a blank or garbage window on screen meanwhile.
+// LastFrame() stays empty: this is not a frame of the scene's clock.
+void SdlHost::PresentOpeningFrame() {
+    DrawList opening;
+    BuildFrameDrawList(GetScene(), opening);
+    window_->Present(opening, FrameClearColor(GetScene()));
 }
 
 std::uint32_t SdlHost::WindowId() const {
@@ -92,14 +111,13 @@ double SdlHost::WaitForFrame() {
 }
 
 void SdlHost::Poll() {
-    window_->Poll();  // may pause, resume or quit through the callbacks
-    Vec2 drawable = window_->DrawableSize();
-    if (drawable.x >= 1 && drawable.y >= 1)  // a minimised window can report nothing
-        ReportScreenSize(static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+    window_->Poll();   // may pause, resume or quit through the callbacks
+    ReportGameArea();  // a minimised window can report nothing: the last size stays
     const auto& pointer = window_->Pointer();
-    // The window counts from the top-left corner, y down; screen points from the bottom-left, y up.
+    // The window counts from the game area's top-left corner, y down; screen points from its
+    // bottom-left, y up.
     ReportPointer(pointer.pressedThisFrame, pointer.held, pointer.releasedThisFrame,
-                  {pointer.position.x, drawable.y - pointer.position.y});
+                  {pointer.position.x, static_cast<float>(ScreenHeight()) - pointer.position.y});
 }
 
 void SdlHost::Present(const DrawList& frame, Color clear) {
@@ -117,9 +135,7 @@ void SdlHost::OnFinished() {
 
 bool SdlHost::Screenshot(const std::string& path) {
     if (!drawn_) DrawFrame();
-    Vec2 drawable = window_->DrawableSize();
-    return Picture::WritePng(LastFrame(), static_cast<int>(drawable.x), static_cast<int>(drawable.y),
-                             LastClearColor(), path);
+    return Picture::WritePng(LastFrame(), ScreenWidth(), ScreenHeight(), LastClearColor(), path);
 }
 
 }  // namespace engine

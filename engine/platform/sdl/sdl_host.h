@@ -2,6 +2,11 @@
 // and the UI drawn by the SDL canvas, the sound card fed by the host's mixer, frames paced to the
 // scene clock's target rate. Minimised or unfocused: application pause; closed, SIGINT or SIGTERM:
 // application quit, then Run returns.
+//
+// The screen the game sees is the window's game area (SdlWindow): resized to any shape, the window
+// keeps the game's proportions with bars beside it, and Screen, the pointer and pictures all count in
+// that area. Opening shows a first frame at once (the clear colour and whatever the scene already
+// holds), so the window is never blank while the caller builds the scene.
 #pragma once
 
 #include <chrono>
@@ -26,6 +31,8 @@ public:
         int width = 540;  // logical window size; the drawable (and the screen) may be larger
         int height = 960;
         bool audio = true;
+        // The game area keeps width : height when the window is resized (bars fill the rest).
+        bool keepAspect = true;
     };
 
     // nullptr, with a log line saying why, when no window can be opened (no display).
@@ -33,7 +40,7 @@ public:
     static std::unique_ptr<SdlHost> Open(Scene& external, const Options& options);
     ~SdlHost() override;
 
-    // The frame drawn last, at the drawable's size, through the software picture path.
+    // The frame drawn last, at the game area's size (no bars), through the software picture path.
     bool Screenshot(const std::string& path) override;
 
     SdlWindow& Window() { return *window_; }
@@ -54,6 +61,9 @@ private:
     SdlHost();
     explicit SdlHost(Scene& external);
     static std::unique_ptr<SdlHost> Attach(std::unique_ptr<SdlHost> host, const Options& options);
+    // Reports the game area as the screen size; false while the window has no drawable at all.
+    bool ReportGameArea();
+    void PresentOpeningFrame();
 
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlAudioDevice> audio_;

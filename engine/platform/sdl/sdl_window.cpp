@@ -67,6 +67,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
     int width = options.width > 0 ? options.width : Options{}.width;
     int height = options.height > 0 ? options.height : Options{}.height;
     std::unique_ptr<SdlWindow> result(new SdlWindow());
+    if (options.keepAspect) {
+        result->aspectWidth = width;
+        result->aspectHeight = height;
+    }
     result->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!result->window) {
@@ -126,15 +130,40 @@ Vec2 SdlWindow::LogicalSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+GameArea SdlWindow::Area() const {
+    Vec2 drawable = DrawableSize();
+    return GameArea::Fit(static_cast<int>(drawable.x), static_cast<int>(drawable.y), aspectWidth,
+                         aspectHeight);
+}
+
 Vec2 SdlWindow::WindowToDrawable(float x, float y) const {
     Vec2 logical = LogicalSize(), drawable = DrawableSize();
     if (logical.x <= 0 || logical.y <= 0) return {x, y};
     return {x * drawable.x / logical.x, y * drawable.y / logical.y};
 }
 
+// Touch positions come as fractions of the whole window.
+Vec2 SdlWindow::FingerToDrawable(float x, float y) const {
+    Vec2 drawable = DrawableSize();
+    return {x * drawable.x, y * drawable.y};
+}
+
 void SdlWindow::Present(const DrawList& list, Color clear) {
-    canvas->Clear(clear);
-    canvas->Draw(list);
+    Vec2 drawable = DrawableSize();
+    GameArea area = Area();
+    if (area.Covers(static_cast<int>(drawable.x), static_cast<int>(drawable.y))) {
+        canvas->Clear(clear);
+        canvas->Draw(list);
+    } else {
+        canvas->Clear(GameArea::BarColor(clear));
+        // The viewport moves the list into the game area and keeps it there: what lies outside the
+        // area's rectangle is cut off instead of spilling onto the bars.
+        SDL_Rect viewport{area.x, area.y, area.width, area.height};
+        SDL_RenderSetViewport(renderer, &viewport);
+        canvas->FillViewport(clear);
+        canvas->Draw(list);
+        SDL_RenderSetViewport(renderer, nullptr);
+    }
     SDL_RenderPresent(renderer);
 }
 
@@ -159,22 +188,34 @@ void SdlWindow::SetPaused(bool value) {
     if (paused == value) return;
     paused = value;
     // A button released while the window was away never arrives; let go rather than drag forever.
-    if (paused && pointer.held) Release(pointer.position);
+    if (paused && pointer.held) LetGo();
     if (pauseCallback) pauseCallback(paused);
 }
 
-void SdlWindow::Press(Vec2 at) {
+bool SdlWindow::Press(Vec2 drawablePoint) {
+    GameArea area = Area();
+    if (!area.Contains(drawablePoint)) return false;  // on the bars: the game has nothing there
     pointer.pressedThisFrame = true;
     pointer.held = true;
-    pointer.position = at;
+    pointer.position = area.ToLocal(drawablePoint);
+    return true;
 }
 
-void SdlWindow::Release(Vec2 at) {
-    if (!pointer.held) return;  // pressed outside the window, or already let go
+void SdlWindow::Release(Vec2 drawablePoint) {
+    if (!pointer.held) return;  // pressed outside the window or the game area, or already let go
+    pointer.position = Area().ToLocal(drawablePoint);
+    LetGo();
+}
+
+void SdlWindow::LetGo() {
+    if (!pointer.held) return;
     pointer.releasedThisFrame = true;
     pointer.held = false;
-    pointer.position = at;
     fingerDown = false;
+}
+
+void SdlWindow::Move(Vec2 drawablePoint) {
+    pointer.position = Area().ToLocal(drawablePoint);
 }
 
 void SdlWindow::HandleWindowEvent(const SDL_Event& event) {
@@ -221,21 +262,21 @@ void SdlWindow::Handle(const SDL_Event& event) {
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || fingerDown) break;
-            pointer.position = WindowToDrawable(event.motion.x, event.motion.y);
+            Move(WindowToDrawable(event.motion.x, event.motion.y));
             break;
         case SDL_FINGERDOWN:
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || pointer.held) break;
+            if (!Press(FingerToDrawable(event.tfinger.x, event.tfinger.y))) break;
             fingerDown = true;
             finger = event.tfinger.fingerId;
-            Press({event.tfinger.x * DrawableSize().x, event.tfinger.y * DrawableSize().y});
             break;
         case SDL_FINGERMOTION:
             if (!fingerDown || event.tfinger.fingerId != finger) break;
-            pointer.position = {event.tfinger.x * DrawableSize().x, event.tfinger.y * DrawableSize().y};
+            Move(FingerToDrawable(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERUP:
             if (!fingerDown || event.tfinger.fingerId != finger) break;
-            Release({event.tfinger.x * DrawableSize().x, event.tfinger.y * DrawableSize().y});
+            Release(FingerToDrawable(event.tfinger.x, event.tfinger.y));
             break;
         default:
             break;

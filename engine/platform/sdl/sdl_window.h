@@ -1,6 +1,8 @@
 // The desktop/phone window: one resizable, high-DPI-aware SDL window with its renderer, the event
 // pump that turns mouse and touch into a single pointer, and the pause/quit signals of the app.
-// Drawing and pointer positions are both in the drawable's pixels (not the window's logical units).
+// However the window is resized, the game keeps the proportions it opened with: it draws into the
+// game area (GameArea::Fit of the drawable) and dark bars fill the rest. Drawing and pointer
+// positions are both in the game area's pixels (drawable pixels, not the window's logical units).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 #include "engine/math/vec.h"
 #include "engine/platform/draw_list.h"
+#include "engine/platform/game_area.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -20,12 +23,14 @@ namespace engine {
 class SdlCanvas;
 
 // One pointer, fed by the left mouse button or the first finger down. A press and a release inside
-// the same frame are both reported (pressed and released true, held false).
+// the same frame are both reported (pressed and released true, held false). A press on the bars
+// beside the game area is no press at all; a drag that started inside keeps going when it leaves,
+// its position held on the area's edge.
 struct WindowPointer {
     bool pressedThisFrame = false;
     bool held = false;
     bool releasedThisFrame = false;
-    Vec2 position;  // drawable pixels, origin top-left, y down
+    Vec2 position;  // game-area pixels, origin its top-left, y down
 };
 
 class SdlWindow {
@@ -35,6 +40,8 @@ public:
         int width = 540;  // logical size; the drawable may be larger on high-DPI screens
         int height = 960;
         bool vsync = true;
+        // The game area keeps width : height when the window is resized; false: it fills the drawable.
+        bool keepAspect = true;
     };
 
     // Starts SDL video and opens the window; nullptr (with a log line saying why) when there is no
@@ -57,9 +64,12 @@ public:
     void OnQuit(std::function<void()> callback) { quitCallback = std::move(callback); }
     void RequestQuit();
 
-    // Clears to the colour, draws the list in drawable pixels and shows the frame.
+    // Fills the bars, clears the game area to the colour, draws the list in the game area's pixels
+    // (nothing of it reaches the bars) and shows the frame.
     void Present(const DrawList& list, Color clear);
     Vec2 DrawableSize() const;
+    // In drawable pixels; empty while the drawable is (a minimised window can report nothing).
+    GameArea Area() const;
     Vec2 LogicalSize() const;
     SdlCanvas& Canvas() { return *canvas; }
     TextMeasurer& Measurer();
@@ -71,8 +81,12 @@ private:
     SdlWindow() = default;
     void Handle(const SDL_Event& event);
     Vec2 WindowToDrawable(float x, float y) const;
-    void Press(Vec2 at);
-    void Release(Vec2 at);
+    Vec2 FingerToDrawable(float x, float y) const;
+    // Both take drawable pixels. A press outside the game area is ignored (answers false).
+    bool Press(Vec2 drawablePoint);
+    void Release(Vec2 drawablePoint);
+    void Move(Vec2 drawablePoint);
+    void LetGo();  // released where it is
     void SetPaused(bool value);
     void HandleWindowEvent(const SDL_Event& event);
 
@@ -82,6 +96,8 @@ private:
     WindowPointer pointer;
     bool fingerDown = false;  // the held pointer comes from a finger, not the mouse
     std::int64_t finger = 0;
+    int aspectWidth = 0;  // 0: no fixed proportions
+    int aspectHeight = 0;
     bool paused = false;
     bool quitRequested = false;
     bool ownSignalHandlers = false;
