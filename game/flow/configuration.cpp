@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/storage/json.h"
 #include "engine/storage/resources.h"
@@ -60,6 +62,23 @@ std::optional<std::int64_t> AsInt64(const json& v) {
 bool FitsInt(const json& v, std::int64_t min = INT32_MIN) {
     auto n = AsInt64(v);
     return n && *n >= min && *n <= std::numeric_limits<int>::max();
+}
+
+// No asset nests more than three levels. Text nested far deeper is broken, and a message that shows
+// such a value would recurse once per level (a crash past some thousands).
+constexpr size_t kMaxNesting = 16;
+
+// Whether arrays and objects nest more than `limit` levels in `root`; found without recursion.
+bool NestedDeeperThan(const json& root, size_t limit) {
+    std::vector<std::pair<const json*, size_t>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth > limit) return true;
+        for (const auto& e : *value) pending.push_back({&e, depth + 1});
+    }
+    return false;
 }
 
 bool IsPlainFileName(const std::string& name) {
@@ -345,6 +364,11 @@ json Configuration::ParseAssetText(std::string_view text, const std::string& fil
     if (t == parsed->end() || !t->is_string())
         throw ConfigurationError("configuration: " + file +
                                  ": field \"type\": expected the asset type's name");
+    for (auto it = parsed->begin(); it != parsed->end(); ++it)
+        if (NestedDeeperThan(*it, kMaxNesting))
+            throw ConfigurationError("configuration: " + file + ": field " + Quoted(it.key()) +
+                                     ": lists and objects nested deeper than " + std::to_string(kMaxNesting) +
+                                     " levels");
     return std::move(*parsed);
 }
 
