@@ -51,6 +51,9 @@ void LevelManager::CreateLevel() {
     levelEnded = false;
     if (GameManager::instance()->Progress.Level < LevelsConfiguration::instance().NumberOfTutorialLevels)
         GUIManager::instance()->GetGUIScreen(GUIScreenType::Tutorial, true, true);
+    else
+        // The tutorial's words leave with its last level.
+        GUIManager::instance()->RemoveGUIScreen(GUIScreenType::Tutorial);
     DestroyBoard();
     SpawnBoard();
     engine::Bus().Broadcast(Message::OnBoardReadyForInput);
