@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/content/screens_parts.h"
+#include "game/ui/level_size_button.h"
 
 namespace game::screens_kit {
 
@@ -10,23 +11,29 @@ void BuildLevelSizeSwitch(engine::SceneObject& root, engine::SceneObject& safe, 
     using engine::Vec2;
     constexpr Vec2 kCorner{-170, 150};
     engine::SceneObject& area = Fill(safe, "LevelSize").Object();
-    At(area, "ButtonsCorner", {1, 0}, kCorner, {10, 10});
-    At(area, "ButtonsCenter", {0.5f, 0.66f}, {0, 0}, {10, 10});
-    for (const char* size : {"4x4", "3x3"}) {
-        engine::Button& button = AddButton(area, std::string("Button") + size, {1, 0}, kCorner, {230, 120},
-                                           size, 56, look.card, look.text);
+    auto& sizes = area.AddComponent<LevelSizeButton>();
+    sizes.ButtonsCornerRT = &At(area, "ButtonsCorner", {1, 0}, kCorner, {10, 10});
+    sizes.ButtonsCenterRT = &At(area, "ButtonsCenter", {0.5f, 0.66f}, {0, 0}, {10, 10});
+    for (const std::string size : {"4x4", "3x3"}) {
+        engine::Button& button =
+            AddButton(area, "Button" + size, {1, 0}, kCorner, {230, 120}, size, 56, look.card, look.text);
         AddText(At(button.Object(), "Caption", {0.5f, 0}, {0, -30}, {260, 44}).Object(), "BOARD", 32,
                 look.softText, true);
         button.Object().SetActive(false);
+        (size == "4x4" ? sizes.Button4x4 : sizes.Button3x3) = &button;
     }
 
+    // Over the whole screen, so the board cannot be played while the question is open.
     engine::SceneObject& panel = Fill(root, "ConfirmPanel").Object();
     Veil(panel);
     engine::SceneObject& card = Card(panel, {0, 0}, {940, 720}, look.card);
-    AddText(At(card, "ConfirmQuestionText", {0.5f, 0.5f}, {0, 110}, {860, 380}).Object(), "", 50, look.text);
-    AddButton(card, "ButtonYes", {0.5f, 0.5f}, {-210, -230}, {360, 140}, "YES", 60, look.button,
-              look.onButton);
-    AddButton(card, "ButtonNo", {0.5f, 0.5f}, {210, -230}, {360, 140}, "NO", 60, look.track, look.text);
+    sizes.ConfirmQuestionText = &AddText(
+        At(card, "ConfirmQuestionText", {0.5f, 0.5f}, {0, 110}, {860, 380}).Object(), "", 50, look.text);
+    sizes.ButtonYes = &AddButton(card, "ButtonYes", {0.5f, 0.5f}, {-210, -230}, {360, 140}, "YES", 60,
+                                 look.button, look.onButton);
+    sizes.ButtonNo =
+        &AddButton(card, "ButtonNo", {0.5f, 0.5f}, {210, -230}, {360, 140}, "NO", 60, look.track, look.text);
+    sizes.ConfirmPanelGO = &panel;
     panel.SetActive(false);
 }
 

@@ -1,0 +1,134 @@
+#include "game/ui/level_size_button.h"
+
+#include "engine/events/event_bus.h"
+#include "engine/tween/sequence.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/board/board.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/ui/ui_place.h"
+
+namespace game {
+namespace {
+
+constexpr float kRevealScale = 1.75f;
+constexpr float kRevealWait = 0.55f;
+constexpr float kRevealTime = 0.35f;
+
+bool OnSmallBoard() {
+    const Board* board = LevelManager::instance()->CurrentBoard.Get();
+    return board && board->ColumnCount() == 3;
+}
+
+void Show(const engine::Ref<engine::Button>& button, bool shown) {
+    if (engine::Button* b = button.Get()) b->Object().SetActive(shown);
+}
+
+}  // namespace
+
+void LevelSizeButton::RemapRefs(const engine::RefRemap& remap) {
+    remap(Button3x3);
+    remap(Button4x4);
+    remap(ConfirmPanelGO);
+    remap(ButtonYes);
+    remap(ButtonNo);
+    remap(ConfirmQuestionText);
+    remap(ButtonsCornerRT);
+    remap(ButtonsCenterRT);
+}
+
+void LevelSizeButton::Awake() {
+    for (const auto& size : {Button3x3, Button4x4})
+        if (engine::Button* b = size.Get()) b->onClick.AddListener([this] { ShowConfirmPanel(); });
+    if (engine::Button* yes = ButtonYes.Get()) yes->onClick.AddListener([this] { OnYesButtonClick(); });
+    if (engine::Button* no = ButtonNo.Get()) no->onClick.AddListener([this] { OnNoButtonClick(); });
+    // A HUD that replaces another at a theme switch shows the buttons of the board in play.
+    UpdateLevelSizeButtons();
+}
+
+void LevelSizeButton::OnEnable() {
+    engine::Bus().Subscribe(Message::OnBoardCreated, this, &LevelSizeButton::OnBoardCreated);
+    engine::Bus().Subscribe(Message::On4x4Unlocked, this, &LevelSizeButton::On4x4Unlocked);
+}
+
+void LevelSizeButton::OnDisable() {
+    engine::Bus().Unsubscribe(Message::OnBoardCreated, this, &LevelSizeButton::OnBoardCreated);
+    engine::Bus().Unsubscribe(Message::On4x4Unlocked, this, &LevelSizeButton::On4x4Unlocked);
+}
+
+void LevelSizeButton::OnBoardCreated(Board* /*board*/) {
+    UpdateLevelSizeButtons();
+}
+
+void LevelSizeButton::UpdateLevelSizeButtons() {
+    if (!GameManager::instance()->Progress.level4x4Unlocked) {
+        Show(Button3x3, false);
+        Show(Button4x4, false);
+        return;
+    }
+    const bool small = OnSmallBoard();
+    Show(Button4x4, small);
+    Show(Button3x3, !small);
+}
+
+void LevelSizeButton::ShowConfirmPanel() {
+    const std::string size = OnSmallBoard() ? "4x4" : "3x3";
+    std::string question = GameplayConfiguration::instance().LevelSizeConfirmText;
+    if (!substring.empty())
+        for (size_t at = question.find(substring); at != std::string::npos;
+             at = question.find(substring, at + size.size()))
+            question.replace(at, substring.size(), size);
+    if (engine::Text* text = ConfirmQuestionText.Get()) text->text = question;
+    if (engine::SceneObject* panel = ConfirmPanelGO.Get()) panel->SetActive(true);
+}
+
+void LevelSizeButton::HideConfirmPanel() {
+    if (engine::SceneObject* panel = ConfirmPanelGO.Get()) panel->SetActive(false);
+}
+
+void LevelSizeButton::OnYesButtonClick() {
+    PlayerProgress& record = GameManager::instance()->Progress;
+    GameplayManager* gameplay = GameplayManager::instance();
+    record.levelSaved = false;
+    if (record.BestScore < gameplay->CurrentScore) record.BestScore = gameplay->CurrentScore;
+    gameplay->CurrentScore = 0;
+    OnSwitchLevelSize();
+    HideConfirmPanel();
+    GameManager::instance()->StartLevel();
+}
+
+void LevelSizeButton::OnSwitchLevelSize() {
+    if (OnSmallBoard())
+        LevelManager::instance()->SetBoardSize(4, 4);
+    else
+        LevelManager::instance()->SetBoardSize(3, 3);
+}
+
+void LevelSizeButton::On4x4Unlocked() {
+    UpdateLevelSizeButtons();
+    engine::Button* button = Button4x4.Get();
+    auto* rect = button ? button->Object().GetComponent<engine::RectTransform>() : nullptr;
+    const engine::RectTransform* centre = ButtonsCenterRT.Get();
+    const engine::RectTransform* corner = ButtonsCornerRT.Get();
+    if (!rect || !centre || !corner) return;
+    const engine::Vec2 rest = AnchoredPositionOver(*rect, *corner);
+    rect->anchoredPosition = AnchoredPositionOver(*rect, *centre);
+    engine::Transform& t = rect->GetTransform();
+    t.localScale = {kRevealScale, kRevealScale, kRevealScale};
+    revealDelay.Kill();
+    revealDelay = engine::tween::DelayedCall(
+        *this, kRevealWait,
+        [moving = engine::Ref<engine::RectTransform>(rect), rest] {
+            engine::RectTransform* r = moving.Get();
+            if (!r) return;
+            engine::tween::AnchorPos(*r, rest, kRevealTime);
+            engine::tween::Scale(r->GetTransform(), 1.f, kRevealTime);
+        },
+        true);
+}
+
+}  // namespace game
