@@ -10,6 +10,7 @@
 #include "game/content/screens.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
 #include "game/tutorial/tutorial_screen.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
@@ -118,8 +119,11 @@ void TutorialManager::ShowText(int step) {
 }
 
 void TutorialManager::OnMergeFeedback(int /*value*/) {
-    // The subscription outlives the tutorial boards; from level 2 on there is nothing to teach.
-    if (RecordLevel() >= kTutorialLevels) return;
+    // The subscription outlives the tutorial boards. From level 2 on only the check that ends the last
+    // tutorial level (whose win has already raised the level) still concerns the tutorial: it puts the
+    // hand away. Later boards are left alone.
+    const Board* playing = GameplayManager::instance()->currentBoard.Get();
+    if (RecordLevel() >= kTutorialLevels && (!currentBoard || playing != currentBoard.Get())) return;
     tutorialStep += 1;
     StartHandAnim();
     UnlockAllNodes();

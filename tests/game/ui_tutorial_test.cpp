@@ -125,19 +125,25 @@ TEST_F(TutorialTest, TheEndOfTheCheckHidesTheHandAndUnlocksEveryPiece) {
     for (Node* node : pieces) EXPECT_EQ(node->Object().layer, engine::Layers::NameToLayer("UserNode"));
 }
 
-TEST_F(TutorialTest, AfterTheTutorialTheEndOfACheckChangesNothing) {
+TEST_F(TutorialTest, AfterTheTutorialOnlyTheLastTutorialChecksEndPutsTheHandAway) {
     Board& board = NewBoard(1);
     Node* node = board.CreateNode(board.SlotAt(0, 0), 2);
     node->LockInput();
-    Record().Level = 3;  // the first normal level; the subscription is still there
+    Record().Level = 2;  // the win of the last tutorial level; its check ends after it
     engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 0);
-    EXPECT_EQ(tutorial->tutorialStep, 2);
-    EXPECT_EQ(node->Object().layer, engine::Layers::NameToLayer("Node")) << "the old board is not touched";
+    EXPECT_FALSE(HandShown());
+    EXPECT_EQ(tutorial->tutorialStep, 3);
 
-    Record().Level = 1;
+    Board& later = NewBoard(3);  // the first normal level; the subscription is still there
+    Node* piece = later.CreateNode(later.SlotAt(0, 0), 2);
+    piece->LockInput();
+    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 0);
+    EXPECT_EQ(tutorial->tutorialStep, 3);
+    EXPECT_EQ(piece->Object().layer, engine::Layers::NameToLayer("Node")) << "a later board is not touched";
+
     board.Object().Destroy();
     Frames(1);
-    tutorial->UnlockAllNodes();  // no board: nothing to do
+    tutorial->UnlockAllNodes();  // the tutorial board has gone: nothing to do
     engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 0);
     EXPECT_EQ(tutorial->tutorialStep, 3);
 }
