@@ -1,0 +1,202 @@
+// The screens in the running game: the board-size switch, and a whole first-time player run through
+// the tutorial into the first normal level, with pictures of the tutorial, the HUD mid-combo, a win
+// screen and a lose screen (set MERGELINE_PICTURES to a folder to keep them).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/platform/sdl/picture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_input.h"
+#include "game/flow/message.h"
+#include "game/tutorial/tutorial_manager.h"
+#include "game/ui/gui_manager.h"
+#include "game/ui/gui_screen.h"
+#include "scenario.h"
+
+using namespace game;
+using scenario::Grid;
+
+namespace {
+
+class ScreensInPlayTest : public scenario::Scenario {
+protected:
+    void TearDown() override {
+        engine::UIInput::touchEnabled = true;
+        Scenario::TearDown();
+    }
+
+    GUIScreen* Hud() { return Game().currentGameplayScreen.Get(); }
+    GUIScreen* Open(GUIScreenType type) {
+        for (const auto& s : GUIManager::instance()->AllOpenedUIScreens)
+            if (s.Get() && s->GUIScreenType == type && !s->IsClosing()) return s.Get();
+        return nullptr;
+    }
+    static engine::SceneObject* Part(GUIScreen* screen, const std::string& name) {
+        return screen ? screen->Object().FindInDescendants(name) : nullptr;
+    }
+    bool Shown(GUIScreen* screen, const std::string& name) {
+        engine::SceneObject* o = Part(screen, name);
+        return o && o->ActiveInHierarchy();
+    }
+    std::string TextOf(GUIScreen* screen, const std::string& name) {
+        engine::SceneObject* o = Part(screen, name);
+        auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
+        return text ? text->text : "(none)";
+    }
+    // Taps the button as a finger would, waiting out a fade-in or the short lock after a tap.
+    bool Tap(GUIScreen* screen, const std::string& name) {
+        engine::SceneObject* o = Part(screen, name);
+        auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+        return button && RunUntil([&] { return engine::UIInput::Click(*button); }, 2);
+    }
+    bool WaitForScreen(GUIScreenType type, double seconds = 10) {
+        return RunUntil([&] { return Open(type) != nullptr; }, seconds);
+    }
+    // Writes a picture of the last frame; kept when MERGELINE_PICTURES names a folder.
+    void Picture(const std::string& name) {
+        const char* keep = std::getenv("MERGELINE_PICTURES");
+        const std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : data.Path();
+        host->SetPictureWriter(&engine::Picture::WritePng);
+        EXPECT_TRUE(host->Screenshot((folder / (name + ".png")).string())) << name;
+    }
+    int Columns() { return CurrentBoard().ColumnCount(); }
+};
+
+TEST_F(ScreensInPlayTest, WithoutTheUnlockNeitherSizeButtonShows) {
+    PastTutorial();
+    Start();
+    EXPECT_FALSE(Shown(Hud(), "Button4x4"));
+    EXPECT_FALSE(Shown(Hud(), "Button3x3"));
+}
+
+TEST_F(ScreensInPlayTest, OnA3x3BoardTheSwitchOffersTheBigBoardAndStartsItFreshOnYes) {
+    PastTutorial();
+    record.level4x4Unlocked = true;
+    record.BestScore = 100;
+    Config().LevelSizeConfirmText = "Play <SIZE>?\nA <SIZE> board starts fresh.";
+    Start();
+    ASSERT_EQ(Columns(), 3);
+    EXPECT_TRUE(Shown(Hud(), "Button4x4"));
+    EXPECT_FALSE(Shown(Hud(), "Button3x3"));
+    Gameplay().CurrentScore = 250;
+    const int level = Game().Progress.Level;
+    Board* board = &CurrentBoard();
+
+    ASSERT_TRUE(Tap(Hud(), "Button4x4"));
+    EXPECT_TRUE(Shown(Hud(), "ConfirmPanel"));
+    EXPECT_EQ(TextOf(Hud(), "ConfirmQuestionText"), "Play 4x4?\nA 4x4 board starts fresh.");
+    ASSERT_TRUE(Tap(Hud(), "ButtonNo"));
+    EXPECT_FALSE(Shown(Hud(), "ConfirmPanel"));
+    Frames(2);
+    EXPECT_EQ(&CurrentBoard(), board) << "cancelling leaves the board";
+    EXPECT_EQ(Gameplay().CurrentScore, 250);
+    EXPECT_EQ(Levels().currentBoardSize, (Vector2Int{3, 3}));
+
+    ASSERT_TRUE(Tap(Hud(), "Button4x4"));
+    ASSERT_TRUE(Tap(Hud(), "ButtonYes"));
+    EXPECT_EQ(Game().Progress.BestScore, 250) << "the abandoned score counts as a best";
+    EXPECT_FALSE(Shown(Hud(), "ConfirmPanel"));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Columns(), 4);
+    EXPECT_EQ(Gameplay().CurrentScore, 0);
+    EXPECT_EQ(TextOf(Hud(), "CurrentScoreText"), "0");
+    EXPECT_EQ(Game().Progress.Level, level + 1) << "a fresh level";
+    EXPECT_TRUE(Shown(Hud(), "Button3x3"));
+    EXPECT_FALSE(Shown(Hud(), "Button4x4"));
+}
+
+TEST_F(ScreensInPlayTest, TheUnlockPresentsTheBigBoardButtonFromTheMiddle) {
+    PastTutorial();
+    Start();
+    auto* rect = Part(Hud(), "Button4x4")->GetComponent<engine::RectTransform>();
+    const engine::Vec2 corner = rect->anchoredPosition;
+    Game().Progress.level4x4Unlocked = true;
+    engine::Bus().Broadcast(Message::On4x4Unlocked);
+    EXPECT_TRUE(Shown(Hud(), "Button4x4"));
+    EXPECT_FLOAT_EQ(rect->GetTransform().localScale.x, 1.75f);
+    EXPECT_NE(rect->anchoredPosition, corner);
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(rect->GetTransform().localScale.x, 1.75f) << "it waits in the middle first";
+    Seconds(0.45);
+    EXPECT_FLOAT_EQ(rect->GetTransform().localScale.x, 1);
+    EXPECT_LT((rect->anchoredPosition - corner).Length(), 1e-3f);
+}
+
+TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLevel) {
+    Start();  // no record: a first launch
+    ASSERT_EQ(Game().Progress.Level, 0);
+    GUIScreen* tutorial = Open(GUIScreenType::Tutorial);
+    ASSERT_NE(tutorial, nullptr);
+    auto* hand = scene.Find("Game")->FindInDescendants("Hand");
+    ASSERT_NE(hand, nullptr);
+    Seconds(0.6);
+    EXPECT_TRUE(hand->ActiveSelf());
+    EXPECT_EQ(TextOf(tutorial, "TutorialText"), "Drag the piece down its column");
+    Picture("tutorial");
+
+    // Level 0: the demonstrated drag, down column 1.
+    Drag(1, 4, 1, 0);
+    ASSERT_TRUE(WaitForScreen(GUIScreenType::GameoverWin));
+    EXPECT_EQ(Game().Progress.Level, 1);
+    Seconds(0.5);
+    Picture("win");
+    ASSERT_TRUE(Tap(Open(GUIScreenType::GameoverWin), "NextLevelButton"));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Open(GUIScreenType::Tutorial), tutorial) << "the tutorial's words stay for its second level";
+    Seconds(0.5);
+    EXPECT_EQ(TextOf(tutorial, "TutorialText"), "Now drag it along its row");
+
+    // Level 1: the demonstrated drag, along row 0.
+    Drag(3, 0, 0, 0);
+    ASSERT_TRUE(WaitForScreen(GUIScreenType::GameoverWin));
+    EXPECT_EQ(Game().Progress.Level, 2);
+    ASSERT_TRUE(Tap(Open(GUIScreenType::GameoverWin), "NextLevelButton"));
+    ASSERT_TRUE(Settle());
+
+    // The first normal level.
+    EXPECT_EQ(Game().Progress.Level, 3);
+    EXPECT_TRUE(Game().Progress.tutorialDone);
+    EXPECT_EQ(Columns(), 3);
+    EXPECT_EQ(CurrentBoard().RowCount(0), 3);
+    Frames(20);
+    EXPECT_EQ(Open(GUIScreenType::Tutorial), nullptr) << "the tutorial's words have gone";
+    EXPECT_FALSE(hand->ActiveSelf());
+    EXPECT_EQ(TextOf(Hud(), "CurrentScoreText"), "0");
+    EXPECT_EQ(TextOf(Hud(), "Count"), std::to_string(Config().PlayerLives));
+
+    // One move, two rows of three: the HUD counts a combo.
+    LayOut(Grid{{2, 16, 4}, {4, 32, 16}, {4, 64, 16}});
+    ASSERT_TRUE(Settle());
+    events.clear();
+    Drag(0, 2, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return Count(Message::OnMergeFeedback) >= 2; }, 3));
+    Seconds(0.3);
+    EXPECT_TRUE(Shown(Hud(), "ComboText"));
+    EXPECT_EQ(TextOf(Hud(), "ComboText"), "Combo 2X");
+    EXPECT_GT(Gameplay().CurrentScore, 0);
+    Picture("hud_combo");
+
+    // Out of moves: the lose screen shows the score and waits for Next.
+    ASSERT_TRUE(Settle());
+    LayOut(Grid{{2, 4, 8}, {16, 32, 64}, {128, 256, 512}});
+    ASSERT_TRUE(Settle());
+    Gameplay().playerLifes = 0;
+    const int score = Gameplay().CurrentScore;
+    Drag(0, 1, 1, 1);
+    ASSERT_TRUE(WaitForScreen(Game().GetLoseScreen()));
+    GUIScreen* lose = Open(Game().GetLoseScreen());
+    EXPECT_EQ(TextOf(lose, "ScoreText"), std::to_string(score));
+    Seconds(0.5);
+    Picture("lose");
+    ASSERT_TRUE(Tap(lose, "NextLevelButton"));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Game().Progress.Level, 4);
+    EXPECT_EQ(TextOf(Hud(), "CurrentScoreText"), "0");
+}
+
+}  // namespace
