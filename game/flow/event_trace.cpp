@@ -7,6 +7,7 @@
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
 #include "game/flow/message.h"
+#include "game/input/input_data.h"
 #include "game/ui/gui_screen_type.h"
 
 namespace game {
@@ -127,6 +128,13 @@ void RegisterTraceFormatters() {
     RegisterObjectName<Node>();
     RegisterObjectName<BoardSlot>();
     RegisterObjectName<Board>();
+    engine::Bus().RegisterFormatter<std::shared_ptr<InputData>>(
+        [](const std::shared_ptr<InputData>& record) -> json {
+            if (!record) return nullptr;
+            return {{"moveDirection",
+                     record->moveDirection == MoveDirection::Vertical ? "Vertical" : "Horizontal"},
+                    {"directionSense", record->directionSense}};
+        });
     std::vector<std::pair<GUIScreenType, std::string>> screens;
     for (GUIScreenType type :
          {GUIScreenType::GameplayWhite, GUIScreenType::GameoverWin, GUIScreenType::GameoverLoseWhite,

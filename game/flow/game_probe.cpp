@@ -9,6 +9,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/gameplay_configuration.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 #include "game/ui/lose_screen.h"
@@ -88,7 +89,10 @@ std::optional<engine::Vec2> GameProbe::CellToScreen(double x, double y) const {
 
 bool GameProbe::InputAccepted() const {
     Board* board = CurrentBoard();
-    if (!board || State() != GameState::Gameplay) return false;
+    auto* input = scene_.FindObjectOfType<InputManager>();
+    if (!board || !input || State() != GameState::Gameplay) return false;
+    if (!input->InputEnabled || input->InputLocked || input->lockGameplay || input->IsDragInProgress)
+        return false;
     return !board->IsNullOnBoard();
 }
 

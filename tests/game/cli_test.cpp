@@ -23,6 +23,8 @@
 #include "game/flow/event_trace.h"
 #include "game/flow/message.h"
 #include "game/flow/play_script.h"
+#include "game/persistence/encryptor.h"
+#include "game/persistence/player_progress_helper.h"
 
 namespace {
 
@@ -297,19 +299,21 @@ TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
 
 TEST(MergelineCommandLine, TraceWritesOneJsonObjectPerLineAndASeedRepeatsItByteForByte) {
     storage_test::TempDirectory data;
+    // The first tutorial level's demonstrated move: the piece of column 1, slot 4 down to slot 0.
     const std::string arguments =
-        "--headless --seed 7 --frames 40 --trace - --data-dir " + Quoted(data.Path());
-    ProcessRun first = Mergeline(arguments);
+        "--headless --seed 7 --script - --trace - --data-dir " + Quoted(data.Path());
+    const std::string script = "drag 1 4 1 0\nsettle\nframes 30\n";
+    ProcessRun first = Mergeline(arguments, script);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     std::filesystem::remove_all(data.Path());
     std::filesystem::create_directories(data.Path());
-    ProcessRun second = Mergeline(arguments);
+    ProcessRun second = Mergeline(arguments, script);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(first.out, second.out);
 
     const std::vector<std::string> lines = Lines(first.out);
     ASSERT_GT(lines.size(), 3u);
-    bool sawEvent = false;
+    bool sawEvent = false, sawLog = false;
     std::int64_t lastFrame = 0;
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
@@ -325,14 +329,147 @@ TEST(MergelineCommandLine, TraceWritesOneJsonObjectPerLineAndASeedRepeatsItByteF
             EXPECT_TRUE(object["event"].is_string());
             EXPECT_TRUE(object["args"].is_array());
             EXPECT_EQ(object.size(), 4u);
+            if (object["event"] == "OnBoardCreated") {
+                EXPECT_TRUE(object["args"][0].is_string()) << "a board shows as its object's name";
+            }
         } else {
+            sawLog = true;
             EXPECT_TRUE(object["log"].is_string());
             EXPECT_EQ(object.size(), 3u);
         }
     }
     EXPECT_TRUE(sawEvent);
+    EXPECT_TRUE(sawLog);
     EXPECT_NE(first.out.find("\"event\":\"PostGameStateChange\",\"args\":[\"Gameplay\",\"PreGameplay\"]"),
-              std::string::npos);
+              std::string::npos)
+        << "enums by name";
+    EXPECT_NE(first.out.find("\"event\":\"OnInputDone\",\"args\":[{\"moveDirection\":\"Vertical\","
+                             "\"directionSense\":"),
+              std::string::npos)
+        << "the line record as its axis and sense";
+}
+
+// A player past the tutorial whose level 4 was saved mid-play on a 3x3 board with two extra moves.
+void WriteSavedLevel(const storage_test::TempDirectory& data, const BoardValues& board) {
+    game::PlayerProgress record;
+    record.tutorialDone = true;
+    record.Level = 4;
+    record.BestScore = 50;
+    record.levelSaved = true;
+    game::LevelProgress level;
+    level.LevelSize = 3;
+    for (const auto& column : board) level.Nodes.insert(level.Nodes.end(), column.begin(), column.end());
+    level.ExtraMoves = 2;
+    level.CurrentScore = 10;
+    for (std::int64_t value = 2; value <= 32; value *= 2) {
+        game::NodeData record;
+        record.NodeType = value;
+        record.NodeText = std::to_string(value);
+        level.NodesData.push_back(record);
+    }
+    level.PossibleNodes = {2, 4, 8, 16};
+    record.levelProgress = level;
+    const std::string text = game::Encryptor::EncryptBase64(game::PlayerProgressHelper::ToJsonText(record));
+    ASSERT_TRUE(engine::WriteFileAtomic(data / "vexpp", text));
+}
+
+// The dump lines of a run's standard output (the run may print other lines too).
+std::vector<json> Dumps(const std::string& out) {
+    std::vector<json> dumps;
+    for (const std::string& line : Lines(out)) {
+        json object = json::parse(line, nullptr, false);
+        if (object.is_object() && object.contains("board")) dumps.push_back(std::move(object));
+    }
+    return dumps;
+}
+
+BoardValues BoardOf(const json& dump) {
+    return dump["board"].get<BoardValues>();
+}
+
+TEST(MergelineScript, ADragOnARestoredBoardMovesThePiecesAndChargesAMoveWithoutMerge) {
+    storage_test::TempDirectory data;
+    const BoardValues saved = {{2, 4, 8}, {8, 16, 2}, {4, 2, 16}};
+    WriteSavedLevel(data, saved);
+    // Row 0 reads 2, 8, 4: dragging the 2 to the right end slides the 8 and the 4 one cell left.
+    ProcessRun run = Mergeline("--headless --seed 5 --script - --data-dir " + Quoted(data.Path()),
+                               "dump\ndrag 0 0 2 0  # along row 0\nsettle\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<json> dumps = Dumps(run.out);
+    ASSERT_EQ(dumps.size(), 2u) << run.out;
+    const json& before = dumps[0];
+    EXPECT_EQ(before["state"], "Gameplay");
+    EXPECT_EQ(before["level"], 4);
+    EXPECT_EQ(before["score"], 10);
+    EXPECT_EQ(before["best"], 50);
+    EXPECT_EQ(before["lives"], 2);
+    EXPECT_EQ(before["combo"], -1);
+    EXPECT_EQ(before["size"], json::array({3, 3}));
+    EXPECT_EQ(BoardOf(before), saved);
+    EXPECT_EQ(before["table"], json::array({2, 4, 8, 16, 32}));
+    EXPECT_TRUE(before["screens"].is_array());
+    EXPECT_TRUE(before["theme"].is_number_integer());
+
+    const json& after = dumps[1];
+    EXPECT_EQ(BoardOf(after), (BoardValues{{8, 4, 8}, {4, 16, 2}, {2, 2, 16}}));
+    EXPECT_EQ(after["lives"], 1) << "a move that merges nothing costs one";
+    EXPECT_EQ(after["score"], 10);
+    EXPECT_GT(after["frame"].get<int>(), before["frame"].get<int>() + 20) << "the drag took frames";
+}
+
+TEST(MergelineScript, ADragThatLinesUpThreeMergesThemAndTheQuitSavesTheNewBoard) {
+    storage_test::TempDirectory data;
+    // Row 2 reads 4, 4, 8; dragging column 2's bottom 4 to its top lines up three 4s in row 2.
+    const BoardValues saved = {{2, 8, 4}, {16, 2, 4}, {4, 32, 8}};
+    WriteSavedLevel(data, saved);
+    ProcessRun run = Mergeline("--headless --seed 5 --script - --data-dir " + Quoted(data.Path()),
+                               "drag 2 0 2 2\nsettle\ndump\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<json> dumps = Dumps(run.out);
+    ASSERT_EQ(dumps.size(), 1u) << run.out;
+    const BoardValues after = BoardOf(dumps[0]);
+    ASSERT_EQ(after.size(), 3u);
+    // The lower rows are as the drag left them; the top row holds the new 8 and two new pieces.
+    const BoardValues lower = {
+        {after[0][0], after[0][1]}, {after[1][0], after[1][1]}, {after[2][0], after[2][1]}};
+    EXPECT_EQ(lower, (BoardValues{{2, 8}, {16, 2}, {32, 8}}));
+    int eights = 0;
+    for (const auto& column : after) {
+        EXPECT_NE(column[2], 0);
+        eights += column[2] == 8;
+    }
+    EXPECT_EQ(eights, 1) << dumps[0].dump();
+    EXPECT_EQ(dumps[0]["lives"], 2) << "a counted merge costs no move";
+    EXPECT_GT(dumps[0]["score"].get<int>(), 10);
+    EXPECT_EQ(dumps[0]["combo"], -1);
+
+    // quit went through the application's quit, which saved the board as it stands.
+    const auto bytes = engine::ReadFile(data / "vexpp");
+    ASSERT_TRUE(bytes);
+    const auto record = game::PlayerProgressHelper::FromJsonText(game::Encryptor::DecryptBase64(*bytes));
+    ASSERT_TRUE(record && record->levelProgress);
+    std::vector<std::int64_t> nodes;
+    for (const auto& column : after) nodes.insert(nodes.end(), column.begin(), column.end());
+    EXPECT_EQ(record->levelProgress->Nodes, nodes);
+}
+
+TEST(MergelineAutoplay, PlaysTheTutorialAndALevelAndReportsInOneJsonLine) {
+    storage_test::TempDirectory data;
+    ProcessRun run = Mergeline("--headless --seed 1 --autoplay 200 --data-dir " + Quoted(data.Path()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    const json report = json::parse(lines.back(), nullptr, false);
+    ASSERT_TRUE(report.is_object()) << lines.back();
+    for (const char* field : {"moves", "levels", "merges", "bestChain", "highest", "score",
+                              "simulatedSeconds", "wallSeconds", "movesPerWallSecond"})
+        EXPECT_TRUE(report.contains(field) && report[field].is_number()) << field;
+    EXPECT_TRUE(report["autoplay"] == "lost" || report["autoplay"] == "moves") << report.dump();
+    EXPECT_GE(report["levels"].get<int>(), 3) << "both tutorial levels are won by their counted merge";
+    EXPECT_GT(report["moves"].get<int>(), 2);
+    EXPECT_GT(report["merges"].get<int>(), 2);
+    EXPECT_GE(report["highest"].get<int>(), 8);
+    EXPECT_GT(report["simulatedSeconds"].get<double>(), 1);
 }
 
 }  // namespace
