@@ -105,13 +105,19 @@ public:
         engine::Log::Line("save file: " + PathOf(key) + " has the wrong type; it reads as its default");
     }
 
+    // The game counts on from these (levels, scores, experience, moves); one near the int32 limit
+    // would overflow at the next step, so only counts play can reach are kept.
     void Int32(const char* key, std::int32_t& out) const {
+        constexpr std::int64_t kMaxCount = 1'000'000'000;
         if (const json* v = Get(key)) {
-            if (auto n = AsInt64(*v); n && *n >= std::numeric_limits<std::int32_t>::min() &&
-                                      *n <= std::numeric_limits<std::int32_t>::max())
-                out = static_cast<std::int32_t>(*n);
-            else
+            auto n = AsInt64(*v);
+            if (!n)
                 WrongType(key);
+            else if (*n < -kMaxCount || *n > kMaxCount)
+                engine::Log::Line("save file: " + PathOf(key) + " is beyond " + std::to_string(kMaxCount) +
+                                  " either way; it reads as its default");
+            else
+                out = static_cast<std::int32_t>(*n);
         }
     }
     void Int64(const char* key, std::int64_t& out) const {

@@ -20,8 +20,8 @@ struct PlayerProgressHelper {
 
     // The exact text the save file holds for a record, and back (used by the two above).
     static std::string ToJsonText(const PlayerProgress& record);
-    // nullopt when the text is not a JSON object; fields of the wrong type read as their defaults
-    // (each logged) and the rest of the record is kept.
+    // nullopt when the text is not a JSON object; fields of the wrong type, and 32-bit counts beyond
+    // a billion either way, read as their defaults (each logged) and the rest of the record is kept.
     static std::optional<PlayerProgress> FromJsonText(std::string_view text);
     // The record a save file's whole content holds (Base64 of the JSON text); nullopt when it holds
     // none.

@@ -1,11 +1,17 @@
 // What one start reads from a save must be what the next start reads after it is written back.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cfloat>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/storage/file_io.h"
+#include "engine/storage/temp_directory.h"
 #include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
 #include "spine_fixture.h"
@@ -30,7 +36,74 @@ struct FloatCase {
     float asFloat;  // when kept
 };
 
+// Every 32-bit count of the record at `count`, with a level in progress.
+std::string RecordWithCounts(std::int64_t count) {
+    const std::string n = std::to_string(count);
+    return R"({"Level": )" + n + R"(, "globalLevelDoneCount": )" + n +
+           R"(, "tutorialDone": true, "coins": )" + n + R"(, "PlayerLevel": )" + n + R"(, "CurrentExp": )" +
+           n + R"(, "finishedTutorials": 2, "BestScore": )" + n +
+           R"(, "levelSaved": true, "levelProgress": {"LevelSize": 3, "Nodes": [2, 4, 8, 2, 4, 8, 4, 8, 2],
+           "ExtraMoves": )" +
+           n + R"(, "CurrentScore": )" + n + R"(, "NodesData": [{"NodeType": 2}, {"NodeType": 4},
+           {"NodeType": 8}], "PossibleNodes": [2, 4], "MonitoredNumbers": []}})";
+}
+
+struct CountCase {
+    std::int64_t count;
+    bool kept;
+};
+
+const CountCase kCountCases[] = {
+    {std::numeric_limits<std::int32_t>::max(), false},
+    {std::numeric_limits<std::int32_t>::min(), false},
+    {1'000'000'001, false},
+    {-1'000'000'001, false},
+    {1'000'000'000, true},
+    {-1'000'000'000, true},
+};
+
 }  // namespace
+
+TEST_F(SaveFileRoundTripTest, CountsBeyondABillionReadAsDefaults) {
+    for (const auto& c : kCountCases) {
+        SCOPED_TRACE(c.count);
+        engine::Log::BeginCapture();
+        const auto read = PlayerProgressHelper::FromJsonText(RecordWithCounts(c.count));
+        const bool logged = engine::Log::Contains("CurrentScore is beyond");
+        engine::Log::EndCapture();
+        ASSERT_TRUE(read && read->levelProgress);
+        const std::int64_t expected = c.kept ? c.count : 0;
+        for (std::int32_t field :
+             {read->Level, read->globalLevelDoneCount, read->coins, read->PlayerLevel, read->CurrentExp,
+              read->BestScore, read->levelProgress->ExtraMoves, read->levelProgress->CurrentScore})
+            EXPECT_EQ(field, expected);
+        EXPECT_EQ(read->finishedTutorials, 2) << "the other fields are kept";
+        EXPECT_EQ(logged, !c.kept);
+    }
+}
+
+// The game counts on from what it read: a level started, a score added, the next level's number. From
+// a save at the int32 limit each of these overflowed (the sanitizers of the dev build stop the run).
+TEST(SaveFileStart, TheGamePlaysOnFromASaveWithExtremeCounts) {
+    for (const auto& c : kCountCases) {
+        SCOPED_TRACE(c.count);
+        storage_test::TempDirectory data;
+        ASSERT_TRUE(
+            engine::WriteFileAtomic(data / "vexpp", Encryptor::EncryptBase64(RecordWithCounts(c.count))));
+        const std::string command = std::string("'") + MERGELINE_EXE +
+                                    "' --headless --seed 1 --autoplay 3 --data-dir '" + data.Path().string() +
+                                    "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+        EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
+    }
+}
 
 TEST_F(SaveFileRoundTripTest, FloatFieldsOutsideTheFloatRangeReadAsDefaultsAndStayStableAcrossStarts) {
     const FloatCase cases[] = {
