@@ -349,6 +349,33 @@ TEST(MergelineCommandLine, TraceWritesOneJsonObjectPerLineAndASeedRepeatsItByteF
         << "the line record as its axis and sense";
 }
 
+TEST(MergelineCommandLine, BrokenConfigurationExitsWithThreeNamingTheFileAndField) {
+    // Resources next to the executable come first, so a copy of both carries the broken asset.
+    storage_test::TempDirectory install;
+    std::filesystem::copy_file(MERGELINE_EXE, install / "mergeline");
+    std::filesystem::copy(std::filesystem::path(MERGELINE_SOURCE_DIR) / "resources", install / "resources",
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path asset = install / "resources" / "_Configuration" / "Gameplay.json";
+    std::string text = engine::ReadFile(asset).value_or("");
+    const std::string field = "\"NeightboursToMerge\": 3";
+    ASSERT_NE(text.find(field), std::string::npos);
+    text.replace(text.find(field), field.size(), "\"NeightboursToMerge\": \"three\"");
+    ASSERT_TRUE(engine::WriteFileAtomic(asset, text));
+
+    const std::string command = Quoted(install / "mergeline") +
+                                " --headless --seed 1 --frames 2 --data-dir " + Quoted(install / "data") +
+                                " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3) << output;
+    EXPECT_NE(output.find("Gameplay.json"), std::string::npos) << output;
+    EXPECT_NE(output.find("NeightboursToMerge"), std::string::npos) << output;
+}
+
 // A player past the tutorial whose level 4 was saved mid-play on a 3x3 board with two extra moves.
 void WriteSavedLevel(const storage_test::TempDirectory& data, const BoardValues& board) {
     game::PlayerProgress record;
