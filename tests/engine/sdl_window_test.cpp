@@ -118,6 +118,18 @@ TEST_F(SdlWindowTest, MousePressMoveRelease) {
           [](T& t) { t.MouseButton(SDL_MOUSEBUTTONUP, 7, 8); }},
          {true, false, true, {7, 8}}},
         {{[](T& t) { t.MouseButton(SDL_MOUSEBUTTONUP, 9, 9); }}, {false, false, false, {7, 8}}},
+        // A drag started fast: the press is where the button went down, the moves come a frame later.
+        {{[](T& t) { t.MouseButton(SDL_MOUSEBUTTONDOWN, 50, 60); }, [](T& t) { t.MouseMove(55, 90); },
+          [](T& t) { t.MouseMove(60, 120); }},
+         {true, true, false, {50, 60}}},
+        {{}, {false, true, false, {60, 120}}},
+        {{[](T& t) { t.MouseMove(61, 130); }}, {false, true, false, {61, 130}}},
+        {{[](T& t) { t.MouseButton(SDL_MOUSEBUTTONUP, 62, 140); }}, {false, false, true, {62, 140}}},
+        // Pressed, moved and let go in one frame: the release's place wins, no move is left over.
+        {{[](T& t) { t.MouseButton(SDL_MOUSEBUTTONDOWN, 10, 20); }, [](T& t) { t.MouseMove(30, 40); },
+          [](T& t) { t.MouseButton(SDL_MOUSEBUTTONUP, 50, 60); }},
+         {true, false, true, {50, 60}}},
+        {{}, {false, false, false, {50, 60}}},
     };
     for (std::size_t i = 0; i < frames.size(); ++i) {
         for (const auto& push : frames[i].events) push(*this);

@@ -71,8 +71,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
         result->aspectWidth = width;
         result->aspectHeight = height;
     }
-    result->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    result->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!result->window) {
         Log::Line(std::string("no window: ") + SDL_GetError());
         return nullptr;  // the destructor stops SDL video again
@@ -83,6 +84,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
         return nullptr;
     }
     result->canvas = std::make_unique<SdlCanvas>(result->renderer);
+    // Shown only now: making the renderer can take a tenth of a second (an OpenGL context on a
+    // software rasteriser), and a window on screen before it would sit there empty meanwhile.
+    SDL_ShowWindow(result->window);
     result->ownSignalHandlers = InstallMissingSignalHandlers();
     Vec2 drawable = result->DrawableSize();
     Log::Line("window " + std::to_string(width) + " x " + std::to_string(height) + ", drawable " +
@@ -170,6 +174,10 @@ void SdlWindow::Present(const DrawList& list, Color clear) {
 void SdlWindow::Poll() {
     pointer.pressedThisFrame = false;
     pointer.releasedThisFrame = false;
+    if (pendingMove) {
+        if (pointer.held) pointer.position = Area().ToLocal(*pendingMove);
+        pendingMove.reset();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
     if (terminationSignalled) {
@@ -204,6 +212,7 @@ bool SdlWindow::Press(Vec2 drawablePoint) {
 void SdlWindow::Release(Vec2 drawablePoint) {
     if (!pointer.held) return;  // pressed outside the window or the game area, or already let go
     pointer.position = Area().ToLocal(drawablePoint);
+    pendingMove.reset();  // the release came later than any move still waiting
     LetGo();
 }
 
@@ -215,6 +224,10 @@ void SdlWindow::LetGo() {
 }
 
 void SdlWindow::Move(Vec2 drawablePoint) {
+    if (pointer.pressedThisFrame && pointer.held) {
+        pendingMove = drawablePoint;
+        return;
+    }
     pointer.position = Area().ToLocal(drawablePoint);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/math/vec.h"
@@ -23,9 +24,11 @@ namespace engine {
 class SdlCanvas;
 
 // One pointer, fed by the left mouse button or the first finger down. A press and a release inside
-// the same frame are both reported (pressed and released true, held false). A press on the bars
-// beside the game area is no press at all; a drag that started inside keeps going when it leaves,
-// its position held on the area's edge.
+// the same frame are both reported (pressed and released true, held false). In the frame of a press
+// the position is where the press happened: moves that follow it within that frame arrive with the
+// next one, so the game looks for what was pressed where it was pressed, however fast the drag
+// starts. A press on the bars beside the game area is no press at all; a drag that started inside
+// keeps going when it leaves, its position held on the area's edge.
 struct WindowPointer {
     bool pressedThisFrame = false;
     bool held = false;
@@ -44,8 +47,8 @@ public:
         bool keepAspect = true;
     };
 
-    // Starts SDL video and opens the window; nullptr (with a log line saying why) when there is no
-    // display or no renderer at all.
+    // Starts SDL video and opens the window, shown once it can draw (present a first frame right
+    // away); nullptr (with a log line saying why) when there is no display or no renderer at all.
     static std::unique_ptr<SdlWindow> Open(const Options& options);
     static std::unique_ptr<SdlWindow> Open() { return Open(Options{}); }
     ~SdlWindow();
@@ -96,7 +99,8 @@ private:
     WindowPointer pointer;
     bool fingerDown = false;  // the held pointer comes from a finger, not the mouse
     std::int64_t finger = 0;
-    int aspectWidth = 0;  // 0: no fixed proportions
+    std::optional<Vec2> pendingMove;  // drawable pixels: a move that came after this frame's press
+    int aspectWidth = 0;              // 0: no fixed proportions
     int aspectHeight = 0;
     bool paused = false;
     bool quitRequested = false;
