@@ -7,7 +7,6 @@
 #include "engine/events/event_bus.h"
 #include "engine/platform/headless_host.h"
 #include "game/flow/message.h"
-#include "game/gameplay/gameplay_manager.h"
 
 namespace game {
 namespace {
@@ -126,8 +125,7 @@ AutoplayReport AutoPlayer::Play(int moves) {
     report.merges = merges_;
     report.bestChain = bestChain_;
     report.highest = highest_;
-    if (auto* gameplay = driver_.Host().GetScene().FindObjectOfType<GameplayManager>())
-        report.score = gameplay->CurrentScore;
+    report.score = probe.Score();
     report.simulatedSeconds = driver_.Host().GetScene().clock.time;
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return report;

@@ -71,6 +71,11 @@ std::optional<GameState> GameProbe::State() const {
     return manager->GameState();
 }
 
+int GameProbe::Score() const {
+    auto* gameplay = scene_.FindObjectOfType<GameplayManager>();
+    return gameplay ? gameplay->CurrentScore : 0;
+}
+
 std::optional<engine::Vec2> GameProbe::CellToScreen(double x, double y) const {
     Board* board = CurrentBoard();
     engine::Camera* camera = engine::Camera::Main();
@@ -168,7 +173,7 @@ nlohmann::ordered_json GameProbe::Dump() const {
     dump["frame"] = scene_.clock.frameCount;
     dump["state"] = state ? ordered_json(ToString(*state)) : ordered_json(nullptr);
     dump["level"] = manager ? manager->Progress.Level : 0;
-    dump["score"] = gameplay ? gameplay->CurrentScore : 0;
+    dump["score"] = Score();
     dump["best"] = manager ? manager->Progress.BestScore : 0;
     dump["lives"] = gameplay ? gameplay->playerLifes : 0;
     dump["combo"] = gameplay ? gameplay->globalCombo : -1;

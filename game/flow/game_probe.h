@@ -36,6 +36,8 @@ public:
     Vector2Int BoardSize() const;
     BoardValues Values() const;
     std::optional<GameState> State() const;
+    // The running level's score (0 without a gameplay manager).
+    int Score() const;
 
     // The screen point (pixels, bottom-left origin) over the centre of cell (x, y) of the current
     // board; fractional cells lie between the centres. None without a board or a camera.
