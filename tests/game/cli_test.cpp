@@ -420,10 +420,10 @@ TEST(MergelineScript, ADragOnARestoredBoardMovesThePiecesAndChargesAMoveWithoutM
     WriteSavedLevel(data, saved);
     // Row 0 reads 2, 8, 4: dragging the 2 to the right end slides the 8 and the 4 one cell left.
     ProcessRun run = Mergeline("--headless --seed 5 --script - --data-dir " + Quoted(data.Path()),
-                               "dump\ndrag 0 0 2 0  # along row 0\nsettle\ndump\n");
+                               "dump\ndrag 0 0 2 0  # along row 0\ndump\nsettle\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<json> dumps = Dumps(run.out);
-    ASSERT_EQ(dumps.size(), 2u) << run.out;
+    ASSERT_EQ(dumps.size(), 3u) << run.out;
     const json& before = dumps[0];
     EXPECT_EQ(before["state"], "Gameplay");
     EXPECT_EQ(before["level"], 4);
@@ -437,11 +437,13 @@ TEST(MergelineScript, ADragOnARestoredBoardMovesThePiecesAndChargesAMoveWithoutM
     EXPECT_TRUE(before["screens"].is_array());
     EXPECT_TRUE(before["theme"].is_number_integer());
 
-    const json& after = dumps[1];
+    // The press, two cells at a tenth of a cell a frame, one frame held, the release.
+    EXPECT_EQ(dumps[1]["frame"].get<int>() - before["frame"].get<int>(), 1 + 20 + 1 + 1);
+
+    const json& after = dumps[2];
     EXPECT_EQ(BoardOf(after), (BoardValues{{8, 4, 8}, {4, 16, 2}, {2, 2, 16}}));
     EXPECT_EQ(after["lives"], 1) << "a move that merges nothing costs one";
     EXPECT_EQ(after["score"], 10);
-    EXPECT_GT(after["frame"].get<int>(), before["frame"].get<int>() + 20) << "the drag took frames";
 }
 
 TEST(MergelineScript, ADragThatLinesUpThreeMergesThemAndTheQuitSavesTheNewBoard) {
