@@ -1,4 +1,5 @@
 // The game manager's node-data table: one shared display record per piece value, grown by doubling.
+#include <limits>
 #include <string>
 
 #include "engine/events/event_bus.h"
@@ -55,7 +56,9 @@ std::shared_ptr<NodeData> GameManager::AddNodeData() {
     if (record->NodeType > nextBigValue) {
         if (const char* label = MilestoneLabel(nextBigValue))
             engine::Bus().Broadcast(Message::OnMilestoneReached, std::string(label));
-        nextBigValue *= 1000;
+        // Past the last label nothing more is announced; the cap only keeps the product in range.
+        constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+        nextBigValue = nextBigValue <= kMax / 1000 ? nextBigValue * 1000 : kMax;
     }
     const ThemeSO& theme = *themes[static_cast<size_t>(currentTheme)];
     record->NodeMeshMaterial = theme.nodeMaterials[static_cast<size_t>(gameplay->currentMaterial)];
@@ -68,7 +71,9 @@ std::shared_ptr<NodeData> GameManager::AddNodeData() {
         mesh->material = theme.backgroundColor;
     record->MergePartcileMat = record->TrailMaterial = record->NodeMeshMaterial;
 
-    gameplay->currentHighestNode *= 2;
+    // A saved table may already hold values near the 64-bit limit: stop doubling there.
+    if (gameplay->currentHighestNode <= std::numeric_limits<std::int64_t>::max() / 2)
+        gameplay->currentHighestNode *= 2;
     gameplay->currentMaterial += 1;
     return record;
 }

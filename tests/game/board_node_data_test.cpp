@@ -75,6 +75,17 @@ TEST_F(NodeDataTable, MilestonesAtTheFirstValueAboveEachThousandfold) {
     EXPECT_EQ(gm->nextBigValue, 1000000000000000LL);
 }
 
+TEST_F(NodeDataTable, GrowingPastTheLargestValueStaysInRange) {
+    // A save can hold values near the 64-bit limit; growing on from there must not overflow.
+    Build();
+    for (int n = 6; n <= 62; ++n) gm->NodesData.push_back(gm->AddNodeData());
+    EXPECT_EQ(gm->NodesData.back()->NodeType, Pow2(62));
+    auto beyond = gm->AddNodeData();
+    EXPECT_EQ(beyond->NodeType, Pow2(62));
+    EXPECT_EQ(gameplay->currentHighestNode, Pow2(62));
+    EXPECT_GT(gm->nextBigValue, Pow2(62));
+}
+
 TEST_F(NodeDataTable, LevelUpLooksUpTheNextRecordAndWrapsAtTheEnd) {
     Build();
     GrowTableTo(64);
