@@ -68,7 +68,7 @@ engine::SceneObject& Pill(engine::SceneObject& parent, const std::string& name, 
     return pill;
 }
 
-void BuildTopBar(engine::SceneObject& safe, GameplayScreen& hud, const Look& look) {
+engine::SceneObject& BuildTopBar(engine::SceneObject& safe, GameplayScreen& hud, const Look& look) {
     engine::SceneObject& bar = Place(safe, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 124}).Object();
 
     engine::SceneObject& xp =
@@ -109,8 +109,9 @@ void BuildTopBar(engine::SceneObject& safe, GameplayScreen& hud, const Look& loo
     panel.LevelUpAnimation = &levelUp;
 
     auto& restart =
-        AddButton(bar, "RestartButton", {1, 0.5f}, {-100, 0}, {120, 120}, "\u21BB", 76, look.card, look.text);
+        AddButton(bar, "RestartButton", {1, 0.5f}, {-95, 0}, {110, 110}, "\u21BB", 70, look.card, look.text);
     hud.RestartButton = &restart;
+    return bar;
 }
 
 void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look) {
@@ -199,10 +200,11 @@ void BuildGameplayScreen(const std::string& name, GUIScreenType type, const Look
     auto& hud = root.AddComponent<GameplayScreen>();
     auto& safe = Fill(root, "SafeArea");
     safe.Object().AddComponent<Vex_SafeAreaPanel>();
-    BuildTopBar(safe.Object(), hud, look);
+    engine::SceneObject& bar = BuildTopBar(safe.Object(), hud, look);
     BuildScore(safe.Object(), hud, look);
     BuildExtraMoves(safe.Object(), look);
     BuildLevelSizeSwitch(root, safe.Object(), look);
+    BuildHudPanels(root, bar, hud, look);
 }
 
 }  // namespace game::screens_kit

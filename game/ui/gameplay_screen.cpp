@@ -13,6 +13,9 @@ namespace game {
 
 void GameplayScreen::RemapRefs(const engine::RefRemap& remap) {
     remap(RestartButton);
+    remap(RestartConfirmPanelGO);
+    remap(RestartYes);
+    remap(RestartNo);
     remap(Combo2PanelGO);
     remap(Combo3PanelGO);
     remap(CurrentScoreText);
@@ -23,7 +26,9 @@ void GameplayScreen::RemapRefs(const engine::RefRemap& remap) {
 void GameplayScreen::Awake() {
     GUIScreen = Object().GetComponent<game::GUIScreen>();
     if (engine::Button* restart = RestartButton.Get())
-        restart->onClick.AddListener([this] { RestartGame(); });
+        restart->onClick.AddListener([this] { OnRestartButton(); });
+    if (engine::Button* yes = RestartYes.Get()) yes->onClick.AddListener([this] { RestartGame(); });
+    if (engine::Button* no = RestartNo.Get()) no->onClick.AddListener([this] { HideRestartConfirm(); });
     UpdateScoreCounter();
     UpdateBestScore();
 }
@@ -86,6 +91,17 @@ void GameplayScreen::ComboPanel(int combo) {
             isComboPanelVisible = false;
         },
         true);
+}
+
+void GameplayScreen::OnRestartButton() {
+    if (engine::SceneObject* panel = RestartConfirmPanelGO.Get())
+        panel->SetActive(true);
+    else
+        RestartGame();
+}
+
+void GameplayScreen::HideRestartConfirm() {
+    if (engine::SceneObject* panel = RestartConfirmPanelGO.Get()) panel->SetActive(false);
 }
 
 void GameplayScreen::RestartGame() {

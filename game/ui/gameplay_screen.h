@@ -1,5 +1,5 @@
 // The in-game HUD's root: score and best-score texts, the combo panels shown when a chain ends, and
-// the restart button. All score of the game accrues through AddScore.
+// the restart button with its question. All score of the game accrues through AddScore.
 #pragma once
 
 #include "engine/core/component.h"
@@ -16,6 +16,10 @@ class GUIScreen;
 class GameplayScreen : public engine::Behaviour<GameplayScreen> {
 public:
     engine::Ref<engine::Button> RestartButton;
+    // A restart drops everything since the last save, so the button asks first.
+    engine::Ref<engine::SceneObject> RestartConfirmPanelGO;
+    engine::Ref<engine::Button> RestartYes;
+    engine::Ref<engine::Button> RestartNo;
     engine::Ref<engine::SceneObject> Combo2PanelGO;  // a final combo of 2 or 3
     engine::Ref<engine::SceneObject> Combo3PanelGO;  // a final combo of 4 or more
     float ComboAnimTime = 1;
@@ -41,6 +45,9 @@ public:
     // The best score, or the current one once it is higher.
     void UpdateBestScore();
     void ComboPanel(int combo);
+    // The restart button: the question, or the restart itself when the screen has no question.
+    void OnRestartButton();
+    void HideRestartConfirm();
     // Reloads the scene; start-up reads the save file again.
     void RestartGame();
 

@@ -223,9 +223,11 @@ TEST_F(HudTest, AtAThemeSwitchOnlyTheNewHudCountsAndItStartsFromTheRecord) {
     EXPECT_EQ(gui->AllOpenedUIScreens.size(), 1u);
 }
 
-TEST_F(HudTest, RestartReloadsTheScene) {
+TEST_F(HudTest, RestartReloadsTheSceneOnceConfirmed) {
     Seconds(0.4);
     EXPECT_TRUE(Click(Hud(), "RestartButton"));
+    Seconds(0.25);
+    EXPECT_TRUE(Click(Hud(), "RestartYes"));
     EXPECT_TRUE(scene.ReloadPending());
 }
 

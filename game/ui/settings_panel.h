@@ -1,0 +1,48 @@
+// The HUD's settings: a button opening a small panel with the Sound and Music switches. A switch
+// writes the player record and is heard at once; it shows the record's state whenever the panel opens.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/math/vec.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+class SettingsPanel : public engine::Behaviour<SettingsPanel> {
+public:
+    // What one switch shows: its track (coloured when on), its knob (right when on), its word.
+    struct Switch {
+        engine::Ref<engine::Button> Button;
+        engine::Ref<engine::RectTransform> Knob;
+        engine::Ref<engine::Text> StateText;
+    };
+
+    engine::Ref<engine::Button> SettingsButton;
+    engine::Ref<engine::Button> CloseButton;
+    engine::Ref<engine::SceneObject> PanelGO;
+    Switch SoundToggle;
+    Switch MusicToggle;
+    engine::Color OnColor = engine::Color::White();
+    engine::Color OffColor = engine::Color::White();
+    // How far the knob sits from the track's middle.
+    float KnobTravel = 40;
+
+    void RemapRefs(const engine::RefRemap& remap) override;
+    void Awake() override;
+
+    void ShowPanel();
+    void HidePanel();
+    bool IsOpen() const;
+    void OnSoundToggle();
+    void OnMusicToggle();
+    // Both switches as the record has them.
+    void UpdateToggles();
+
+private:
+    void Show(const Switch& toggle, bool on);
+};
+
+}  // namespace game
