@@ -1,0 +1,226 @@
+// Merge rules and the check cycle, on boards laid out by the test: which piece receives a group, what
+// a search reports, the combo's score values, lives, the loss and the next level.
+#include <gtest/gtest.h>
+
+#include "game/board/board_column.h"
+#include "game/board/node_input.h"
+#include "game/input/input_data.h"
+#include "scenario.h"
+
+using namespace game;
+using scenario::Grid;
+using scenario::Scenario;
+
+namespace {
+
+class MergeTest : public Scenario {
+protected:
+    void StartPastTutorial() {
+        PastTutorial();
+        Start();
+    }
+    // A line record of the row or column through (x, y), dragged piece at (x, y), as a gesture builds it.
+    std::shared_ptr<InputData> LineThrough(int x, int y, MoveDirection direction) {
+        Node* node = Piece(x, y);
+        return std::make_shared<InputData>(direction, 1, node->NodeInput.Get(), nullptr, node);
+    }
+    bool AnyMarked() {
+        for (int x = 0; x < CurrentBoard().ColumnCount(); ++x)
+            for (int y = 0; y < CurrentBoard().RowCount(x); ++y)
+                if (Slot(x, y)->WasCheckedForSelection) return true;
+        return false;
+    }
+    std::vector<int> MergePayloads() const {
+        std::vector<int> out;
+        for (const auto& j : Firsts("OnMergeFeedback")) out.push_back(j.get<int>());
+        return out;
+    }
+};
+
+// --- the searches
+// -------------------------------------------------------------------------------------------
+
+TEST_F(MergeTest, TheSearchesMergeEachGroupIntoItsFirstCandidateOnce) {
+    StartPastTutorial();
+    struct Case {
+        const char* what;
+        Grid board;
+        int x, y;                 // the dragged piece (line searches) or -1 for the whole board
+        MoveDirection direction;  // of the line
+        std::int64_t value;       // the whole-board search's value
+        std::vector<int> result;
+        Grid after;  // before any refill; the absorbed pieces are still in their cells, flying
+        std::vector<std::pair<int, int>> flying;
+    };
+    const std::vector<Case> cases = {
+        {"an L of three 4s, whole board: the leftmost, lowest piece receives",
+         {{4, 4, 2}, {4, 2, 8}, {16, 32, 64}},
+         -1,
+         0,
+         MoveDirection::Horizontal,
+         4,
+         {2},
+         {{8, 4, 2}, {4, 2, 8}, {16, 32, 64}},
+         {{0, 1}, {1, 0}}},
+        {"four in a row with the dragged piece at one end: it receives all three",
+         {{8, 2, 4}, {8, 4, 2}, {8, 2, 4}, {8, 4, 2}},
+         3,
+         0,
+         MoveDirection::Horizontal,
+         0,
+         {3},
+         {{8, 2, 4}, {8, 4, 2}, {8, 2, 4}, {16, 4, 2}},
+         {{0, 0}, {1, 0}, {2, 0}}},
+        {"two separate groups in the moved column give two entries in line order",
+         {{2, 2, 4, 4, 4}, {2, 8, 16, 32, 4}, {64, 128, 256, 512, 1024}},
+         0,
+         0,
+         MoveDirection::Vertical,
+         0,
+         {2, 3},
+         {{4, 2, 8, 4, 4}, {2, 8, 16, 32, 4}, {64, 128, 256, 512, 1024}},
+         {{0, 1}, {1, 0}, {0, 3}, {0, 4}, {1, 4}}},
+        {"equal pieces touching only at corners make no group",
+         {{4, 2, 4}, {2, 4, 2}, {4, 2, 4}},
+         -1,
+         0,
+         MoveDirection::Horizontal,
+         4,
+         {},
+         {{4, 2, 4}, {2, 4, 2}, {4, 2, 4}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Levels().SetBoardSize(static_cast<int>(c.board.size()), static_cast<int>(c.board[0].size()));
+        Game().StartLevel();
+        ASSERT_TRUE(Settle());
+        LayOut(c.board);
+        const std::vector<int> result = c.x < 0 ? Gameplay().FindMergesInWholeBoard(c.value)
+                                                : Gameplay().FindMerges(*LineThrough(c.x, c.y, c.direction));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Values(), c.after);
+        for (auto [x, y] : c.flying) EXPECT_TRUE(Piece(x, y)->flyingIntoMerge) << x << "," << y;
+        EXPECT_FALSE(AnyMarked()) << "every mark is cleared after a search";
+    }
+}
+
+TEST_F(MergeTest, APairMergesUncountedWhenTwoAreEnough) {
+    Config().NeightboursToMerge = 2;
+    StartPastTutorial();
+    LayOut({{2, 4, 8}, {16, 2, 32}, {64, 128, 256}});
+    const std::vector<int> result = Gameplay().FindMergesInWholeBoard(2);
+    EXPECT_TRUE(result.empty()) << "a pair is merged but not listed";
+    EXPECT_EQ(Values(), (Grid{{2, 4, 8}, {16, 2, 32}, {64, 128, 256}})) << "corners only: no pair";
+    LayOut({{2, 2, 8}, {16, 4, 32}, {64, 128, 256}});
+    EXPECT_TRUE(Gameplay().FindMergesInWholeBoard(2).empty());
+    EXPECT_EQ(Values(), (Grid{{4, 2, 8}, {16, 4, 32}, {64, 128, 256}}));
+    EXPECT_TRUE(Piece(0, 1)->flyingIntoMerge);
+}
+
+// --- through the drag
+// -----------------------------------------------------------------------------------------
+
+TEST_F(MergeTest, AnLOfThreeFoursMadeByADragMergesIntoTheDraggedPieceAsOneEight) {
+    StartPastTutorial();
+    LayOut({{4, 2, 8}, {16, 4, 32}, {4, 64, 128}});
+    events.clear();
+    Drag(2, 0, 1, 0);
+    EXPECT_EQ(LogCount("FindMerges: [2]"), 1);
+    EXPECT_EQ(MergePayloads(), (std::vector<int>{1}));
+    EXPECT_EQ(Piece(1, 0)->Value(), 8) << "one value step for the whole group";
+    EXPECT_TRUE(Piece(0, 0)->flyingIntoMerge);
+    EXPECT_TRUE(Piece(1, 1)->flyingIntoMerge);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives) << "a counted merge costs no life";
+    EXPECT_EQ(Gameplay().globalCombo, -1);
+}
+
+TEST_F(MergeTest, APairMadeByAMoveMergesUncountedCostsALifeAndItsCellIsRefilled) {
+    Config().NeightboursToMerge = 2;
+    StartPastTutorial();
+    LayOut({{2, 4, 8}, {16, 2, 64}, {128, 256, 512}});
+    events.clear();
+    Drag(1, 1, 1, 0);  // the 2 lands beside the other 2
+    EXPECT_EQ(LogCount("FindMerges: []"), 1) << "the pair is not listed";
+    EXPECT_EQ(Piece(1, 0)->Value(), 4);
+    ASSERT_TRUE(Settle()) << "the board froze";
+    EXPECT_EQ(Count("OnMergeFeedback"), 0);
+    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives - 1);
+    for (const auto& column : Values())
+        for (std::int64_t v : column) EXPECT_GT(v, 0);
+}
+
+TEST_F(MergeTest, AChainOfCountedGroupsRaisesEachScoreValue) {
+    Config().BoardSize = {4, 4};
+    StartPastTutorial();
+    // The drag makes three 8s in the top row; the 4s below (a group of three and one of four) wait
+    // for the check after the refill, which finds them both.
+    LayOut({{4, 4, 2, 8}, {4, 32, 16, 8}, {2, 4, 4, 16}, {32, 4, 4, 8}});
+    events.clear();
+    Drag(3, 3, 2, 3);
+    EXPECT_EQ(LogCount("FindMerges: [2]"), 1);
+    ASSERT_TRUE(Settle());
+    const std::vector<int> payloads = MergePayloads();
+    ASSERT_GE(payloads.size(), 3u);
+    EXPECT_EQ(std::vector<int>(payloads.begin(), payloads.begin() + 3), (std::vector<int>{1, 2, 8}));
+    ASSERT_EQ(Count("OnMergeFeedbackFinal"), 1);
+    EXPECT_EQ(Firsts("OnMergeFeedbackFinal")[0], static_cast<int>(payloads.size()))
+        << "the chain's length: every counted group since the combo began";
+    EXPECT_EQ(Gameplay().globalCombo, -1);
+    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives);
+}
+
+TEST_F(MergeTest, TheValueByValueMoveCheckLetsAMergesResultJoinTheNextValue) {
+    Config().CheckBoardFromLowerToHigher = true;
+    StartPastTutorial();
+    // The 4 dragged into the middle row makes three 4s; their 8 then stands beside two 8s.
+    LayOut({{4, 4, 8}, {2, 16, 8}, {32, 4, 64}});
+    events.clear();
+    Drag(2, 1, 1, 1);
+    EXPECT_EQ(Count("OnDisableInput"), 1) << "this check also disables input";
+    ASSERT_TRUE(Settle());
+    const std::vector<int> payloads = MergePayloads();
+    ASSERT_GE(payloads.size(), 2u);
+    EXPECT_EQ(std::vector<int>(payloads.begin(), payloads.begin() + 2), (std::vector<int>{1, 2}))
+        << "the 8 the 4s made was checked with the 8s in the same run";
+    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives);
+}
+
+// --- lives, loss and the next level
+// ----------------------------------------------------------------------------
+
+TEST_F(MergeTest, FruitlessMovesSpendTheLivesAndTheLastOneLosesTheLevel) {
+    Config().PlayerLives = 1;
+    StartPastTutorial();
+    const int level = Game().Progress.Level;
+    const Grid quiet = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
+    LayOut(quiet);
+    events.clear();
+    Drag(0, 0, 1, 0);
+    ASSERT_TRUE(Settle());
+    Drag(0, 0, 1, 0);
+    EXPECT_FALSE(Settle(3)) << "a lost level takes no more moves";
+    std::vector<std::pair<int, bool>> lives;
+    for (const auto& e : events)
+        if (e.name == "OnPlayerLifesChanged") lives.emplace_back(e.args[0].get<int>(), e.args[1].get<bool>());
+    EXPECT_EQ(lives, (std::vector<std::pair<int, bool>>{{0, true}, {-1, true}}));
+    EXPECT_EQ(Count("OnLevelLoose"), 1);
+    EXPECT_EQ(LogCount("OnLevelLoose"), 1);
+    EXPECT_TRUE(Game().NodesData.empty()) << "a loss clears the table";
+    EXPECT_EQ(Game().Progress.Level, level) << "the next fresh level counts on";
+
+    Game().StartLevel();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Game().Progress.Level, level + 1);
+    std::vector<std::int64_t> table;
+    for (const auto& record : Game().NodesData) table.push_back(record->NodeType);
+    EXPECT_EQ(table, (std::vector<std::int64_t>{2, 4, 8, 16, 32})) << "the start table again";
+    EXPECT_EQ(Gameplay().ascendingNodeTypes, table);
+    EXPECT_EQ(Gameplay().playerLifes, 1);
+    EXPECT_EQ(Gameplay().CurrentScore, 0);
+    for (const auto& column : Values())
+        for (std::int64_t v : column) EXPECT_TRUE(v == 2 || v == 4 || v == 8) << v;
+}
+
+}  // namespace

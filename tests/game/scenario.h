@@ -1,0 +1,244 @@
+// Whole-game scenarios on the headless host: the game scene as the executable builds it, a player
+// record written before start-up, a board laid out value by value, gestures made cell by cell through
+// the host's pointer (screen point -> camera ray -> drag controller), frames, and the board, the
+// broadcasts and the log read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "engine/platform/headless_host.h"
+#include "engine/world/camera.h"
+#include "game/board/board.h"
+#include "game/board/board_slot.h"
+#include "game/board/node.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_scene.h"
+#include "game/flow/gameplay_configuration.h"
+#include "game/flow/level_manager.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_manager.h"
+#include "game/persistence/player_progress_helper.h"
+#include "spine_fixture.h"
+
+namespace scenario {
+
+// Columns left to right, each bottom to top.
+using Grid = std::vector<std::vector<std::int64_t>>;
+
+struct Event {
+    std::string name;
+    std::vector<nlohmann::json> args;
+};
+
+class Scenario : public spine_test::SpineTest {
+protected:
+    static constexpr double kStep = engine::HeadlessHost::kStep;
+    // The depth of a piece's front face, where the pointer ray meets the pieces.
+    static constexpr float kFaceDepth = -0.1f;
+
+    void SetUp() override {
+        SpineTest::SetUp();
+        ASSERT_EQ(game::Startup(), 0);
+        engine::Random::Seed(1234);
+        engine::Log::SetEcho(false);
+        engine::Log::BeginCapture();
+    }
+    void TearDown() override {
+        engine::Bus().SetObserver({});
+        host.reset();
+        scene.Clear();
+        engine::Log::EndCapture();
+        engine::Log::SetEcho(true);
+        SpineTest::TearDown();
+    }
+
+    // --- before start-up ---------------------------------------------------------------------------------
+
+    // A player who finished the tutorial: every level gets a fresh board.
+    void PastTutorial(int level = 4) {
+        record.tutorialDone = true;
+        record.Level = level;
+        record.BestScore = 1;
+        writeRecord = true;
+    }
+    game::GameplayConfiguration& Config() { return game::GameplayConfiguration::instance(); }
+
+    // Writes the record (when one was set up) and builds the game scene; no frame has run yet.
+    void Launch() {
+        if (writeRecord) {
+            ASSERT_TRUE(game::PlayerProgressHelper::SavePlayerProgress(record));
+        }
+        host = std::make_unique<engine::HeadlessHost>(scene);
+        host->SetQuitOnSignals(false);
+        engine::Bus().SetObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
+            events.push_back({std::string(name), args});
+        });
+        game::InstallGameScene(scene);
+    }
+    // Launches and runs until input opens.
+    void Start() {
+        Launch();
+        ASSERT_TRUE(Settle()) << "input never opened after start-up";
+    }
+
+    // --- the game's parts --------------------------------------------------------------------------------
+
+    game::GameManager& Game() { return *game::GameManager::instance(); }
+    game::GameplayManager& Gameplay() { return *game::GameplayManager::instance(); }
+    game::InputManager& Input() { return *game::InputManager::instance(); }
+    game::LevelManager& Levels() { return *game::LevelManager::instance(); }
+    game::Board& CurrentBoard() { return *Gameplay().currentBoard.Get(); }
+    game::BoardSlot* Slot(int x, int y) { return CurrentBoard().SlotAt(x, y); }
+    game::Node* Piece(int x, int y) {
+        game::BoardSlot* slot = Slot(x, y);
+        return slot ? slot->CurrentNode.Get() : nullptr;
+    }
+
+    Grid Values() {
+        Grid grid;
+        game::Board& board = CurrentBoard();
+        for (int x = 0; x < board.ColumnCount(); ++x) {
+            auto& column = grid.emplace_back();
+            for (int y = 0; y < board.RowCount(x); ++y)
+                column.push_back(Piece(x, y) ? Piece(x, y)->Value() : 0);
+        }
+        return grid;
+    }
+
+    // Gives the pieces on the board these values (the table grows to reach them, as merges would grow
+    // it). Nothing is checked: groups laid out here wait for the next check.
+    void LayOut(const Grid& grid) {
+        game::Board& board = CurrentBoard();
+        ASSERT_EQ(static_cast<int>(grid.size()), board.ColumnCount());
+        for (int x = 0; x < board.ColumnCount(); ++x) {
+            ASSERT_EQ(static_cast<int>(grid[x].size()), board.RowCount(x));
+            for (int y = 0; y < board.RowCount(x); ++y) {
+                GrowTableTo(grid[x][y]);
+                game::Node* node = Piece(x, y);
+                ASSERT_NE(node, nullptr);
+                node->NodeData = Game().GetNodeData(grid[x][y]);
+                node->UpdateVisuals();
+            }
+        }
+    }
+    void GrowTableTo(std::int64_t value) {
+        auto& table = Game().NodesData;
+        while (!table.empty() && table.back()->NodeType < value) {
+            auto next = Game().AddNodeData();
+            table.push_back(next);
+            Gameplay().ascendingNodeTypes.push_back(next->NodeType);
+        }
+    }
+
+    // --- time and gestures ---------------------------------------------------------------------------------
+
+    void Frames(int n) { host->RunFrames(n); }
+    void Seconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kStep - 1e-9))); }
+
+    // The drag controller would take a new press on the next frame.
+    bool InputOpen() {
+        game::InputManager& input = Input();
+        return input.InputEnabled && !input.InputLocked && !input.lockGameplay;
+    }
+    // Frames until the condition holds, at most `seconds` of game time.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
+        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    // Until the board has settled and the drag controller takes presses again.
+    bool Settle(double seconds = 20) {
+        Frames(1);
+        return RunUntil([this] { return InputOpen() && !CurrentBoard().IsNullOnBoard(); }, seconds);
+    }
+
+    // The screen point over a place of the board in cell units (cell centres at whole numbers).
+    engine::Vec2 Point(double x, double y) {
+        const engine::Vec2 grid = Config().GridSize;
+        const engine::Vec3 world{static_cast<float>(x) * grid.x, static_cast<float>(y) * grid.y, kFaceDepth};
+        const engine::Vec3 screen = engine::Camera::Main()->WorldToScreenPoint(world);
+        return {screen.x, screen.y};
+    }
+    void Press(double x, double y) {
+        at = {x, y};
+        host->PointerDown(Point(x, y));
+        Frames(1);
+    }
+    // One pointer move and one frame.
+    void Step(double x, double y) {
+        at = {x, y};
+        host->PointerMove(Point(x, y));
+        Frames(1);
+    }
+    // In a straight line, at most `stepCells` a frame.
+    void MoveTo(double x, double y, double stepCells = 0.2) {
+        const double dx = x - at.x, dy = y - at.y;
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / stepCells - 1e-9)));
+        const engine::Vec2 from{static_cast<float>(at.x), static_cast<float>(at.y)};
+        for (int i = 1; i <= steps; ++i) Step(from.x + dx * i / steps, from.y + dy * i / steps);
+    }
+    void Release() {
+        host->PointerUp(Point(at.x, at.y));
+        Frames(1);
+    }
+    // Press, move there, hold a frame, release.
+    void Drag(double x1, double y1, double x2, double y2) {
+        Press(x1, y1);
+        MoveTo(x2, y2);
+        Frames(1);
+        Release();
+    }
+
+    // --- what happened -------------------------------------------------------------------------------------
+
+    int Count(const std::string& name) const {
+        int n = 0;
+        for (const auto& e : events) n += e.name == name;
+        return n;
+    }
+    // The first argument of every broadcast of that name, in order.
+    std::vector<nlohmann::json> Firsts(const std::string& name) const {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : events)
+            if (e.name == name) out.push_back(e.args.empty() ? nlohmann::json() : e.args[0]);
+        return out;
+    }
+    std::vector<nlohmann::json> SecondArgs(const std::string& name) const {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : events)
+            if (e.name == name) out.push_back(e.args.size() < 2 ? nlohmann::json() : e.args[1]);
+        return out;
+    }
+    int LogCount(const std::string& line) const {
+        int n = 0;
+        for (const auto& l : engine::Log::Captured()) n += l == line;
+        return n;
+    }
+
+    engine::Scene scene;
+    std::unique_ptr<engine::HeadlessHost> host;
+    game::PlayerProgress record;
+    bool writeRecord = false;
+    std::vector<Event> events;
+
+private:
+    struct At {
+        double x = 0, y = 0;
+    } at;
+};
+
+}  // namespace scenario
