@@ -23,9 +23,11 @@ std::uint64_t ClockSeed() {
     return wall ^ (steady * 0x9e3779b97f4a7c15ull);
 }
 
-std::unique_ptr<engine::Host> OpenHeadless(const engine::HostOptions& options) {
+std::unique_ptr<engine::Host> OpenHeadless(const engine::HostOptions& options, bool recordSound) {
     auto host = std::make_unique<engine::HeadlessHost>();
     if (options.width > 0) host->SetScreenSize(options.width, options.height);
+    // From the first frame on, so the recording starts with the game.
+    if (recordSound) host->SetAudioCapture(true);
 #ifdef MERGELINE_HAVE_SDL
     host->SetPictureWriter(&engine::Picture::WritePng);
 #endif
@@ -68,7 +70,7 @@ std::unique_ptr<engine::Host> Launch(const Options& options) {
         return nullptr;
     }
 #endif
-    return host.headless ? OpenHeadless(host) : OpenWindow(host);
+    return host.headless ? OpenHeadless(host, !options.audioOut.empty()) : OpenWindow(host);
 }
 
 int RunToTheEnd(engine::Host& host, const Options& options) {
@@ -79,7 +81,15 @@ int RunToTheEnd(engine::Host& host, const Options& options) {
         host.Run();
     }
     if (!options.host.screenshot.empty() && !host.Screenshot(options.host.screenshot)) return kRunFailed;
-    return 0;
+    return WriteSound(host, options);
+}
+
+int WriteSound(engine::Host& host, const Options& options) {
+    if (options.audioOut.empty()) return 0;
+    auto* headless = dynamic_cast<engine::HeadlessHost*>(&host);
+    if (headless && headless->WriteAudioCapture(options.audioOut)) return 0;
+    std::cerr << "mergeline: --audio-out: cannot write '" << options.audioOut << "'\n";
+    return kRunFailed;
 }
 
 }  // namespace app

@@ -1,5 +1,5 @@
 // Turning parsed options into a running host: the data directory, the random seed, the window or
-// the headless host, and the end of the run (frames, screenshot, exit code).
+// the headless host, and the end of the run (frames, screenshot, sound recording, exit code).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,11 @@ std::uint64_t Prepare(const Options& options);
 std::unique_ptr<engine::Host> Launch(const Options& options);
 
 // Runs the host (--frames N: N more frames, then the application quits; otherwise until it quits),
-// writes --screenshot, and answers the exit code.
+// writes --screenshot and --audio-out, and answers the exit code.
 int RunToTheEnd(engine::Host& host, const Options& options);
+
+// Writes the headless host's recording to --audio-out, if asked; kRunFailed (with a message) when it
+// cannot be written.
+int WriteSound(engine::Host& host, const Options& options);
 
 }  // namespace app

@@ -23,6 +23,8 @@ std::string CombinationProblem(const Options& options) {
         return "--script plays on the headless host: add --headless";
     if (!options.host.headless && options.autoplay)
         return "--autoplay plays on the headless host: add --headless";
+    if (!options.host.headless && !options.audioOut.empty())
+        return "--audio-out records the headless host's sound: add --headless";
     return {};
 }
 
@@ -41,6 +43,7 @@ const char* HelpText() {
            "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
            "  --screenshot FILE     write a PNG of the last frame before exiting\n"
            "  --size WxH            screen size in pixels (default 540x960)\n"
+           "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
            "  --clear-data          delete the save file and preferences of the data directory, then exit\n"
            "  --help, --version\n";
 }
@@ -58,6 +61,12 @@ engine::CommandLine CommandLineFor(Options& options) {
                            auto n = engine::ParseUnsigned(v, INT_MAX);
                            if (!n) return std::string("is not a number of moves (0 or more)");
                            options.autoplay = static_cast<int>(*n);
+                           return std::string();
+                       });
+    commandLine.Option("--audio-out", "FILE", "(headless) record the sound the game plays as a WAV",
+                       [&options](std::string_view v) {
+                           if (v.empty()) return std::string("is not a file name");
+                           options.audioOut = std::string(v);
                            return std::string();
                        });
     commandLine.Flag("--clear-data", "delete the save file and preferences of the data directory, then exit",

@@ -16,6 +16,7 @@ struct Options {
     std::string trace;            // --trace FILE, "-" for standard output; empty: none
     std::optional<int> autoplay;  // --autoplay N valid moves
     bool clearData = false;       // --clear-data: delete the save file and the preferences, then exit
+    std::string audioOut;         // --audio-out FILE: the headless mixer's output as a WAV; empty: none
 };
 
 // The parser writes into `options`, which must outlive it.

@@ -105,6 +105,7 @@ int RunSession(const Options& options) {
         return RunToTheEnd(*host, options);
     if (!options.host.screenshot.empty() && !host->Screenshot(options.host.screenshot) && code == 0)
         code = kRunFailed;
+    if (int failed = WriteSound(*host, options); failed && code == 0) code = failed;
     return code;
 }
 

@@ -265,6 +265,7 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
         "  --screenshot FILE     write a PNG of the last frame before exiting\n"
         "  --size WxH            screen size in pixels (default 540x960)\n"
+        "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
         "  --clear-data          delete the save file and preferences of the data directory, then exit\n"
         "  --help, --version\n");
 }
