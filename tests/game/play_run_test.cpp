@@ -1,0 +1,180 @@
+// Seeded whole games on the headless host: a simple player drags until its level is lost, and after
+// every settle the board must be whole and consistent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "scenario.h"
+
+using namespace game;
+using scenario::Grid;
+using scenario::Scenario;
+
+namespace {
+
+struct Move {
+    int x1, y1, x2, y2;
+};
+
+// The values after a drag: the piece lands on the target cell, the pieces it passed move one cell
+// back towards where it came from.
+Grid AfterDrag(Grid values, const Move& d) {
+    if (d.x1 == d.x2) {
+        auto& column = values[static_cast<size_t>(d.x1)];
+        const std::int64_t moved = column[static_cast<size_t>(d.y1)];
+        column.erase(column.begin() + d.y1);
+        column.insert(column.begin() + d.y2, moved);
+    } else {
+        std::vector<std::int64_t> row;
+        for (auto& column : values) row.push_back(column[static_cast<size_t>(d.y1)]);
+        const std::int64_t moved = row[static_cast<size_t>(d.x1)];
+        row.erase(row.begin() + d.x1);
+        row.insert(row.begin() + d.x2, moved);
+        for (size_t x = 0; x < values.size(); ++x) values[x][static_cast<size_t>(d.y1)] = row[x];
+    }
+    return values;
+}
+
+int LargestGroup(const Grid& values) {
+    const int w = static_cast<int>(values.size()), h = static_cast<int>(values[0].size());
+    std::vector<char> seen(static_cast<size_t>(w * h), 0);
+    int best = 0;
+    for (int sx = 0; sx < w; ++sx)
+        for (int sy = 0; sy < h; ++sy) {
+            if (seen[static_cast<size_t>(sx * h + sy)]) continue;
+            int size = 0;
+            std::vector<std::pair<int, int>> open{{sx, sy}};
+            seen[static_cast<size_t>(sx * h + sy)] = 1;
+            while (!open.empty()) {
+                auto [x, y] = open.back();
+                open.pop_back();
+                ++size;
+                const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, 1, -1};
+                for (int k = 0; k < 4; ++k) {
+                    const int nx = x + dx[k], ny = y + dy[k];
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(nx * h + ny)])
+                        continue;
+                    if (values[static_cast<size_t>(nx)][static_cast<size_t>(ny)] !=
+                        values[static_cast<size_t>(x)][static_cast<size_t>(y)])
+                        continue;
+                    seen[static_cast<size_t>(nx * h + ny)] = 1;
+                    open.emplace_back(nx, ny);
+                }
+            }
+            best = std::max(best, size);
+        }
+    return best;
+}
+
+struct RunCase {
+    unsigned seed;
+    int size;
+    bool lowerToHigher;
+    int neighboursToMerge;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << "seed " << c.seed << ", " << c.size << "x" << c.size << (c.lowerToHigher ? ", value by value" : "")
+        << ", groups of " << c.neighboursToMerge;
+}
+
+class SeededRun : public Scenario, public ::testing::WithParamInterface<RunCase> {
+protected:
+    static constexpr int kMoveCap = 60;
+
+    // Every slot holds exactly one piece, on the slot's centre, whose value is a power of two with its
+    // record in the table; the table and the known values agree.
+    void ExpectInvariants(int move) {
+        SCOPED_TRACE("after move " + std::to_string(move));
+        const auto& table = Game().NodesData;
+        const auto& known = Gameplay().ascendingNodeTypes;
+        ASSERT_EQ(table.size(), known.size());
+        for (size_t i = 0; i < table.size(); ++i) {
+            EXPECT_EQ(table[i]->NodeType, known[i]);
+            if (i > 0) {
+                EXPECT_LT(known[i - 1], known[i]);
+            }
+        }
+        Board& board = CurrentBoard();
+        for (int x = 0; x < board.ColumnCount(); ++x)
+            for (int y = 0; y < board.RowCount(x); ++y) {
+                BoardSlot* slot = Slot(x, y);
+                Node* node = Piece(x, y);
+                ASSERT_NE(node, nullptr) << x << "," << y;
+                EXPECT_EQ(node->CurrentBoardSlot.Get(), slot);
+                EXPECT_EQ(node->Object().Parent(), &slot->Object());
+                int pieces = 0;
+                for (const auto& child : slot->Object().Children())
+                    pieces += child->GetComponent<Node>() != nullptr && !child->DestroyRequested();
+                EXPECT_EQ(pieces, 1) << x << "," << y;
+                EXPECT_LT(
+                    engine::Vec3::Distance(node->GetTransform().Position(), slot->GetTransform().Position()),
+                    0.011f);
+                EXPECT_FALSE(node->flyingIntoMerge);
+                const std::int64_t v = node->Value();
+                EXPECT_TRUE(v >= 2 && (v & (v - 1)) == 0) << v;
+                EXPECT_EQ(node->NodeData, Game().GetNodeData(v))
+                    << "the piece of " << v << " shows the table's record";
+                EXPECT_EQ(Game().GetNodeData(v)->NodeType, v);
+            }
+    }
+
+    Move Choose(const Grid& values, std::mt19937& random) {
+        std::vector<Move> all, counted;
+        const int w = static_cast<int>(values.size()), h = static_cast<int>(values[0].size());
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y) {
+                for (int x2 = 0; x2 < w; ++x2)
+                    if (x2 != x) all.push_back({x, y, x2, y});
+                for (int y2 = 0; y2 < h; ++y2)
+                    if (y2 != y) all.push_back({x, y, x, y2});
+            }
+        for (const Move& d : all)
+            if (LargestGroup(AfterDrag(values, d)) >= 3) counted.push_back(d);
+        // Mostly the merges a player sees, sometimes anything: the lives do run out.
+        const bool merge = !counted.empty() && std::uniform_int_distribution<int>(0, 9)(random) < 7;
+        const std::vector<Move>& pool = merge ? counted : all;
+        return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random)];
+    }
+};
+
+TEST_P(SeededRun, PlaysUntilTheLevelIsLostWithTheBoardWholeAfterEverySettle) {
+    const RunCase& c = GetParam();
+    Config().BoardSize = {c.size, c.size};
+    Config().CheckBoardFromLowerToHigher = c.lowerToHigher;
+    Config().NeightboursToMerge = c.neighboursToMerge;
+    engine::Random::Seed(c.seed);
+    std::mt19937 random(c.seed);
+    PastTutorial();
+    Start();
+    const int level = Game().Progress.Level;
+    int moves = 0, merges = 0;
+    for (; moves < kMoveCap; ++moves) {
+        ExpectInvariants(moves);
+        if (HasFatalFailure()) return;
+        const Move d = Choose(Values(), random);
+        events.clear();
+        Drag(d.x1, d.y1, d.x2, d.y2);
+        merges += Count("OnNodeMerge");
+        EXPECT_EQ(SecondArgs("OnInputDone"), (std::vector<nlohmann::json>{true}));
+        if (!Settle()) break;
+    }
+    if (moves < kMoveCap) {
+        ASSERT_TRUE(RunUntil([this] { return Game().GameState() == GameState::GameOverLose; }, 5))
+            << "the game stopped taking moves without losing";
+        EXPECT_LT(Gameplay().playerLifes, 0);
+        EXPECT_EQ(Game().Progress.Level, level);
+    }
+    EXPECT_GT(merges, 0);
+    RecordProperty("moves", moves);
+    RecordProperty("merges", merges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, SeededRun,
+                         ::testing::Values(RunCase{1, 3, false, 3}, RunCase{2, 3, false, 3},
+                                           RunCase{3, 4, false, 3}, RunCase{4, 3, true, 3},
+                                           RunCase{5, 4, true, 3}, RunCase{6, 3, false, 2},
+                                           RunCase{7, 4, true, 2}));
+
+}  // namespace
