@@ -6,6 +6,8 @@
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
 #include "game/board/board.h"
+#include "game/board/board_slot.h"
+#include "game/board/node.h"
 #include "game/flow/assets_configuration.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/gameplay_configuration.h"
@@ -112,8 +114,9 @@ void LevelManager::SpawnRestored() {
     // A snapshot whose table went with a loss cannot give its pieces their records.
     EnsureNodeData();
     board->CreateBoard(snapshot.GetSavedBoardSize());
-    // The board keeps lists of its own; the snapshot's replace what the build seeded.
-    board->currentPossibleNodes = snapshot.PossibleNodes;
+    // The board keeps lists of its own; the snapshot's replace what the build seeded. An empty pool
+    // (a hand-edited file) would leave only the fallback bag, so the seeded one stays then.
+    if (!snapshot.PossibleNodes.empty()) board->currentPossibleNodes = snapshot.PossibleNodes;
     board->numbersMonitored = snapshot.MonitoredNumbers;
     board->FillBoardInstantFromSave();
 }
@@ -157,6 +160,13 @@ void LevelManager::SpawnTutorial() {
     }
     gameplay.currentBoard = board;
     EnsureNodeData();
+    // The pieces came with the template's records; the theme is written into them, so each board
+    // gets copies of its own.
+    for (int x = 0; x < board->ColumnCount(); ++x)
+        for (int y = 0; y < board->RowCount(x); ++y)
+            if (BoardSlot* slot = board->SlotAt(x, y))
+                if (Node* node = slot->CurrentNode.Get(); node && node->NodeData)
+                    node->NodeData = std::make_shared<NodeData>(*node->NodeData);
     board->ChangeThemeOnBoard();
     board->CreateTutorialBoard();
 }

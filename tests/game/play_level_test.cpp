@@ -148,8 +148,27 @@ TEST_F(LevelTest, AFruitlessTutorialMoveLosesTheLevelAndTheSameBoardComesBack) {
     EXPECT_EQ(Gameplay().playerLifes, 0);
 }
 
-// --- the camera
-// ----------------------------------------------------------------------------------------------
+TEST_F(LevelTest, ATutorialBoardTakesTheThemeOnCopiesOfItsTemplatesRecords) {
+    Start();
+    engine::SceneObject* proto = engine::TemplateLibrary::Instance().Find("TutorialBoard_0");
+    ASSERT_NE(proto, nullptr);
+    Node* authored = proto->GetComponentInChildren<Node>(true);
+    ASSERT_NE(authored, nullptr);
+    Node* played = Piece(0, 0);
+    EXPECT_NE(played->NodeData, authored->NodeData);
+    EXPECT_EQ(authored->NodeData->NodeMeshMaterial, nullptr) << "the template keeps its own look";
+    EXPECT_EQ(played->NodeData->NodeMeshMaterial, Game().GetNodeData(played->Value())->NodeMeshMaterial);
+    EXPECT_NE(played->NodeData->NodeMeshMaterial, nullptr);
+}
+
+TEST_F(LevelTest, ASnapshotWithAnEmptyPoolKeepsThePoolTheBoardWasSeededWith) {
+    SavedLevel(6, {{2, 4, 8}, {16, 2, 4}, {8, 16, 2}}, 3, 1);
+    record.levelProgress->PossibleNodes.clear();
+    Start();
+    EXPECT_EQ(CurrentBoard().currentPossibleNodes, Gameplay().ascendingNodeTypes);
+}
+
+// --- the camera --------------------------------------------------------------------------------------------
 
 TEST(CameraFit, SquareBoardsAtSixtyDegrees) {
     struct Case {

@@ -37,8 +37,7 @@ protected:
     }
 };
 
-// --- refills wait for the fly-ins
-// ---------------------------------------------------------------------------
+// --- refills wait for the fly-ins --------------------------------------------------------------------------
 
 TEST_F(MendTest, OneLongFrameEndingTheFlyInAndTheRoundWaitStillRefillsEveryCell) {
     StartPastTutorial();
@@ -61,8 +60,7 @@ TEST_F(MendTest, APairMergedByAWholeBoardCheckHasItsCellRefilled) {
     EXPECT_EQ(Count("OnMergeFeedback"), 0);
 }
 
-// --- a level ends once
-// ----------------------------------------------------------------------------------------
+// --- a level ends once -------------------------------------------------------------------------------------
 
 TEST_F(MendTest, ALevelEndsOnceUntilTheNextLevelIsCreated) {
     StartPastTutorial();
@@ -84,8 +82,7 @@ TEST_F(MendTest, ALevelEndsOnceUntilTheNextLevelIsCreated) {
     EXPECT_EQ(LogCount("OnLevelLoose"), 1) << "a new level can end again";
 }
 
-// --- no gesture across a check
-// --------------------------------------------------------------------------------
+// --- no gesture across a check -----------------------------------------------------------------------------
 
 TEST_F(MendTest, LevelCreationLeavesInputLockedUntilTheStartChecksAreOver) {
     StartPastTutorial();
@@ -203,8 +200,7 @@ TEST_F(MendTest, ALockOrDisableArrivingDuringAGestureEndsItQuietly) {
     }
 }
 
-// --- the line goes back onto its own cells
-// ---------------------------------------------------------------------
+// --- the line goes back onto its own cells -----------------------------------------------------------------
 
 TEST_F(MendTest, APressTakesThePiecesAnchorNotWhereItSlides) {
     StartPastTutorial();
@@ -243,8 +239,7 @@ TEST_F(MendTest, ACancelledGestureWithAFastFrameBackLeavesEveryPieceOnItsOwnCell
         }
 }
 
-// --- a restored level after a loss; a 4x4 snapshot
-// ---------------------------------------------------------------
+// --- a restored level after a loss; a 4x4 snapshot ---------------------------------------------------------
 
 TEST_F(MendTest, ARestoredLevelOnAnEmptiedTableRebuildsTheStartTable) {
     StartPastTutorial();

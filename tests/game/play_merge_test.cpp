@@ -37,8 +37,7 @@ protected:
     }
 };
 
-// --- the searches
-// -------------------------------------------------------------------------------------------
+// --- the searches ------------------------------------------------------------------------------------------
 
 TEST_F(MergeTest, TheSearchesMergeEachGroupIntoItsFirstCandidateOnce) {
     StartPastTutorial();
@@ -118,8 +117,7 @@ TEST_F(MergeTest, APairMergesUncountedWhenTwoAreEnough) {
     EXPECT_TRUE(Piece(0, 1)->flyingIntoMerge);
 }
 
-// --- through the drag
-// -----------------------------------------------------------------------------------------
+// --- through the drag --------------------------------------------------------------------------------------
 
 TEST_F(MergeTest, AnLOfThreeFoursMadeByADragMergesIntoTheDraggedPieceAsOneEight) {
     StartPastTutorial();
@@ -187,8 +185,7 @@ TEST_F(MergeTest, TheValueByValueMoveCheckLetsAMergesResultJoinTheNextValue) {
     EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives);
 }
 
-// --- lives, loss and the next level
-// ----------------------------------------------------------------------------
+// --- lives, loss and the next level ------------------------------------------------------------------------
 
 TEST_F(MergeTest, FruitlessMovesSpendTheLivesAndTheLastOneLosesTheLevel) {
     Config().PlayerLives = 1;
