@@ -1,5 +1,6 @@
 #include "game/content/board_content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -34,6 +35,8 @@ constexpr int kFrameOrder = -30;
 constexpr int kCellOrder = -20;
 constexpr int kMarkerOrder = -10;
 constexpr int kGlowOrder = -1;
+
+constexpr const char* kPieceHaloSprite = "PieceHalo";
 
 constexpr float kTileSize = 0.88f;
 constexpr float kTileCorner = 0.16f;
@@ -77,10 +80,33 @@ std::vector<std::uint8_t> RingPixels(int size) {
     return rgba;
 }
 
+// A white rounded square fading out over its outer margin: the glow around a piece.
+constexpr float kHaloScale = 1.3f;  // the picture's side in tiles
+std::vector<std::uint8_t> HaloPixels(int size) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(size) * size * 4);
+    const float c = (size - 1) / 2.f;
+    const float inner = 0.5f / (kHaloScale / 2), corner = kTileCorner / (kHaloScale / 2);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Distance from the tile's rounded outline, in halves of the picture (0 on the outline).
+            const float qx = std::fabs(x - c) / c - (inner - corner),
+                        qy = std::fabs(y - c) / c - (inner - corner);
+            const float outside =
+                std::sqrt(std::fmax(qx, 0.f) * std::fmax(qx, 0.f) + std::fmax(qy, 0.f) * std::fmax(qy, 0.f)) -
+                corner;
+            const float t = std::clamp(outside / (1 - inner), 0.f, 1.f);
+            std::uint8_t* p = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(std::lround((1 - t) * (1 - t) * 255));
+        }
+    return rgba;
+}
+
 void RegisterPictures() {
     constexpr int kSize = 64;
     engine::ImageLibrary::Register(kNodeGlowTemplate, kSize, kSize, GlowPixels(kSize));
     engine::ImageLibrary::Register(kNodeLocationSprite, kSize, kSize, RingPixels(kSize));
+    engine::ImageLibrary::Register(kPieceHaloSprite, kSize, kSize, HaloPixels(kSize));
 }
 
 std::string NameOr(const TemplateRef& ref, const char* fallback) {
@@ -132,6 +158,15 @@ void BuildNodeInto(engine::SceneObject& root) {
     root.AddComponent<engine::PhysicsBody>();
 
     engine::SceneObject& visuals = root.CreateChild("Visuals");
+    // A faint white halo: lost on the light field, it makes the pieces glow on the dark one. It grows
+    // and squashes with the piece.
+    engine::SceneObject& haloObject = visuals.CreateChild("Halo");
+    haloObject.GetTransform().localPosition = {0, 0, 0.01f};
+    auto& halo = haloObject.AddComponent<engine::SpriteRenderer>();
+    halo.sprite = kPieceHaloSprite;
+    halo.size = {kTileSize * kHaloScale, kTileSize * kHaloScale};
+    halo.color = {1, 1, 1, 0.22f};
+    halo.sortingOrder = kGlowOrder;
     engine::SceneObject& mesh = visuals.CreateChild("Body");
     auto& body = mesh.AddComponent<engine::MeshRenderer>();
     body.size = {kTileSize, kTileSize};
@@ -248,7 +283,8 @@ void BuildMarkers(const std::string& line, const std::string& cross, const std::
     spot.sprite = theme && !theme->nodeLocationSprite.name.empty() ? theme->nodeLocationSprite.name
                                                                    : kNodeLocationSprite;
     spot.size = {1, 1};
-    spot.color = {1, 1, 1, 0.7f};
+    // Between the two fields' brightness, so the ring reads on the cream and on the night blue.
+    spot.color = {0.42f, 0.46f, 0.62f, 0.9f};
     spot.sortingOrder = kMarkerOrder;
 }
 
