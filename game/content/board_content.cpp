@@ -230,10 +230,11 @@ engine::SceneObject& NewTemplate(const std::string& name) {
 void BuildMergeParticle(const std::string& name) {
     engine::SceneObject& root = engine::TemplateLibrary::Instance().Create(name);
     auto& burst = root.AddComponent<engine::ParticleBurst>();
-    burst.count = 18;
+    // Big and many enough to read at a glance in the quarter second a check round leaves it.
+    burst.count = 26;
     burst.speed = 3.2f;
     burst.lifetime = 0.45f;
-    burst.particleSize = 0.16f;
+    burst.particleSize = 0.24f;
     burst.sortingOrder = 1;
     auto& destroy = root.AddComponent<DestroyGO>();
     destroy.Particle = true;
