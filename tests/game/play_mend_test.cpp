@@ -145,6 +145,26 @@ TEST_F(MendTest, ANewBoardStopsTheChecksOfTheOldOne) {
     EXPECT_TRUE(InputOpen());
 }
 
+TEST_F(MendTest, ANewBoardStartsItsOwnCombo) {
+    StartPastTutorial();
+    LayOut(kLOfFours);
+    Drag(2, 0, 1, 0);
+    ASSERT_EQ(Gameplay().globalCombo, 0);
+    // The next board is a restored one that holds three 4s: its start check counts them.
+    Game().Progress.levelSaved = true;
+    LevelProgress snapshot;
+    snapshot.LevelSize = 3;
+    snapshot.Nodes = {4, 4, 8, 4, 16, 2, 32, 2, 16};
+    snapshot.PossibleNodes = {2, 4, 8};
+    snapshot.ExtraMoves = 1;
+    Game().Progress.levelProgress = snapshot;
+    events.clear();
+    Game().StartLevel();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Firsts("OnMergeFeedback"), (std::vector<nlohmann::json>{1}))
+        << "valued as the first group of a chain, not the second of the old board's";
+}
+
 struct Interruption {
     const char* what;
     std::function<void()> send;
