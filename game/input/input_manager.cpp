@@ -8,6 +8,7 @@
 #include "engine/events/event_bus.h"
 #include "engine/platform/screen.h"
 #include "engine/tween/transform_tweens.h"
+#include "engine/ui/ui_input.h"
 #include "engine/world/camera.h"
 #include "engine/world/collider.h"
 #include "game/board/board.h"
@@ -136,11 +137,15 @@ void InputManager::Update() {
     }
     const engine::PointerState& pointer = engine::Input::pointer;
     if (pointer.pressedThisFrame) {
+        // A press on an open panel or button belongs to the UI, not to the board under it.
+        if (engine::UIInput::IsPointerOverBlockingUI(pointer.position)) return;
         const engine::RaycastHit hit = PerformRaycast(pointer.position, InputLayerMask);
         if (hit.collider)
             if (auto* handle = hit.collider->Object().GetComponent<NodeInput>();
                 handle && !handle->tutorialNode)
                 BeginPress(handle);
+        // A quick tap can press and release between two frames: end it here, or the piece stays picked up.
+        if (pointer.releasedThisFrame && !pointer.held && CurrentNodeInput) EndPress();
     } else if (pointer.held) {
         if (CurrentNodeInput) ContinueDrag();
     } else if (pointer.releasedThisFrame) {

@@ -2,6 +2,8 @@
 // ray, the drag surface and the pieces' colliders, on boards laid out by the test.
 #include <gtest/gtest.h>
 
+#include "engine/ui/button.h"
+#include "engine/ui/ui_input.h"
 #include "engine/world/camera.h"
 #include "game/board/node_input.h"
 #include "game/input/input_data.h"
@@ -82,6 +84,31 @@ TEST_F(DragTest, APressReleasedBeforeTheAxisIsFixedSendsNothing) {
     EXPECT_NEAR(Piece(1, 1)->GetTransform().localScale.x, 1.f, 1e-4f);
     ExpectEveryPieceHome();
     EXPECT_TRUE(InputOpen());
+}
+
+TEST_F(DragTest, ATapWithinOneFrameLetsThePieceGo) {
+    // A quick click can press and release between two frames; the piece must not stay picked up.
+    host->PointerDown(Point(1, 1));
+    host->PointerUp(Point(1, 1));
+    Frames(10);
+    EXPECT_EQ(Count("OnBoardSlotSelected"), 1);
+    EXPECT_EQ(Count("OnInputDone"), 0);
+    EXPECT_NEAR(Piece(1, 1)->GetTransform().localScale.x, 1.f, 1e-4f);
+    ExpectEveryPieceHome();
+    Drag(0, 1, 1, 1);
+    EXPECT_EQ(Values(), (Grid{{2, 32, 8}, {16, 4, 64}, {128, 256, 512}})) << "the next drag works as usual";
+}
+
+TEST_F(DragTest, APressOnAnOpenPanelDoesNotReachTheBoard) {
+    engine::SceneObject* settings = scene.Find("SettingsButton");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(engine::UIInput::Click(*settings->GetComponent<engine::Button>()));
+    Seconds(0.5);  // the panel's veil is up
+    Drag(0, 1, 1, 1);
+    Frames(5);
+    EXPECT_EQ(Count("OnBoardSlotSelected"), 0);
+    EXPECT_EQ(Count("OnInputDone"), 0);
+    EXPECT_EQ(Values(), kQuiet);
 }
 
 TEST_F(DragTest, TheBoardEdgeStopsThePiece) {
