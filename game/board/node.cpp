@@ -4,6 +4,8 @@
 #include "engine/events/event_bus.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/world/layers.h"
+#include "engine/world/mesh_renderer.h"
+#include "engine/world/renderer.h"
 #include "game/board/board_slot.h"
 #include "game/board/node_animator.h"
 #include "game/board/node_data_table.h"
@@ -19,6 +21,7 @@ namespace game {
 namespace {
 constexpr float kSquash = 0.85f;
 constexpr float kSettleScaleTime = 0.01f;
+constexpr float kGlowBehindPiece = 0.01f;  // along the view axis: drawn before the piece itself
 }  // namespace
 
 void Node::Awake() {
@@ -74,6 +77,13 @@ void Node::UpdateVisuals() {
         if (engine::SceneObject* proto = nextNodeMagnitudeParticle.Get()) {
             engine::SceneObject& glow = GetScene()->Spawn(*proto, &Object(), GetTransform().Position());
             glow.GetTransform().localRotationZ = 0;
+            // The glow is seen around its piece: the piece comes to the front, its glow just behind it
+            // (same drawing order, a little farther away) and so over the neighbouring pieces.
+            BringToFront(true);
+            if (engine::MeshRenderer* body = BackMR.Get())
+                if (engine::Renderer* halo = engine::FindRenderer(glow))
+                    halo->sortingOrder = body->sortingOrder;
+            glow.GetTransform().localPosition.z = kGlowBehindPiece;
             glow.SetActive(true);
             glow.Destroy(GameplayConfiguration::instance().glowtime);
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/world/renderer.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -134,6 +136,11 @@ TEST_F(NodePiece, MilestoneGlowShowsOnThePieceThatReachesItsText) {
     EXPECT_EQ(Glows(*first), 1);
     EXPECT_EQ(Glows(*second), 0);
     EXPECT_TRUE(second->shouldActivateParticle) << "still armed";
+    // Seen over its neighbours and under its own piece.
+    const engine::Renderer* halo = engine::FindRenderer(*first->Object().FindChild(kNodeGlowTemplate));
+    ASSERT_NE(halo, nullptr);
+    EXPECT_EQ(halo->sortingOrder, first->BackMR->sortingOrder);
+    EXPECT_GT(halo->sortingOrder, second->BackMR->sortingOrder);
 
     Node* later = board.CreateNode(board.SlotAt(1, 0), 512);
     later->LevelUp();
