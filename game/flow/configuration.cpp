@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -211,15 +212,16 @@ void ConfigReader::Curve(const char* key, AnimationCurve& out) {
     out = std::move(curve);
 }
 
-void ConfigReader::Template(const char* key, TemplateRef& out) {
+std::optional<std::string> ConfigReader::NameOrNull(const char* key, const char* what) {
     const json* v = Raw(key);
-    if (!v) return;
-    if (v->is_null())
-        out = {};
-    else if (v->is_string())
-        out = {v->get<std::string>()};
-    else
-        Fail(key, "expected a template name or null, found " + v->dump());
+    if (!v) return std::nullopt;
+    if (v->is_null()) return std::string();
+    if (!v->is_string()) Fail(key, std::string("expected ") + what + " or null, found " + v->dump());
+    return v->get<std::string>();
+}
+
+void ConfigReader::Template(const char* key, TemplateRef& out) {
+    if (auto name = NameOrNull(key, "a template name")) out = {*name};
 }
 
 void ConfigReader::TemplateList(const char* key, std::vector<TemplateRef>& out) {
@@ -237,14 +239,7 @@ void ConfigReader::TemplateList(const char* key, std::vector<TemplateRef>& out) 
 }
 
 void ConfigReader::Sprite(const char* key, SpriteRef& out) {
-    const json* v = Raw(key);
-    if (!v) return;
-    if (v->is_null())
-        out = {};
-    else if (v->is_string())
-        out = {v->get<std::string>()};
-    else
-        Fail(key, "expected an image name or null, found " + v->dump());
+    if (auto name = NameOrNull(key, "an image name")) out = {*name};
 }
 
 void ConfigReader::ClipList(const char* key, std::vector<AudioClipRef>& out) {

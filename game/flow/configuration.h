@@ -70,6 +70,8 @@ public:
     void Finish() const;
 
 private:
+    // The name under a key: nothing when the key is missing, empty for null; `what` names the kind.
+    std::optional<std::string> NameOrNull(const char* key, const char* what);
     std::shared_ptr<engine::Material> MaterialValue(const nlohmann::json& value, const std::string& field);
 
     const nlohmann::json& object_;
