@@ -127,6 +127,10 @@ int DragInputLayerMask() {
     return engine::Layers::Mask({"UserNode", kDragSurfaceLayerName});
 }
 
+int DragSurfaceLayerMask() {
+    return engine::Layers::Mask({kDragSurfaceLayerName});
+}
+
 engine::SceneObject& CreateDragSurface(engine::Scene& scene, engine::SceneObject* parent) {
     engine::SceneObject& surface = scene.CreateObject("DragSurface", parent);
     surface.layer = kDragSurfaceLayer;

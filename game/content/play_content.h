@@ -30,6 +30,8 @@ void RegisterPlayContent();
 
 // Pickable pieces and the drag surface.
 int DragInputLayerMask();
+// The drag surface alone: what a held piece is dragged over.
+int DragSurfaceLayerMask();
 
 // A wide collider with a physics body just behind the pieces' front faces: while a piece is dragged
 // the ray always lands on something, and at a depth so close to a piece's face that the dragged piece

@@ -59,7 +59,9 @@ void BuildGameScene(engine::Scene& scene) {
     root.CreateChild("GameManager").AddComponent<GameManager>();
     root.CreateChild("LevelManager").AddComponent<LevelManager>();
     // After the game manager: its creation step reads the player record and themes the markers.
-    root.CreateChild("InputManager").AddComponent<InputManager>().InputLayerMask = DragInputLayerMask();
+    auto& input = root.CreateChild("InputManager").AddComponent<InputManager>();
+    input.InputLayerMask = DragInputLayerMask();
+    input.DragLayerMask = DragSurfaceLayerMask();
     CreateDragSurface(scene, &root);
     TutorialManager::Create(root);
     root.CreateChild("AudioManager").AddComponent<AudioManager>();

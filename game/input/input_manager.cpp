@@ -1,6 +1,8 @@
 #include "game/input/input_manager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/log.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/ui_input.h"
 #include "engine/world/camera.h"
 #include "engine/world/collider.h"
+#include "engine/world/layers.h"
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
@@ -137,6 +140,8 @@ void InputManager::Update() {
     }
     const engine::PointerState& pointer = engine::Input::pointer;
     if (pointer.pressedThisFrame) {
+        // A release this controller never saw (the pointer left the window, say) ends that gesture first.
+        if (IsDragInProgress) EndPress();
         // A press on an open panel or button belongs to the UI, not to the board under it.
         if (engine::UIInput::IsPointerOverBlockingUI(pointer.position)) return;
         const engine::RaycastHit hit = PerformRaycast(pointer.position, InputLayerMask);
@@ -149,8 +154,20 @@ void InputManager::Update() {
     } else if (pointer.held) {
         if (CurrentNodeInput) ContinueDrag();
     } else if (pointer.releasedThisFrame) {
-        EndPress();
+        Release();
     }
+}
+
+void InputManager::OnApplicationPause(bool paused) {
+    if (paused && IsDragInProgress) EndPress();
+}
+
+void InputManager::Release() {
+    if (IsDragInProgress && DraggedNode()) {
+        if (!IsDirectionDetermined) FixDirection();
+        if (IsDirectionDetermined) FollowPointer(std::numeric_limits<float>::infinity());
+    }
+    EndPress();
 }
 
 engine::RaycastHit InputManager::PerformRaycast(engine::Vec2 screenPoint, int layerMask) {
@@ -187,24 +204,39 @@ void InputManager::BeginPress(NodeInput* nodeInput) {
     engine::Bus().Broadcast(Message::OnInputStartedFeedback);
     // The anchor, not where the piece stands: a piece still sliding home would shift the whole gesture.
     const engine::Vec3 anchor = node->OrignalPosition;
-    const engine::RaycastHit hit = PerformRaycast(engine::Input::pointer.position, InputLayerMask);
-    dragOffset = anchor - hit.point;
     originalPosition = originalPositionToCompareDirection = precisePosition = anchor;
+    engine::Vec3 grip = anchor;
+    if (!PointerOnDragSurface(grip)) {
+        // No surface under the press (a scene without one): hold the piece where its own face was hit.
+        grip = PerformRaycast(engine::Input::pointer.position, InputLayerMask).point;
+        grip.z = anchor.z;
+    }
+    dragOffset = anchor - grip;
     CurrentCrossInput = std::make_shared<InputData>(nodeInput, CurrentLineCrossVisuals.Get(), node);
 }
 
 void InputManager::ContinueDrag() {
     if (!IsDragInProgress || !DraggedNode()) return;
     if (IsDirectionDetermined)
-        FollowPointer();
+        FollowPointer(dragSpeed * GetScene()->clock.deltaTime);
     else
         FixDirection();
 }
 
+bool InputManager::PointerOnDragSurface(engine::Vec3& point) {
+    int mask = DragLayerMask;
+    if (mask == 0) mask = InputLayerMask & ~engine::Layers::Mask({"UserNode", "Node"});
+    const engine::RaycastHit hit = PerformRaycast(engine::Input::pointer.position, mask);
+    if (!hit.collider || !hit.body) return false;
+    point = {hit.point.x, hit.point.y, originalPosition.z};
+    return true;
+}
+
 void InputManager::FixDirection() {
     engine::Log::Line("OnDrag - direction NOT determined");
-    const engine::RaycastHit hit = PerformRaycast(engine::Input::pointer.position, InputLayerMask);
-    const engine::Vec3 target = hit.point + dragOffset;
+    engine::Vec3 pointer;
+    if (!PointerOnDragSurface(pointer)) return;
+    const engine::Vec3 target = pointer + dragOffset;
     precisePosition = MoveTowards(precisePosition, target, dragSpeed * GetScene()->clock.deltaTime);
     if (engine::Vec3::Distance(precisePosition, originalPosition) <= DetermineDirectionAfterOffset) return;
     IsDirectionDetermined = true;
@@ -213,14 +245,16 @@ void InputManager::FixDirection() {
     moveDirection = std::fabs(dx) > std::fabs(dy) ? MoveDirection::Horizontal : MoveDirection::Vertical;
     CalculateDirectionSense();
     CreateInputData();
+    // The piece goes where this frame's step has taken it: a flick's first frame already carries it.
+    FollowPointer(0);
 }
 
-void InputManager::FollowPointer() {
+void InputManager::FollowPointer(float maxStep) {
     Node* node = DraggedNode();
-    const engine::RaycastHit hit = PerformRaycast(engine::Input::pointer.position, InputLayerMask);
-    if (!hit.collider || !hit.body) return;
-    const engine::Vec3 target = hit.point + dragOffset;
-    engine::Vec3 candidate = MoveTowards(precisePosition, target, dragSpeed * GetScene()->clock.deltaTime);
+    engine::Vec3 pointer;
+    if (!PointerOnDragSurface(pointer)) return;
+    const engine::Vec3 target = pointer + dragOffset;
+    engine::Vec3 candidate = MoveTowards(precisePosition, target, maxStep);
     CalculateDirectionSense();
     engine::Log::Line(std::string("OnDrag - direction determined  ") + DirectionName(moveDirection) + "  " +
                       std::to_string(directionSense));
@@ -228,33 +262,46 @@ void InputManager::FollowPointer() {
         candidate.y = originalPosition.y;
     else
         candidate.x = originalPosition.x;
+    candidate.z = originalPosition.z;
     BoardSlot* cell = node->CurrentBoardSlot.Get();
-    if (cell) ClampToBoard(candidate, *cell);
+    if (cell) ClampToLine(candidate, *cell);
     precisePosition = candidate;
     UpdateInputData();
-    const float d = engine::Vec3::Distance(node->GetTransform().Position(), node->OrignalPosition);
-    if (cell) SquashHint(*cell, d);
-    if (d > kChangePlacesAt) ChangePlaces(d);
+    const float offset = OffsetOnAxis(*node);
+    if (cell) SquashHint(*cell, offset);
+    if (std::fabs(offset) > kChangePlacesAt) ChangePlaces(offset);
 }
 
-void InputManager::ClampToBoard(engine::Vec3& candidate, const BoardSlot& cell) const {
-    const engine::Vec3 c = cell.GetTransform().Position();
-    if (!cell.LeftBoardSlot && candidate.x < c.x) candidate.x = c.x;
-    if (!cell.RightBoardSlot && candidate.x > c.x) candidate.x = c.x;
-    if (!cell.TopBoardSlot && candidate.y > c.y) candidate.y = c.y;
-    if (!cell.BottomBoardSlot && candidate.y < c.y) candidate.y = c.y;
+void InputManager::ClampToLine(engine::Vec3& candidate, const BoardSlot& cell) const {
+    // The centres of the line's two end cells, found by walking the neighbour links from the piece's cell.
+    const BoardSlot* low = &cell;
+    const BoardSlot* high = &cell;
+    while (const BoardSlot* next = NeighbourOnAxis(*low, -1)) low = next;
+    while (const BoardSlot* next = NeighbourOnAxis(*high, 1)) high = next;
+    const engine::Vec3 from = low->GetTransform().Position();
+    const engine::Vec3 to = high->GetTransform().Position();
+    if (moveDirection == MoveDirection::Horizontal)
+        candidate.x = std::clamp(candidate.x, std::min(from.x, to.x), std::max(from.x, to.x));
+    else
+        candidate.y = std::clamp(candidate.y, std::min(from.y, to.y), std::max(from.y, to.y));
 }
 
-BoardSlot* InputManager::NeighbourInTravel(const BoardSlot& cell) const {
-    if (moveDirection == MoveDirection::Horizontal && directionSense == 1) return cell.RightBoardSlot.Get();
-    if (moveDirection == MoveDirection::Horizontal && directionSense == -1) return cell.LeftBoardSlot.Get();
-    if (moveDirection == MoveDirection::Vertical && directionSense == 1) return cell.TopBoardSlot.Get();
-    return cell.BottomBoardSlot.Get();
+BoardSlot* InputManager::NeighbourOnAxis(const BoardSlot& cell, int sense) const {
+    if (moveDirection == MoveDirection::Horizontal)
+        return sense > 0 ? cell.RightBoardSlot.Get() : cell.LeftBoardSlot.Get();
+    return sense > 0 ? cell.TopBoardSlot.Get() : cell.BottomBoardSlot.Get();
 }
 
-void InputManager::SquashHint(const BoardSlot& cell, float d) {
+float InputManager::OffsetOnAxis(const Node& node) const {
+    const engine::Vec3 at = node.GetTransform().Position();
+    return moveDirection == MoveDirection::Horizontal ? at.x - node.OrignalPosition.x
+                                                      : at.y - node.OrignalPosition.y;
+}
+
+void InputManager::SquashHint(const BoardSlot& cell, float offset) {
+    const float d = std::fabs(offset);
     if (d <= kSquashFrom || d >= kSquashTo) return;
-    BoardSlot* next = NeighbourInTravel(cell);
+    BoardSlot* next = NeighbourOnAxis(cell, offset > 0 ? 1 : -1);
     Node* neighbour = next ? next->CurrentNode.Get() : nullptr;
     engine::SceneObject* visuals = neighbour ? neighbour->VisualsTR.Get() : nullptr;
     if (!visuals) return;
@@ -263,17 +310,19 @@ void InputManager::SquashHint(const BoardSlot& cell, float d) {
         engine::tween::ScaleY(transform, kSquashScale, kSquashTime);
 }
 
-void InputManager::ChangePlaces(float d) {
+void InputManager::ChangePlaces(float offset) {
     Node* node = DraggedNode();
     Board* board = GameplayManager::instance()->currentBoard.Get();
     BoardSlot* start = node ? node->CurrentBoardSlot.Get() : nullptr;
     if (!node || !board || !start) return;
+    // The piece moves into the neighbours on the side it stands, whichever way the pointer last went.
     // Halves go to the even neighbour: 1.5 and 2.5 both make two steps.
-    const int steps = static_cast<int>(std::nearbyint(d));
+    const int sense = offset > 0 ? 1 : -1;
+    const int steps = static_cast<int>(std::nearbyint(std::fabs(offset)));
     std::vector<BoardSlot*> cells;
     BoardSlot* walk = start;
     for (int k = 0; k < steps; ++k)
-        if (BoardSlot* next = NeighbourInTravel(*walk)) {
+        if (BoardSlot* next = NeighbourOnAxis(*walk, sense)) {
             cells.push_back(next);
             walk = next;
         }

@@ -31,6 +31,10 @@ public:
     bool InputEnabled = false;
     bool InputLocked = false;
     int InputLayerMask = 0;  // set by the scene; nothing is pickable without it
+    // The layers a held piece is dragged over (the drag surface), never the pieces themselves: a ray
+    // that met the dragged piece's own face would carry it towards the camera. Set by the scene; without
+    // it the input mask less the pieces' layers is used.
+    int DragLayerMask = 0;
     engine::Ref<engine::Camera> camera;
     engine::Ray ray;
     engine::Vec3 dragOffset{};
@@ -60,6 +64,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // Losing focus or going to the background lets go of a held piece as a release would.
+    void OnApplicationPause(bool paused) override;
     void RemapRefs(const engine::RefRemap& remap) override;
 
     void EnableInput();
@@ -81,14 +87,22 @@ public:
 
 private:
     Node* DraggedNode() const;
+    // Where the pointer ray meets the drag surface, in the board's plane (z of the pressed piece's
+    // anchor); none when the ray misses it or meets a collider without a physics body.
+    bool PointerOnDragSurface(engine::Vec3& point);
+    // The release: the pointer's last position is followed first, so a flick ends where it let go.
+    void Release();
     void FixDirection();
-    void FollowPointer();
-    // Keeps the candidate on the board: no further than the centre of an edge cell towards the edge.
-    void ClampToBoard(engine::Vec3& candidate, const BoardSlot& cell) const;
-    // The neighbour of a cell in the direction of travel (none at the edge).
-    BoardSlot* NeighbourInTravel(const BoardSlot& cell) const;
-    void SquashHint(const BoardSlot& cell, float d);
-    void ChangePlaces(float d);
+    // One step after the pointer, at most maxStep world units.
+    void FollowPointer(float maxStep);
+    // Keeps the candidate within the gesture's row or column, between the centres of its end cells.
+    void ClampToLine(engine::Vec3& candidate, const BoardSlot& cell) const;
+    // The neighbour of a cell on the gesture's axis, towards larger (+1) or smaller (-1) coordinates.
+    BoardSlot* NeighbourOnAxis(const BoardSlot& cell, int sense) const;
+    // The dragged piece's signed distance from its cell's centre along the gesture's axis.
+    float OffsetOnAxis(const Node& node) const;
+    void SquashHint(const BoardSlot& cell, float offset);
+    void ChangePlaces(float offset);
     // A lock or a disable that arrives while a press is held ends the gesture without a move: the
     // release would otherwise never be read.
     void AbandonGesture();
