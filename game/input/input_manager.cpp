@@ -383,7 +383,12 @@ void InputManager::UpdateInputData() {
 
 float InputManager::GetCurrentNodeInputOffset() const {
     Node* node = DraggedNode();
-    return node ? engine::Vec3::Distance(node->GetTransform().Position(), originalPosition) : 0.f;
+    if (!node) return 0.f;
+    // In the board's plane, and along the gesture's axis once it is fixed.
+    const engine::Vec3 at = node->GetTransform().Position();
+    const float dx = at.x - originalPosition.x, dy = at.y - originalPosition.y;
+    if (!IsDirectionDetermined) return std::hypot(dx, dy);
+    return std::fabs(moveDirection == MoveDirection::Horizontal ? dx : dy);
 }
 
 void InputManager::EndPress() {
