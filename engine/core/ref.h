@@ -1,6 +1,7 @@
 // Weak reference to a scene object or component: reads as none once its target has been destroyed.
 #pragma once
 
+#include <cassert>
 #include <memory>
 
 #include "engine/core/lifetime.h"
@@ -25,7 +26,11 @@ public:
         return (l && l->alive) ? ptr_ : nullptr;
     }
     T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T& operator*() const {
+        T* target = Get();
+        assert(target && "engine::Ref: dereferencing a reference that reads as none");
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsNone() const { return Get() == nullptr; }
     void Reset() { *this = Ref(); }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
+#include "engine/core/current_stack.h"
 #include "engine/core/routine_task.h"
 
 namespace engine {
@@ -11,12 +13,18 @@ Scene* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-Scene::Scene() : previous_(g_current) { g_current = this; }
+Scene::Scene() : previous_(g_current) {
+    g_current = this;
+}
 
 Scene::~Scene() {
+    // The components torn down here belong to this scene, whichever scene is current.
+    Scene* const outer = g_current;
+    g_current = this;
     Clear();
     systems_.clear();
-    g_current = previous_;
+    g_current = outer;
+    LeaveCurrentStack(g_current, this, &Scene::previous_);
 }
 
 Scene& Scene::Current() {
@@ -24,7 +32,9 @@ Scene& Scene::Current() {
     return *g_current;
 }
 
-Scene* Scene::CurrentOrNull() { return g_current; }
+Scene* Scene::CurrentOrNull() {
+    return g_current;
+}
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     if (parent) return parent->CreateChild(std::move(name));
@@ -64,7 +74,8 @@ SceneObject& Scene::SpawnAt(const SceneObject& prototype, SceneObject* parent, c
     root.activeSelf_ = false;
     RefRemap remap;
     CloneTree(prototype, root, remap);
-    std::function<void(SceneObject&, const SceneObject&)> attach = [&](SceneObject& o, const SceneObject& src) {
+    std::function<void(SceneObject&, const SceneObject&)> attach = [&](SceneObject& o,
+                                                                       const SceneObject& src) {
         for (auto& comp : src.Components()) {
             if (!comp->LifeToken()->alive) continue;
             auto clone = comp->Clone();
@@ -90,8 +101,9 @@ TemplateLibrary& TemplateLibrary::Instance() {
 }
 
 SceneObject& TemplateLibrary::Create(const std::string& name) {
-    templates_.erase(std::remove_if(templates_.begin(), templates_.end(), [&](auto& t) { return t->name == name; }),
-                     templates_.end());
+    templates_.erase(
+        std::remove_if(templates_.begin(), templates_.end(), [&](auto& t) { return t->name == name; }),
+        templates_.end());
     templates_.push_back(std::make_unique<SceneObject>(nullptr, name));
     return *templates_.back();
 }
@@ -102,7 +114,9 @@ SceneObject* TemplateLibrary::Find(std::string_view name) const {
     return nullptr;
 }
 
-void TemplateLibrary::Clear() { templates_.clear(); }
+void TemplateLibrary::Clear() {
+    templates_.clear();
+}
 
 // --- look-ups -----------------------------------------------------------------------------------------
 
@@ -121,7 +135,9 @@ SceneObject* Scene::Find(std::string_view name) const {
 
 // --- lifecycle ------------------------------------------------------------------------------------------
 
-void Scene::Register(Component& c) { components_.push_back({&c, LifeWatch(c)}); }
+void Scene::Register(Component& c) {
+    components_.push_back({&c, LifeWatch(c)});
+}
 
 void Scene::Activate(Component& c) {
     if (!c.enabled_ || c.destroyRequested_ || c.enableCalled_) return;
@@ -279,10 +295,18 @@ void Scene::RunRoutines() {
         bool ready = false;
         switch (t->wait) {
             case WaitKind::None:
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::GameTime: ready = clock.time + kTimeEpsilon >= t->wakeAt; break;
-            case WaitKind::RealTime: ready = clock.unscaledTime + kTimeEpsilon >= t->wakeAt; break;
-            case WaitKind::Until: ready = !t->until || t->until(); break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::GameTime:
+                ready = clock.time + kTimeEpsilon >= t->wakeAt;
+                break;
+            case WaitKind::RealTime:
+                ready = clock.unscaledTime + kTimeEpsilon >= t->wakeAt;
+                break;
+            case WaitKind::Until:
+                ready = !t->until || t->until();
+                break;
         }
         if (!ready || t->stopped) continue;
         t->wait = WaitKind::None;
@@ -304,9 +328,11 @@ void Scene::RunRoutines() {
 
 // --- delayed calls --------------------------------------------------------------------------------------
 
-TimerHandle Scene::Invoke(const Lived& owner, double delaySeconds, std::function<void()> call, bool realTime) {
+TimerHandle Scene::Invoke(const Lived& owner, double delaySeconds, std::function<void()> call,
+                          bool realTime) {
     const double now = realTime ? clock.unscaledTime : clock.time;
-    timers_.push_back({nextId_++, LifeWatch(owner), now + delaySeconds, realTime, clock.frameCount, std::move(call)});
+    timers_.push_back(
+        {nextId_++, LifeWatch(owner), now + delaySeconds, realTime, clock.frameCount, std::move(call)});
     return {timers_.back().id};
 }
 
@@ -331,12 +357,16 @@ void Scene::RunTimers() {
         const double now = t.realTime ? clock.unscaledTime : clock.time;
         if (now + kTimeEpsilon >= t.due) due.push_back(i);
     }
-    std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) { return timers_[a].due < timers_[b].due; });
+    std::stable_sort(due.begin(), due.end(),
+                     [&](size_t a, size_t b) { return timers_[a].due < timers_[b].due; });
     std::vector<std::pair<LifeWatch, std::function<void()>>> calls;
-    for (size_t i : due) calls.emplace_back(timers_[i].owner, std::move(timers_[i].call));
+    // Emptied explicitly: a moved-from std::function is not empty on every standard library, and a
+    // timer left holding its call would fire again every frame.
+    for (size_t i : due) calls.emplace_back(timers_[i].owner, std::exchange(timers_[i].call, nullptr));
     for (auto& [owner, call] : calls)
         if (owner.Alive()) call();
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.call || !t.owner.Alive(); }),
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [](const Timer& t) { return !t.call || !t.owner.Alive(); }),
                   timers_.end());
 }
 
@@ -371,8 +401,7 @@ void Scene::EndOfFrame() {
     for (;;) {
         std::vector<PendingDestroy> due;
         std::vector<PendingDestroy> later;
-        for (auto& d : pendingDestroy_)
-            (d.due <= clock.time + kTimeEpsilon ? due : later).push_back(d);
+        for (auto& d : pendingDestroy_) (d.due <= clock.time + kTimeEpsilon ? due : later).push_back(d);
         pendingDestroy_ = std::move(later);
         if (due.empty()) break;
         for (auto& d : due) {

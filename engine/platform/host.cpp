@@ -1,6 +1,7 @@
 #include "engine/platform/host.h"
 
 #include "engine/audio/mixer.h"
+#include "engine/core/current_stack.h"
 #include "engine/core/scene.h"
 #include "engine/platform/frame_drawing.h"
 #include "engine/platform/screen.h"
@@ -23,7 +24,7 @@ Host::Host(Scene& external) : scene_(&external) {
 }
 
 Host::~Host() {
-    if (currentHost == this) currentHost = previous_;
+    LeaveCurrentStack(currentHost, this, &Host::previous_);
 }
 
 Host* Host::Current() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,24 @@ TEST(HeadlessHost, CurrentIsTheLatestLiveHost) {
         }
         EXPECT_EQ(Host::Current(), &outer);
     }
+    EXPECT_EQ(Host::Current(), nullptr);
+}
+
+TEST(HeadlessHost, HostsDestroyedOutOfOrderNeverLeaveAFreedOneCurrent) {
+    auto first = std::make_unique<HeadlessHost>();
+    auto second = std::make_unique<HeadlessHost>();
+    first.reset();  // the older one goes first
+    EXPECT_EQ(Host::Current(), second.get());
+    second.reset();
+    EXPECT_EQ(Host::Current(), nullptr);
+    // Three, the middle one first.
+    auto a = std::make_unique<HeadlessHost>();
+    auto b = std::make_unique<HeadlessHost>();
+    auto c = std::make_unique<HeadlessHost>();
+    b.reset();
+    c.reset();
+    EXPECT_EQ(Host::Current(), a.get());
+    a.reset();
     EXPECT_EQ(Host::Current(), nullptr);
 }
 

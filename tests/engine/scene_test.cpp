@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,8 @@ TEST_F(SceneTest, LifecycleRunsInOrderAcrossFrames) {
     o.AddComponent<Recorder>();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
     Frames(2);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.Update"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.Update"}));
     g_calls.clear();
     o.SetActive(false);
     Frames(1);
@@ -181,8 +183,8 @@ TEST_F(SceneTest, RoutineFirstStepInlineThenWaitsInGameAndRealTime) {
     Frames(1);  // 0.5 s real time is 30 frames whatever the time scale
     EXPECT_EQ(r.steps.back(), "sub-begin");
     Frames(1);
-    EXPECT_EQ(r.steps, (std::vector<std::string>{"first", "after-frame", "after-game", "after-real", "sub-begin",
-                                                 "sub-end", "done"}));
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"first", "after-frame", "after-game", "after-real",
+                                                 "sub-begin", "sub-end", "done"}));
     EXPECT_EQ(scene.RunningRoutineCount(), 0u);
 }
 
@@ -225,6 +227,32 @@ TEST_F(SceneTest, DelayedCallsInGameAndRealTimeDieWithTheirOwner) {
     o.Destroy();
     Frames(10);
     EXPECT_EQ(orphan, 0);
+}
+
+TEST(Scenes, DestroyedOutOfOrderNeverLeaveAFreedOneCurrent) {
+    auto first = std::make_unique<Scene>();
+    auto second = std::make_unique<Scene>();
+    first.reset();  // the older one goes first
+    EXPECT_EQ(Scene::CurrentOrNull(), second.get());
+    second.reset();
+    EXPECT_EQ(Scene::CurrentOrNull(), nullptr);
+}
+
+// A component torn down with its scene finds that scene as the current one, even when a newer scene runs.
+TEST(Scenes, ComponentsTornDownWithTheirSceneSeeItAsCurrent) {
+    struct Watcher : Behaviour<Watcher> {
+        Scene** seen = nullptr;
+        void OnDestroy() override { *seen = Scene::CurrentOrNull(); }
+    };
+    Scene* seen = nullptr;
+    auto older = std::make_unique<Scene>();
+    older->CreateObject("w").AddComponent<Watcher>().seen = &seen;
+    older->Frame(1.0 / 60);
+    Scene newer;
+    const Scene* const olderScene = older.get();
+    older.reset();
+    EXPECT_EQ(seen, olderScene);
+    EXPECT_EQ(Scene::CurrentOrNull(), &newer);
 }
 
 TEST_F(SceneTest, TemplatesCloneTreesAndRemapInnerReferences) {
