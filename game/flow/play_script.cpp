@@ -8,7 +8,7 @@
 namespace game {
 namespace {
 
-enum class Arg { WholeCell, Cell, Count, Seconds };
+enum class Arg { WholeCell, Cell, Count, Steps, Seconds };
 
 // What a command needs from the pointer before it, and leaves it as.
 enum class Pointer { Any, Up, Down };
@@ -37,6 +37,13 @@ const std::vector<Syntax>& Commands() {
         {"press", ScriptOp::Press, {A::Cell, A::Cell}, false, P::Up, P::Down, "press X Y"},
         {"move", ScriptOp::Move, {A::Cell, A::Cell}, false, P::Down, P::Down, "move X Y"},
         {"release", ScriptOp::Release, {}, false, P::Down, P::Up, "release"},
+        {"flick",
+         ScriptOp::Flick,
+         {A::Cell, A::Cell, A::Cell, A::Cell, A::Steps},
+         false,
+         P::Up,
+         P::Up,
+         "flick X1 Y1 X2 Y2 N"},
         {"frames", ScriptOp::Frames, {A::Count}, false, P::Any, P::Any, "frames N"},
         {"wait", ScriptOp::Wait, {A::Seconds}, false, P::Any, P::Any, "wait S"},
         {"settle", ScriptOp::Settle, {}, false, P::Any, P::Any, "settle"},
@@ -87,11 +94,15 @@ bool ReadDouble(std::string_view word, double& value) {
 std::string ReadArg(Arg arg, std::string_view word, double& value) {
     const std::string quoted = "'" + std::string(word) + "'";
     switch (arg) {
-        case Arg::Count: {
+        case Arg::Count:
+        case Arg::Steps: {
+            const long long least = arg == Arg::Steps ? 1 : 0;
             long long n = 0;
             auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
-            if (error != std::errc() || end != word.data() + word.size() || n < 0 || n > INT_MAX)
-                return quoted + " is not a number of frames (a whole number, 0 or more)";
+            if (error != std::errc() || end != word.data() + word.size() || n < least || n > INT_MAX)
+                return quoted + (arg == Arg::Steps
+                                     ? " is not a number of steps (a whole number, 1 or more)"
+                                     : " is not a number of frames (a whole number, 0 or more)");
             value = static_cast<double>(n);
             return {};
         }
@@ -106,7 +117,7 @@ std::string ReadArg(Arg arg, std::string_view word, double& value) {
             if (std::fabs(value) > PlayScript::kMaxCell)
                 return quoted + " is too far off the board (cells from -100 to 100)";
             if (arg == Arg::WholeCell && std::floor(value) != value)
-                return quoted + " is not a whole cell (fractional cells are for press and move)";
+                return quoted + " is not a whole cell (fractional cells are for press, move and flick)";
             return {};
     }
     return quoted + " is not understood";

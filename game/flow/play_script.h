@@ -14,6 +14,7 @@ enum class ScriptOp {
     Press,    // press X Y
     Move,     // move X Y
     Release,  // release
+    Flick,    // flick X1 Y1 X2 Y2 N: press, N moves one a frame, release
     Frames,   // frames N
     Wait,     // wait S (seconds of game time)
     Settle,   // settle
@@ -28,7 +29,7 @@ enum class ScriptOp {
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Dump;
     int line = 0;                 // 1-based line of the script text
-    std::vector<double> numbers;  // the cells, the frame count or the seconds, in the order written
+    std::vector<double> numbers;  // the cells, the frame or step count or the seconds, in the order written
     std::string name;             // click: the scene object's name
 
     int Count() const { return static_cast<int>(numbers.at(0)); }

@@ -37,6 +37,8 @@ std::string ScriptPlayer::Run(const ScriptCommand& c, bool& quit) {
             return driver_.MoveTo(n[0], n[1]);
         case ScriptOp::Release:
             return driver_.Release();
+        case ScriptOp::Flick:
+            return driver_.Flick(n[0], n[1], n[2], n[3], static_cast<int>(n[4]));
         case ScriptOp::Frames:
             driver_.Frames(c.Count());
             return {};

@@ -44,6 +44,7 @@ TEST(PlayScript, ReadsEveryCommandWithItsLineAndValues) {
         "press 0.5 -0.25\n"
         "  move 2 0.75\n"
         "release\n"
+        "flick 0 1.5 2 1.5 1\n"
         "frames 12\n"
         "wait 1.5\n"
         "settle\n"
@@ -57,13 +58,20 @@ TEST(PlayScript, ReadsEveryCommandWithItsLineAndValues) {
         std::string name;
     };
     const std::vector<Expected> expected = {
-        {ScriptOp::Drag, 2, {1, 4, 1, 0}, ""}, {ScriptOp::Press, 4, {0.5, -0.25}, ""},
-        {ScriptOp::Move, 5, {2, 0.75}, ""},    {ScriptOp::Release, 6, {}, ""},
-        {ScriptOp::Frames, 7, {12}, ""},       {ScriptOp::Wait, 8, {1.5}, ""},
-        {ScriptOp::Settle, 9, {}, ""},         {ScriptOp::Click, 10, {}, "Next Level Button"},
-        {ScriptOp::Pause, 11, {}, ""},         {ScriptOp::Resume, 12, {}, ""},
-        {ScriptOp::Restart, 13, {}, ""},       {ScriptOp::Dump, 14, {}, ""},
-        {ScriptOp::Quit, 15, {}, ""},
+        {ScriptOp::Drag, 2, {1, 4, 1, 0}, ""},
+        {ScriptOp::Press, 4, {0.5, -0.25}, ""},
+        {ScriptOp::Move, 5, {2, 0.75}, ""},
+        {ScriptOp::Release, 6, {}, ""},
+        {ScriptOp::Flick, 7, {0, 1.5, 2, 1.5, 1}, ""},
+        {ScriptOp::Frames, 8, {12}, ""},
+        {ScriptOp::Wait, 9, {1.5}, ""},
+        {ScriptOp::Settle, 10, {}, ""},
+        {ScriptOp::Click, 11, {}, "Next Level Button"},
+        {ScriptOp::Pause, 12, {}, ""},
+        {ScriptOp::Resume, 13, {}, ""},
+        {ScriptOp::Restart, 14, {}, ""},
+        {ScriptOp::Dump, 15, {}, ""},
+        {ScriptOp::Quit, 16, {}, ""},
     };
     ASSERT_EQ(script.commands.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -101,6 +109,15 @@ TEST(PlayScript, RefusesTheFirstBadLineNamingItsNumberAndTheFault) {
         {"press 0 0\npress 1 1", 2, "press while the pointer is pressed"},
         {"press 0 0\ndrag 0 0 1 0", 2, "drag while the pointer is pressed"},
         {"quit\nbogus", 2, "unknown command 'bogus'"},
+        {"flick 0 0 2 0", 1, "flick takes 5 values (flick X1 Y1 X2 Y2 N), not 4"},
+        {"flick 0 0 2 0 0", 1, "flick: '0' is not a number of steps (a whole number, 1 or more)"},
+        {"flick 0 0 2 0 -3", 1, "'-3' is not a number of steps"},
+        {"flick 0 0 2 0 2.5", 1, "'2.5' is not a number of steps"},
+        {"flick 0 0 2 0 1e3", 1, "'1e3' is not a number of steps"},
+        {"flick 0 0 2 0 99999999999", 1, "is not a number of steps"},
+        {"flick 0 0 x 0 3", 1, "'x' is not a cell coordinate"},
+        {"flick 0 0 0 101 3", 1, "'101' is too far off the board"},
+        {"press 0 0\nflick 0 0 1 0 2", 2, "flick while the pointer is pressed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -267,7 +284,12 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  --size WxH            screen size in pixels (default 540x960)\n"
         "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
         "  --clear-data          delete the save file and preferences of the data directory, then exit\n"
-        "  --help, --version\n");
+        "  --help, --version\n"
+        "script commands, one a line (# starts a comment); cells are (x, y) from the bottom-left, 0-based:\n"
+        "  drag X1 Y1 X2 Y2      press, move a tenth of a cell a frame, hold a frame, release\n"
+        "  flick X1 Y1 X2 Y2 N   press, N equal moves one a frame, release in the next frame\n"
+        "  press X Y  move X Y  release      (fractional cells allowed)\n"
+        "  frames N  wait S  settle  click NAME  pause  resume  restart  dump  quit\n");
 }
 
 TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
@@ -287,6 +309,8 @@ TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
         {"--headless --trace " + Quoted(data / "no" / "such" / "dir") + dir, "", "--trace: cannot write"},
         {"--headless --seed 1 --script -" + dir, "frames 2\n\nwait 0.5 s\n",
          "script standard input, line 3: wait takes 1 value"},
+        {"--headless --seed 1 --script -" + dir, "settle\nflick 0 0 2 0 0\n",
+         "script standard input, line 2: flick: '0' is not a number of steps"},
         {"--headless --seed 1 --script -" + dir, "dump\nclick NoSuchButton\n",
          "script standard input, line 2: click: no scene object is named 'NoSuchButton'"},
     };
