@@ -21,6 +21,8 @@
 #include "game/flow/play_script.h"
 #include "game/flow/script_player.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/ui/gameplay_screen.h"
+#include "game/ui/gui_screen.h"
 #include "spine_fixture.h"
 
 namespace {
@@ -64,6 +66,7 @@ protected:
         record.tutorialDone = true;
         record.Level = 4;
         record.BestScore = 50;
+        record.PlayerLevel = playerLevel;
         record.levelSaved = true;
         game::LevelProgress level;
         level.LevelSize = 3;
@@ -109,6 +112,7 @@ protected:
     std::unique_ptr<engine::HeadlessHost> host;
     std::unique_ptr<game::GameDriver> driver;
     std::vector<PointerFrame> pointer;
+    int playerLevel = 0;  // of the record StartOn writes
 };
 
 const BoardValues kNoGroups = {{2, 4, 8}, {8, 16, 2}, {4, 2, 16}};
@@ -163,6 +167,34 @@ TEST_F(ScriptPlay, ASlowFlickOverOneCellIsAValidMove) {
     EXPECT_EQ(dumps[0]["board"].get<BoardValues>(), (BoardValues{{8, 4, 8}, {2, 16, 2}, {4, 2, 16}}));
     EXPECT_EQ(dumps[0]["lives"], 1);
     EXPECT_EQ(dumps[0]["score"], 10);
+}
+
+TEST_F(ScriptPlay, TheDumpShowsTheHudTextsAsDrawnEvenWhereTheyDisagreeWithTheState) {
+    playerLevel = 2;
+    StartOn(kNoGroups);
+    std::vector<json> dumps = Play("dump\n");
+    ASSERT_EQ(dumps.size(), 1u);
+    // The badge shows the player's level 1-based; the moves are the extra moves left.
+    EXPECT_EQ(dumps[0]["hud"], (json{{"level", "3"}, {"score", "10"}, {"best", "50"}, {"moves", "2"}}));
+
+    // A move that merges nothing: the moves text changes once its little flight is over.
+    dumps = Play("drag 0 0 1 0\nsettle\nwait 1\ndump\n");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["lives"], 1);
+    EXPECT_EQ(dumps[0]["hud"]["moves"], "1");
+
+    // The texts are read from the screen, not from the state beside them; a hidden one reads null.
+    game::GUIScreen* screen = driver->Probe().GameplayHud();
+    ASSERT_NE(screen, nullptr);
+    auto* hud = screen->Object().GetComponent<game::GameplayScreen>();
+    ASSERT_NE(hud, nullptr);
+    hud->CurrentScoreText->text = "999";
+    hud->BestScoreText->Object().SetActive(false);
+    const json dump = json(driver->Probe().Dump());
+    EXPECT_EQ(dump["score"], 10);
+    EXPECT_EQ(dump["hud"]["score"], "999");
+    EXPECT_EQ(dump["hud"]["best"], nullptr);
+    EXPECT_EQ(dump["hud"]["level"], "3");
 }
 
 }  // namespace
