@@ -17,7 +17,8 @@ ScriptPlayer::Outcome ScriptPlayer::Play(const PlayScript& script) {
         }
         std::string why = Run(command, outcome.quit);
         if (!why.empty()) {
-            outcome.error = "line " + std::to_string(command.line) + ": " + ToString(command.op) + ": " + why;
+            outcome.error = "line " + std::to_string(command.line) + ": " + ToString(command.op) + ": " +
+                            EscapeControlBytes(why);
             outcome.errorLine = command.line;
             return outcome;
         }

@@ -129,6 +129,58 @@ TEST(PlayScript, RefusesTheFirstBadLineNamingItsNumberAndTheFault) {
     }
 }
 
+TEST(PlayScript, SkipsAByteOrderMarkAtTheStartOnly) {
+    const PlayScript marked = PlayScript::Parse(
+        "\xEF\xBB\xBF"
+        "drag 1 4 1 0\r\nsettle\r\n");
+    ASSERT_EQ(marked.error, "");
+    ASSERT_EQ(marked.commands.size(), 2u);
+    EXPECT_EQ(marked.commands[0].op, ScriptOp::Drag);
+    EXPECT_EQ(marked.commands[0].line, 1);
+    EXPECT_EQ(PlayScript::Parse("\xEF\xBB\xBF# only a comment\n").error, "");
+    EXPECT_EQ(PlayScript::Parse("\xEF\xBB\xBF").error, "");
+
+    // Elsewhere it is a stray character like any other, and the message shows it.
+    const PlayScript inside = PlayScript::Parse(
+        "settle\n\xEF\xBB\xBF"
+        "dump\n");
+    EXPECT_EQ(inside.errorLine, 2);
+    EXPECT_NE(inside.error.find("unknown command '\xEF\xBB\xBF"
+                                "dump'"),
+              std::string::npos)
+        << inside.error;
+}
+
+TEST(PlayScript, ControlBytesInAMessageAreWrittenAsEscapes) {
+    struct Case {
+        std::string text;
+        std::string escaped;
+    };
+    using namespace std::string_literals;
+    const std::vector<Case> cases = {
+        {"plain 'words', UTF-8 \u00e9\u21bb\U0001F600 and a \\ stay",
+         "plain 'words', UTF-8 \u00e9\u21bb\U0001F600 and a \\ stay"},
+        {"nul\0here"s, "nul\\x00here"},
+        {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+        {"cr\rtab\tnl\nbs\b del\x7f", "cr\\x0dtab\\x09nl\\x0abs\\x08 del\\x7f"},
+        {"c1 \xc2\x9b"
+         "31m",
+         "c1 \\xc2\\x9b"
+         "31m"},
+        {"lone \x9b and \xff, cut \xe2\x86", "lone \\x9b and \\xff, cut \\xe2\\x86"},
+        {"overlong \xc0\xaf, surrogate \xed\xa0\x80", "overlong \\xc0\\xaf, surrogate \\xed\\xa0\\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escaped);
+        EXPECT_EQ(game::EscapeControlBytes(c.text), c.escaped);
+    }
+
+    const PlayScript script = PlayScript::Parse("settle\ndr\x1b[31mag\0 1 2 3 4\n"s);
+    EXPECT_EQ(script.errorLine, 2);
+    EXPECT_NE(script.error.find("unknown command 'dr\\x1b[31mag\\x00'"), std::string::npos) << script.error;
+    EXPECT_EQ(PlayScript::Parse("frames 1\x07").error.find('\x07'), std::string::npos);
+}
+
 // --- the trace's lines -------------------------------------------------------------------------------------
 
 TEST(EventTrace, WritesBroadcastsAndLogLinesInTheirJsonForm) {
@@ -319,6 +371,35 @@ TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
         ProcessRun run = Mergeline(c.arguments, c.input);
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
+TEST(MergelineCommandLine, AScriptPutsNoRawControlBytesOnTheTerminal) {
+    using namespace std::string_literals;
+    storage_test::TempDirectory data;
+    const std::string arguments = "--headless --seed 1 --script - --data-dir " + Quoted(data.Path());
+    struct Case {
+        std::string script;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        // Refused while the script is read, and while it is played.
+        {"\xEF\xBB\xBFsettle\nfr\0ames\x1b[2J 3\n"s, "line 2: unknown command 'fr\\x00ames\\x1b[2J'"},
+        {"\xEF\xBB\xBFsettle\nclick Evil\x1b]0;owned\x07\r\x9b"
+         "2J\n",
+         "line 2: click: no scene object is named 'Evil\\x1b]0;owned\\x07\\x0d\\x9b"
+         "2J'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        ProcessRun run = Mergeline(arguments, c.script);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        for (const char byte : run.err) {
+            const auto b = static_cast<unsigned char>(byte);
+            EXPECT_TRUE(b == '\n' || (b >= 0x20 && b < 0x7F))
+                << "byte " << static_cast<int>(b) << " in " << run.err;
+        }
     }
 }
 
