@@ -45,7 +45,13 @@ const char* HelpText() {
            "  --size WxH            screen size in pixels (default 540x960)\n"
            "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
            "  --clear-data          delete the save file and preferences of the data directory, then exit\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "script commands, one a line (# starts a comment); cells are (x, y) from the bottom-left, "
+           "0-based:\n"
+           "  drag X1 Y1 X2 Y2      press, move a tenth of a cell a frame, hold a frame, release\n"
+           "  flick X1 Y1 X2 Y2 N   press, N equal moves one a frame, release in the next frame\n"
+           "  press X Y  move X Y  release      (fractional cells allowed)\n"
+           "  frames N  wait S  settle  click NAME  pause  resume  restart  dump  quit\n";
 }
 
 engine::CommandLine CommandLineFor(Options& options) {

@@ -74,15 +74,20 @@ std::string GameDriver::MoveTo(double x, double y) {
     const int steps = static_cast<int>(std::ceil(distance / kMaxStepCells - 1e-9));
     for (int i = 1; i <= steps && Running(); ++i) {
         const double share = static_cast<double>(i) / steps;
-        const double cx = fromX + (x - fromX) * share, cy = fromY + (y - fromY) * share;
-        std::optional<engine::Vec2> at = probe_.CellToScreen(cx, cy);
-        if (!at) return "the board left the screen during the move";
-        host_.PointerMove(*at);
-        cellX_ = cx;
-        cellY_ = cy;
-        point_ = *at;
-        Frames(1);
+        if (std::string why = StepTo(fromX + (x - fromX) * share, fromY + (y - fromY) * share); !why.empty())
+            return why;
     }
+    return {};
+}
+
+std::string GameDriver::StepTo(double x, double y) {
+    std::optional<engine::Vec2> at = probe_.CellToScreen(x, y);
+    if (!at) return "the board left the screen during the move";
+    host_.PointerMove(*at);
+    cellX_ = x;
+    cellY_ = y;
+    point_ = *at;
+    Frames(1);
     return {};
 }
 
@@ -101,6 +106,18 @@ std::string GameDriver::Drag(double x1, double y1, double x2, double y2) {
         return why;
     }
     Frames(1);
+    return Release();
+}
+
+std::string GameDriver::Flick(double x1, double y1, double x2, double y2, int steps) {
+    if (std::string why = Press(x1, y1); !why.empty()) return why;
+    for (int i = 1; i <= steps && Running(); ++i) {
+        const double share = static_cast<double>(i) / steps;
+        if (std::string why = StepTo(x1 + (x2 - x1) * share, y1 + (y2 - y1) * share); !why.empty()) {
+            Release();
+            return why;
+        }
+    }
     return Release();
 }
 

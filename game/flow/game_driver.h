@@ -45,6 +45,9 @@ public:
     std::string Release();
     // Press, move, hold one frame, release.
     std::string Drag(double x1, double y1, double x2, double y2);
+    // A finger's fast gesture: the press, then `steps` equal moves to (x2, y2), one a frame however
+    // far each goes, then the release in the frame after the last move (steps + 2 frames in all).
+    std::string Flick(double x1, double y1, double x2, double y2, int steps);
     // Clicks the button on the scene object of that name through the UI hit test.
     std::string Click(const std::string& name);
     // Clicks "Next" on the open result screen, waiting up to kClickSeconds for it to take the click.
@@ -53,6 +56,8 @@ public:
     bool Pressed() const { return pressed_; }
 
 private:
+    // One pointer move to the cell and one frame.
+    std::string StepTo(double x, double y);
     // Frames while the condition is false, for at most `seconds` of game time and `frameCap` frames;
     // answers whether the condition came true.
     template <class Done>

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "engine/world/camera.h"
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
@@ -10,9 +11,12 @@
 #include "game/flow/gameplay_configuration.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_manager.h"
+#include "game/ui/extra_moves.h"
+#include "game/ui/gameplay_screen.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 #include "game/ui/lose_screen.h"
+#include "game/ui/player_experience_panel.h"
 #include "game/ui/win_screen.h"
 
 namespace game {
@@ -35,6 +39,17 @@ bool IsResultScreen(GUIScreenType type) {
         default:
             return false;
     }
+}
+
+bool IsGameplayScreen(GUIScreenType type) {
+    return type == GUIScreenType::GameplayWhite || type == GUIScreenType::GameplayBlack;
+}
+
+// What a text object shows: its string while it is drawn, null when there is none or it is hidden.
+nlohmann::ordered_json Shown(const engine::Ref<engine::Text>& ref) {
+    const engine::Text* text = ref.Get();
+    if (!text || !text->IsActiveAndEnabled()) return nullptr;
+    return text->text;
 }
 
 }  // namespace
@@ -128,6 +143,28 @@ engine::Button* GameProbe::ResultNextButton() const {
     return nullptr;
 }
 
+GUIScreen* GameProbe::GameplayHud() const {
+    // At a theme switch the old HUD fades out while the new one fades in: the newest one counts.
+    GUIScreen* newest = nullptr;
+    for (GUIScreen* screen : Screens())
+        if (IsGameplayScreen(screen->GUIScreenType) && !screen->IsClosing()) newest = screen;
+    return newest;
+}
+
+nlohmann::ordered_json GameProbe::HudTexts() const {
+    GUIScreen* screen = GameplayHud();
+    auto* hud = screen ? screen->Object().GetComponent<GameplayScreen>() : nullptr;
+    if (!hud) return nullptr;
+    auto* experience = screen->Object().GetComponentInChildren<PlayerExperiencePanel>(true);
+    auto* moves = screen->Object().GetComponentInChildren<ExtraMoves>(true);
+    nlohmann::ordered_json texts = nlohmann::ordered_json::object();
+    texts["level"] = experience ? Shown(experience->PlayerLevelText) : nullptr;
+    texts["score"] = Shown(hud->CurrentScoreText);
+    texts["best"] = Shown(hud->BestScoreText);
+    texts["moves"] = moves ? Shown(moves->extraMoves) : nullptr;
+    return texts;
+}
+
 bool GameProbe::LevelLost() const {
     return State() == GameState::GameOverLose;
 }
@@ -182,6 +219,7 @@ nlohmann::ordered_json GameProbe::Dump() const {
     for (const auto& column : Values()) board.push_back(column);
     dump["board"] = std::move(board);
     dump["screens"] = OpenScreens();
+    dump["hud"] = HudTexts();
     dump["theme"] = manager ? manager->currentTheme : 0;
     ordered_json table = ordered_json::array();
     if (manager)

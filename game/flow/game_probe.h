@@ -52,6 +52,12 @@ public:
     engine::Button* ResultNextButton() const;
     // The level has been lost (its lose sequence has begun).
     bool LevelLost() const;
+    // The open gameplay HUD (the newest one not closing); none between levels.
+    GUIScreen* GameplayHud() const;
+    // What the HUD shows, read from its own text objects rather than the game's state, so a display
+    // that disagrees with the state shows up: {"level":"...","score":"...","best":"...","moves":"..."}
+    // (a hidden or missing text reads null); null without a HUD.
+    nlohmann::ordered_json HudTexts() const;
     // The screens the screen manager has open, in the order they were opened.
     std::vector<GUIScreen*> Screens() const;
     std::vector<std::string> OpenScreens() const;
@@ -65,7 +71,7 @@ public:
     static constexpr int kCountedGroup = 3;
 
     // {"frame":F,"state":...,"level":L,"score":S,"best":B,"lives":N,"combo":C,"size":[W,H],
-    //  "board":[[...]],"screens":[...],"theme":T,"table":[...]}
+    //  "board":[[...]],"screens":[...],"hud":{...},"theme":T,"table":[...]}
     nlohmann::ordered_json Dump() const;
 
     // The in-game restart: the scene is rebuilt at the end of the frame and reads the save again.

@@ -1,5 +1,6 @@
 #include "game/flow/play_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -8,7 +9,7 @@
 namespace game {
 namespace {
 
-enum class Arg { WholeCell, Cell, Count, Seconds };
+enum class Arg { WholeCell, Cell, Count, Steps, Seconds };
 
 // What a command needs from the pointer before it, and leaves it as.
 enum class Pointer { Any, Up, Down };
@@ -37,6 +38,13 @@ const std::vector<Syntax>& Commands() {
         {"press", ScriptOp::Press, {A::Cell, A::Cell}, false, P::Up, P::Down, "press X Y"},
         {"move", ScriptOp::Move, {A::Cell, A::Cell}, false, P::Down, P::Down, "move X Y"},
         {"release", ScriptOp::Release, {}, false, P::Down, P::Up, "release"},
+        {"flick",
+         ScriptOp::Flick,
+         {A::Cell, A::Cell, A::Cell, A::Cell, A::Steps},
+         false,
+         P::Up,
+         P::Up,
+         "flick X1 Y1 X2 Y2 N"},
         {"frames", ScriptOp::Frames, {A::Count}, false, P::Any, P::Any, "frames N"},
         {"wait", ScriptOp::Wait, {A::Seconds}, false, P::Any, P::Any, "wait S"},
         {"settle", ScriptOp::Settle, {}, false, P::Any, P::Any, "settle"},
@@ -87,11 +95,15 @@ bool ReadDouble(std::string_view word, double& value) {
 std::string ReadArg(Arg arg, std::string_view word, double& value) {
     const std::string quoted = "'" + std::string(word) + "'";
     switch (arg) {
-        case Arg::Count: {
+        case Arg::Count:
+        case Arg::Steps: {
+            const long long least = arg == Arg::Steps ? 1 : 0;
             long long n = 0;
             auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
-            if (error != std::errc() || end != word.data() + word.size() || n < 0 || n > INT_MAX)
-                return quoted + " is not a number of frames (a whole number, 0 or more)";
+            if (error != std::errc() || end != word.data() + word.size() || n < least || n > INT_MAX)
+                return quoted + (arg == Arg::Steps
+                                     ? " is not a number of steps (a whole number, 1 or more)"
+                                     : " is not a number of frames (a whole number, 0 or more)");
             value = static_cast<double>(n);
             return {};
         }
@@ -106,7 +118,7 @@ std::string ReadArg(Arg arg, std::string_view word, double& value) {
             if (std::fabs(value) > PlayScript::kMaxCell)
                 return quoted + " is too far off the board (cells from -100 to 100)";
             if (arg == Arg::WholeCell && std::floor(value) != value)
-                return quoted + " is not a whole cell (fractional cells are for press and move)";
+                return quoted + " is not a whole cell (fractional cells are for press, move and flick)";
             return {};
     }
     return quoted + " is not understood";
@@ -168,6 +180,8 @@ bool ParseLine(std::string_view text, Pointer& pointer, ScriptCommand& command, 
 }  // namespace
 
 PlayScript PlayScript::Parse(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     PlayScript script;
     Pointer pointer = Pointer::Up;
     int line = 0;
@@ -182,7 +196,7 @@ PlayScript PlayScript::Parse(std::string_view text) {
         std::string problem;
         if (!ParseLine(text.substr(start, end - start), pointer, command, empty, problem)) {
             script.commands.clear();
-            script.error = "line " + std::to_string(line) + ": " + problem;
+            script.error = "line " + std::to_string(line) + ": " + EscapeControlBytes(problem);
             script.errorLine = line;
             return script;
         }
@@ -190,6 +204,64 @@ PlayScript PlayScript::Parse(std::string_view text) {
         start = end + 1;
     }
     return script;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, 0 when there is none.
+size_t Utf8Length(std::string_view text, char32_t& codePoint) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    size_t length = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, least = 0x80, codePoint = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, least = 0x800, codePoint = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, least = 0x10000, codePoint = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0u) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (byte(i) & 0x3Fu);
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    if (codePoint < least || codePoint > 0x10FFFF || surrogate) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string EscapeControlBytes(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&](unsigned char byte) {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        char32_t codePoint = 0;
+        const size_t length = Utf8Length(text.substr(i), codePoint);
+        const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+        if (length == 0 || control) {
+            for (size_t k = 0; k < std::max<size_t>(length, 1); ++k)
+                escape(static_cast<unsigned char>(text[i + k]));
+            i += std::max<size_t>(length, 1);
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
 }
 
 const char* ToString(ScriptOp op) {

@@ -1,6 +1,7 @@
 // The language of scripted play (--script): one command a line, '#' starts a comment, cells are
 // (x, y) with x the column from the left and y the row from the bottom, 0-based. The whole text is
-// read before anything runs, so a bad line stops the run before the first frame.
+// read before anything runs, so a bad line stops the run before the first frame. A UTF-8 byte-order
+// mark at the start (as some editors write) is skipped.
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@ enum class ScriptOp {
     Press,    // press X Y
     Move,     // move X Y
     Release,  // release
+    Flick,    // flick X1 Y1 X2 Y2 N: press, N moves one a frame, release
     Frames,   // frames N
     Wait,     // wait S (seconds of game time)
     Settle,   // settle
@@ -28,7 +30,7 @@ enum class ScriptOp {
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Dump;
     int line = 0;                 // 1-based line of the script text
-    std::vector<double> numbers;  // the cells, the frame count or the seconds, in the order written
+    std::vector<double> numbers;  // the cells, the frame or step count or the seconds, in the order written
     std::string name;             // click: the scene object's name
 
     int Count() const { return static_cast<int>(numbers.at(0)); }
@@ -50,5 +52,10 @@ struct PlayScript {
 
 // The name a command is written with ("drag").
 const char* ToString(ScriptOp op);
+
+// The text with every byte a terminal could take as a control written as \xNN instead: the C0
+// controls (NUL, escape, carriage return, ...), DEL, the C1 controls and bytes that are not UTF-8.
+// Messages that quote a script go through it, so a script cannot drive the terminal it reports to.
+std::string EscapeControlBytes(std::string_view text);
 
 }  // namespace game

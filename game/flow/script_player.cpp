@@ -17,7 +17,8 @@ ScriptPlayer::Outcome ScriptPlayer::Play(const PlayScript& script) {
         }
         std::string why = Run(command, outcome.quit);
         if (!why.empty()) {
-            outcome.error = "line " + std::to_string(command.line) + ": " + ToString(command.op) + ": " + why;
+            outcome.error = "line " + std::to_string(command.line) + ": " + ToString(command.op) + ": " +
+                            EscapeControlBytes(why);
             outcome.errorLine = command.line;
             return outcome;
         }
@@ -37,6 +38,8 @@ std::string ScriptPlayer::Run(const ScriptCommand& c, bool& quit) {
             return driver_.MoveTo(n[0], n[1]);
         case ScriptOp::Release:
             return driver_.Release();
+        case ScriptOp::Flick:
+            return driver_.Flick(n[0], n[1], n[2], n[3], static_cast<int>(n[4]));
         case ScriptOp::Frames:
             driver_.Frames(c.Count());
             return {};

@@ -44,6 +44,7 @@ TEST(PlayScript, ReadsEveryCommandWithItsLineAndValues) {
         "press 0.5 -0.25\n"
         "  move 2 0.75\n"
         "release\n"
+        "flick 0 1.5 2 1.5 1\n"
         "frames 12\n"
         "wait 1.5\n"
         "settle\n"
@@ -57,13 +58,20 @@ TEST(PlayScript, ReadsEveryCommandWithItsLineAndValues) {
         std::string name;
     };
     const std::vector<Expected> expected = {
-        {ScriptOp::Drag, 2, {1, 4, 1, 0}, ""}, {ScriptOp::Press, 4, {0.5, -0.25}, ""},
-        {ScriptOp::Move, 5, {2, 0.75}, ""},    {ScriptOp::Release, 6, {}, ""},
-        {ScriptOp::Frames, 7, {12}, ""},       {ScriptOp::Wait, 8, {1.5}, ""},
-        {ScriptOp::Settle, 9, {}, ""},         {ScriptOp::Click, 10, {}, "Next Level Button"},
-        {ScriptOp::Pause, 11, {}, ""},         {ScriptOp::Resume, 12, {}, ""},
-        {ScriptOp::Restart, 13, {}, ""},       {ScriptOp::Dump, 14, {}, ""},
-        {ScriptOp::Quit, 15, {}, ""},
+        {ScriptOp::Drag, 2, {1, 4, 1, 0}, ""},
+        {ScriptOp::Press, 4, {0.5, -0.25}, ""},
+        {ScriptOp::Move, 5, {2, 0.75}, ""},
+        {ScriptOp::Release, 6, {}, ""},
+        {ScriptOp::Flick, 7, {0, 1.5, 2, 1.5, 1}, ""},
+        {ScriptOp::Frames, 8, {12}, ""},
+        {ScriptOp::Wait, 9, {1.5}, ""},
+        {ScriptOp::Settle, 10, {}, ""},
+        {ScriptOp::Click, 11, {}, "Next Level Button"},
+        {ScriptOp::Pause, 12, {}, ""},
+        {ScriptOp::Resume, 13, {}, ""},
+        {ScriptOp::Restart, 14, {}, ""},
+        {ScriptOp::Dump, 15, {}, ""},
+        {ScriptOp::Quit, 16, {}, ""},
     };
     ASSERT_EQ(script.commands.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -101,6 +109,15 @@ TEST(PlayScript, RefusesTheFirstBadLineNamingItsNumberAndTheFault) {
         {"press 0 0\npress 1 1", 2, "press while the pointer is pressed"},
         {"press 0 0\ndrag 0 0 1 0", 2, "drag while the pointer is pressed"},
         {"quit\nbogus", 2, "unknown command 'bogus'"},
+        {"flick 0 0 2 0", 1, "flick takes 5 values (flick X1 Y1 X2 Y2 N), not 4"},
+        {"flick 0 0 2 0 0", 1, "flick: '0' is not a number of steps (a whole number, 1 or more)"},
+        {"flick 0 0 2 0 -3", 1, "'-3' is not a number of steps"},
+        {"flick 0 0 2 0 2.5", 1, "'2.5' is not a number of steps"},
+        {"flick 0 0 2 0 1e3", 1, "'1e3' is not a number of steps"},
+        {"flick 0 0 2 0 99999999999", 1, "is not a number of steps"},
+        {"flick 0 0 x 0 3", 1, "'x' is not a cell coordinate"},
+        {"flick 0 0 0 101 3", 1, "'101' is too far off the board"},
+        {"press 0 0\nflick 0 0 1 0 2", 2, "flick while the pointer is pressed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,6 +127,58 @@ TEST(PlayScript, RefusesTheFirstBadLineNamingItsNumberAndTheFault) {
         EXPECT_NE(script.error.find(c.says), std::string::npos) << script.error;
         EXPECT_TRUE(script.commands.empty());
     }
+}
+
+TEST(PlayScript, SkipsAByteOrderMarkAtTheStartOnly) {
+    const PlayScript marked = PlayScript::Parse(
+        "\xEF\xBB\xBF"
+        "drag 1 4 1 0\r\nsettle\r\n");
+    ASSERT_EQ(marked.error, "");
+    ASSERT_EQ(marked.commands.size(), 2u);
+    EXPECT_EQ(marked.commands[0].op, ScriptOp::Drag);
+    EXPECT_EQ(marked.commands[0].line, 1);
+    EXPECT_EQ(PlayScript::Parse("\xEF\xBB\xBF# only a comment\n").error, "");
+    EXPECT_EQ(PlayScript::Parse("\xEF\xBB\xBF").error, "");
+
+    // Elsewhere it is a stray character like any other, and the message shows it.
+    const PlayScript inside = PlayScript::Parse(
+        "settle\n\xEF\xBB\xBF"
+        "dump\n");
+    EXPECT_EQ(inside.errorLine, 2);
+    EXPECT_NE(inside.error.find("unknown command '\xEF\xBB\xBF"
+                                "dump'"),
+              std::string::npos)
+        << inside.error;
+}
+
+TEST(PlayScript, ControlBytesInAMessageAreWrittenAsEscapes) {
+    struct Case {
+        std::string text;
+        std::string escaped;
+    };
+    using namespace std::string_literals;
+    const std::vector<Case> cases = {
+        {"plain 'words', UTF-8 \u00e9\u21bb\U0001F600 and a \\ stay",
+         "plain 'words', UTF-8 \u00e9\u21bb\U0001F600 and a \\ stay"},
+        {"nul\0here"s, "nul\\x00here"},
+        {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+        {"cr\rtab\tnl\nbs\b del\x7f", "cr\\x0dtab\\x09nl\\x0abs\\x08 del\\x7f"},
+        {"c1 \xc2\x9b"
+         "31m",
+         "c1 \\xc2\\x9b"
+         "31m"},
+        {"lone \x9b and \xff, cut \xe2\x86", "lone \\x9b and \\xff, cut \\xe2\\x86"},
+        {"overlong \xc0\xaf, surrogate \xed\xa0\x80", "overlong \\xc0\\xaf, surrogate \\xed\\xa0\\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escaped);
+        EXPECT_EQ(game::EscapeControlBytes(c.text), c.escaped);
+    }
+
+    const PlayScript script = PlayScript::Parse("settle\ndr\x1b[31mag\0 1 2 3 4\n"s);
+    EXPECT_EQ(script.errorLine, 2);
+    EXPECT_NE(script.error.find("unknown command 'dr\\x1b[31mag\\x00'"), std::string::npos) << script.error;
+    EXPECT_EQ(PlayScript::Parse("frames 1\x07").error.find('\x07'), std::string::npos);
 }
 
 // --- the trace's lines -------------------------------------------------------------------------------------
@@ -267,7 +336,12 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  --size WxH            screen size in pixels (default 540x960)\n"
         "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
         "  --clear-data          delete the save file and preferences of the data directory, then exit\n"
-        "  --help, --version\n");
+        "  --help, --version\n"
+        "script commands, one a line (# starts a comment); cells are (x, y) from the bottom-left, 0-based:\n"
+        "  drag X1 Y1 X2 Y2      press, move a tenth of a cell a frame, hold a frame, release\n"
+        "  flick X1 Y1 X2 Y2 N   press, N equal moves one a frame, release in the next frame\n"
+        "  press X Y  move X Y  release      (fractional cells allowed)\n"
+        "  frames N  wait S  settle  click NAME  pause  resume  restart  dump  quit\n");
 }
 
 TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
@@ -287,6 +361,8 @@ TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
         {"--headless --trace " + Quoted(data / "no" / "such" / "dir") + dir, "", "--trace: cannot write"},
         {"--headless --seed 1 --script -" + dir, "frames 2\n\nwait 0.5 s\n",
          "script standard input, line 3: wait takes 1 value"},
+        {"--headless --seed 1 --script -" + dir, "settle\nflick 0 0 2 0 0\n",
+         "script standard input, line 2: flick: '0' is not a number of steps"},
         {"--headless --seed 1 --script -" + dir, "dump\nclick NoSuchButton\n",
          "script standard input, line 2: click: no scene object is named 'NoSuchButton'"},
     };
@@ -295,6 +371,35 @@ TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
         ProcessRun run = Mergeline(c.arguments, c.input);
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
+TEST(MergelineCommandLine, AScriptPutsNoRawControlBytesOnTheTerminal) {
+    using namespace std::string_literals;
+    storage_test::TempDirectory data;
+    const std::string arguments = "--headless --seed 1 --script - --data-dir " + Quoted(data.Path());
+    struct Case {
+        std::string script;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        // Refused while the script is read, and while it is played.
+        {"\xEF\xBB\xBFsettle\nfr\0ames\x1b[2J 3\n"s, "line 2: unknown command 'fr\\x00ames\\x1b[2J'"},
+        {"\xEF\xBB\xBFsettle\nclick Evil\x1b]0;owned\x07\r\x9b"
+         "2J\n",
+         "line 2: click: no scene object is named 'Evil\\x1b]0;owned\\x07\\x0d\\x9b"
+         "2J'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        ProcessRun run = Mergeline(arguments, c.script);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        for (const char byte : run.err) {
+            const auto b = static_cast<unsigned char>(byte);
+            EXPECT_TRUE(b == '\n' || (b >= 0x20 && b < 0x7F))
+                << "byte " << static_cast<int>(b) << " in " << run.err;
+        }
     }
 }
 
