@@ -11,6 +11,7 @@
 #include "game/board/board_slot.h"
 #include "game/board/collections_extensions.h"
 #include "game/board/node.h"
+#include "game/board/node_values.h"
 #include "game/flow/assets_configuration.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/gameplay_configuration.h"
@@ -102,10 +103,11 @@ void Board::FillBoard_DataOnly_FromSave() {
             BoardSlot* slot = SlotAt(x, y);
             if (!slot || slot->CurrentNode) continue;
             // A snapshot shorter than the board, or taken while a slot was empty (0), leaves slots
-            // without a saved value: those get a new piece by the spawn rule instead.
+            // without a saved value: those get a new piece by the spawn rule instead, as does a value past
+            // the cap (a hand-edited file).
             const std::int64_t value = k < saved.size() ? saved[k] : 0;
             ++k;
-            if (value > 0) {
+            if (value > 0 && value <= kMaxNodeValue) {
                 slot->CurrentNode = CreateNode(slot, value);
                 slot->IsTaken = true;
             } else {

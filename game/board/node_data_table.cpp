@@ -7,6 +7,7 @@
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/trail_effect.h"
 #include "game/board/board.h"
+#include "game/board/node_values.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 
@@ -32,6 +33,7 @@ void GrowNodeDataTableFor(std::int64_t value) {
         return (a ? a->NodeType : 0) < (b ? b->NodeType : 0);
     });
     if (table.empty() || !table.back() || value < table.back()->NodeType) return;
+    if (table.back()->NodeType >= kMaxNodeValue) return;
 
     auto record = game.AddNodeData();
     table.push_back(record);

@@ -87,6 +87,10 @@ std::shared_ptr<NodeData> GameManager::GetNodeData(std::int64_t value) const {
 std::shared_ptr<NodeData> GameManager::GetLevelUpNodeData(const NodeData& nodeData) const {
     for (size_t i = 0; i + 1 < NodesData.size(); ++i)
         if (NodesData[i]->NodeType == nodeData.NodeType) return NodesData[i + 1];
+    // Pieces at the cap merge into a piece at the cap.
+    if (!NodesData.empty() && nodeData.NodeType >= kMaxNodeValue &&
+        NodesData.back()->NodeType == nodeData.NodeType)
+        return NodesData.back();
     return NodesData.empty() ? nullptr : NodesData.front();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
+#include "engine/math/saturate.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/message.h"
 #include "game/gameplay/gameplay_manager.h"
@@ -53,7 +54,8 @@ void GameplayScreen::OnMergeFeedback(int combo) {
 }
 
 void GameplayScreen::AddScore(int exp) {
-    GameplayManager::instance()->CurrentScore += exp;
+    int& score = GameplayManager::instance()->CurrentScore;
+    score = engine::SaturatingAdd(score, exp);
     UpdateScoreCounter();
     UpdateBestScore();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/events/event_bus.h"
+#include "engine/math/saturate.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/gameplay_configuration.h"
@@ -60,7 +61,7 @@ void PlayerExperiencePanel::AddPlayerExp(int exp) {
     if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(exp);
     PlayerProgress& record = GameManager::instance()->Progress;
     const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp();
-    const int total = record.CurrentExp + exp;
+    const int total = engine::SaturatingAdd(record.CurrentExp, exp);
     if (total < levelUp)
         record.CurrentExp = total;
     else
@@ -74,7 +75,7 @@ void PlayerExperiencePanel::LevelUpAnim(int current, int levelUp) {
         anim->Play();
     PlayerProgress& record = GameManager::instance()->Progress;
     record.CurrentExp = current - levelUp;
-    record.PlayerLevel += 1;
+    record.PlayerLevel = engine::SaturatingAdd(record.PlayerLevel, 1);
     if (record.PlayerLevel >= kUnlock4x4PlayerLevel && !record.level4x4Unlocked) {
         record.level4x4Unlocked = true;
         engine::Bus().Broadcast(Message::On4x4Unlocked);
@@ -124,7 +125,7 @@ void PlayerExperiencePanel::UpdatePlayerExpVisualsInstant() {
 
 void PlayerExperiencePanel::UpdateLevelText() {
     if (engine::Text* text = PlayerLevelText.Get())
-        text->text = std::to_string(GameManager::instance()->Progress.PlayerLevel + 1);
+        text->text = std::to_string(std::int64_t{GameManager::instance()->Progress.PlayerLevel} + 1);
 }
 
 }  // namespace game

@@ -1,0 +1,82 @@
+// Values at the ends of their range: pieces at the largest value, and the counters that merges feed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <set>
+
+#include "game/board/node_values.h"
+#include "game/ui/gameplay_screen.h"
+#include "game/ui/player_experience_panel.h"
+#include "scenario.h"
+
+using namespace game;
+using scenario::Grid;
+using scenario::Scenario;
+
+namespace {
+
+constexpr std::int64_t kCap = kMaxNodeValue;
+
+class LimitsTest : public Scenario {
+protected:
+    // An unfinished level whose table ends at the cap and whose pool is all near it.
+    void SavedLevelAtTheCap(const Grid& values) {
+        PastTutorial();
+        record.levelSaved = true;
+        LevelProgress snapshot;
+        snapshot.LevelSize = static_cast<int>(values.size());
+        for (const auto& column : values)
+            for (std::int64_t v : column) snapshot.Nodes.push_back(v);
+        for (int power = 58; power <= 62; ++power) {
+            const std::int64_t v = std::int64_t{1} << power;
+            NodeData data;
+            data.NodeType = v;
+            data.NodeText = NodeValueText(v);
+            snapshot.NodesData.push_back(data);
+            if (v >= kCap / 4) snapshot.PossibleNodes.push_back(v);
+        }
+        snapshot.ExtraMoves = 3;
+        record.levelProgress = snapshot;
+    }
+};
+
+TEST_F(LimitsTest, PiecesAtTheCapMergeWithoutGrowingTheTableAndInputOpensAgain) {
+    SavedLevelAtTheCap({{kCap, kCap, kCap}, {kCap, kCap, kCap}, {kCap / 2, kCap / 4, kCap / 2}});
+    Launch();
+    ASSERT_TRUE(Settle(10)) << "the board never settled: input stayed locked";
+    std::set<std::int64_t> seen;
+    for (const auto& data : Game().NodesData) {
+        EXPECT_LE(data->NodeType, kCap);
+        EXPECT_TRUE(seen.insert(data->NodeType).second) << "the table holds " << data->NodeType << " twice";
+    }
+    EXPECT_EQ(Game().NodesData.size(), 5u);
+    for (const auto& column : Values())
+        for (std::int64_t v : column) EXPECT_TRUE(v > 0 && v <= kCap) << v;
+    EXPECT_GT(Count("OnNodeMerge"), 0) << "the group of caps merged";
+    EXPECT_GE(Gameplay().CurrentScore, 0);
+}
+
+TEST_F(LimitsTest, ASavedValuePastTheCapIsDealtByTheSpawnRule) {
+    SavedLevelAtTheCap({{kCap / 2, kCap, kCap / 2}, {kCap, LLONG_MAX, kCap}, {kCap / 2, kCap, kCap / 2}});
+    Launch();
+    ASSERT_TRUE(Settle(10));
+    EXPECT_LE(Values()[1][1], kCap);
+}
+
+TEST_F(LimitsTest, ScoreExperienceAndPlayerLevelStopAtTheirLimit) {
+    PastTutorial();
+    Start();
+    Gameplay().CurrentScore = INT_MAX - 1;
+    Game().Progress.CurrentExp = INT_MAX - 1;
+    Game().Progress.PlayerLevel = INT_MAX;
+    auto* panel = scene.FindObjectOfType<PlayerExperiencePanel>();
+    ASSERT_NE(panel, nullptr);
+    panel->AddPlayerExp(1000);
+    Frames(120);
+    EXPECT_EQ(Gameplay().CurrentScore, INT_MAX);
+    EXPECT_GE(Game().Progress.CurrentExp, 0);
+    EXPECT_EQ(Game().Progress.PlayerLevel, INT_MAX);
+}
+
+}  // namespace
