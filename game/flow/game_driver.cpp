@@ -91,6 +91,10 @@ std::string GameDriver::StepTo(double x, double y) {
     return {};
 }
 
+std::string GameDriver::MoveBy(double dx, double dy) {
+    return StepTo(cellX_ + dx, cellY_ + dy);
+}
+
 std::string GameDriver::Release() {
     if (!pressed_) return "the pointer is not pressed";
     host_.PointerUp(point_);

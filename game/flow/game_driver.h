@@ -42,6 +42,8 @@ public:
     std::string Press(double x, double y);
     // In a straight line from where the pointer is, at most kMaxStepCells a frame.
     std::string MoveTo(double x, double y);
+    // One pointer move by (dx, dy) cells from where the pointer is, in one frame however far.
+    std::string MoveBy(double dx, double dy);
     std::string Release();
     // Press, move, hold one frame, release.
     std::string Drag(double x1, double y1, double x2, double y2);
