@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "game/flow/board_faults.h"
 #include "scenario.h"
 
 using namespace game;
@@ -83,41 +84,9 @@ class SeededRun : public Scenario, public ::testing::WithParamInterface<RunCase>
 protected:
     static constexpr int kMoveCap = 60;
 
-    // Every slot holds exactly one piece, on the slot's centre, whose value is a power of two with its
-    // record in the table; the table and the known values agree.
+    // The board is whole and consistent (see FindBoardFaults).
     void ExpectInvariants(int move) {
-        SCOPED_TRACE("after move " + std::to_string(move));
-        const auto& table = Game().NodesData;
-        const auto& known = Gameplay().ascendingNodeTypes;
-        ASSERT_EQ(table.size(), known.size());
-        for (size_t i = 0; i < table.size(); ++i) {
-            EXPECT_EQ(table[i]->NodeType, known[i]);
-            if (i > 0) {
-                EXPECT_LT(known[i - 1], known[i]);
-            }
-        }
-        Board& board = CurrentBoard();
-        for (int x = 0; x < board.ColumnCount(); ++x)
-            for (int y = 0; y < board.RowCount(x); ++y) {
-                BoardSlot* slot = Slot(x, y);
-                Node* node = Piece(x, y);
-                ASSERT_NE(node, nullptr) << x << "," << y;
-                EXPECT_EQ(node->CurrentBoardSlot.Get(), slot);
-                EXPECT_EQ(node->Object().Parent(), &slot->Object());
-                int pieces = 0;
-                for (const auto& child : slot->Object().Children())
-                    pieces += child->GetComponent<Node>() != nullptr && !child->DestroyRequested();
-                EXPECT_EQ(pieces, 1) << x << "," << y;
-                EXPECT_LT(
-                    engine::Vec3::Distance(node->GetTransform().Position(), slot->GetTransform().Position()),
-                    0.011f);
-                EXPECT_FALSE(node->flyingIntoMerge);
-                const std::int64_t v = node->Value();
-                EXPECT_TRUE(v >= 2 && (v & (v - 1)) == 0) << v;
-                EXPECT_EQ(node->NodeData, Game().GetNodeData(v))
-                    << "the piece of " << v << " shows the table's record";
-                EXPECT_EQ(Game().GetNodeData(v)->NodeType, v);
-            }
+        EXPECT_EQ(FindBoardFaults(scene), std::vector<std::string>{}) << "after move " << move;
     }
 
     Move Choose(const Grid& values, std::mt19937& random) {
