@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
@@ -43,20 +42,23 @@ nlohmann::ordered_json AutoplayReport::Json() const {
     return j;
 }
 
-std::optional<double> AutoplayReport::Percentile(std::vector<int> values, double p) {
+std::optional<double> AutoplayReport::Percentile(std::vector<int> values, int percent) {
     if (values.empty()) return std::nullopt;
     std::sort(values.begin(), values.end());
-    const double rank = std::clamp(p, 0.0, 1.0) * static_cast<double>(values.size() - 1);
-    const auto below = static_cast<size_t>(std::floor(rank));
+    // In hundredths of a rank, so the one division at the end gives the nearest double (19.2, not
+    // 19.200000000000003).
+    const long long rank = static_cast<long long>(std::clamp(percent, 0, 100)) * (values.size() - 1);
+    const auto below = static_cast<size_t>(rank / 100);
     const size_t above = std::min(below + 1, values.size() - 1);
-    return values[below] + (values[above] - values[below]) * (rank - static_cast<double>(below));
+    const long long step = static_cast<long long>(values[above]) - values[below];
+    return static_cast<double>(values[below] * 100LL + step * (rank % 100)) / 100.0;
 }
 
 nlohmann::ordered_json AutoplayReport::Spread(const std::vector<int>& values) {
     const auto number = [](std::optional<double> v) { return v ? nlohmann::ordered_json(*v) : nullptr; };
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["median"] = number(Percentile(values, 0.5));
-    j["p90"] = number(Percentile(values, 0.9));
+    j["median"] = number(Percentile(values, 50));
+    j["p90"] = number(Percentile(values, 90));
     j["max"] = values.empty() ? nlohmann::ordered_json(nullptr)
                               : nlohmann::ordered_json(*std::max_element(values.begin(), values.end()));
     return j;

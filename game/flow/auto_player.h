@@ -40,9 +40,9 @@ struct AutoplayReport {
     double MovesPerWallSecond() const { return wallSeconds > 0 ? moves / wallSeconds : 0; }
     nlohmann::ordered_json Json() const;
 
-    // The value below which the share p (0 to 1) of the values lies, interpolated linearly between
-    // the two nearest ranks (the median of 1, 2, 3, 4 is 2.5); none for no values.
-    static std::optional<double> Percentile(std::vector<int> values, double p);
+    // The value below which `percent` (0 to 100) of the values lie, interpolated linearly between the
+    // two nearest ranks (the median of 1, 2, 3, 4 is 2.5); none for no values.
+    static std::optional<double> Percentile(std::vector<int> values, int percent);
     // {"median":M,"p90":P,"max":X}, each null for no values.
     static nlohmann::ordered_json Spread(const std::vector<int>& values);
 };

@@ -290,6 +290,8 @@ TEST(AutoplayReport, GivesTheMedianTheNinetiethPercentileAndTheMaximumOfTheGames
         {{4, 1, 3, 2}, {{"median", 2.5}, {"p90", 3.7}, {"max", 4}}},
         {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {{"median", 5.5}, {"p90", 9.1}, {"max", 10}}},
         {{0, 0, 0, 100}, {{"median", 0.0}, {"p90", 70.0}, {"max", 100}}},
+        {{-5, 2147483647, 2147483647},
+         {{"median", 2147483647.0}, {"p90", 2147483647.0}, {"max", 2147483647}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(json(c.values).dump());
@@ -300,9 +302,13 @@ TEST(AutoplayReport, GivesTheMedianTheNinetiethPercentileAndTheMaximumOfTheGames
             if (c.spread[key].is_null())
                 EXPECT_TRUE(spread[key].is_null());
             else
-                EXPECT_NEAR(spread[key].get<double>(), c.spread[key].get<double>(), 1e-9);
+                EXPECT_EQ(spread[key].get<double>(), c.spread[key].get<double>());
         }
     }
+    // The report reads as written: 19.2, not 19.200000000000003.
+    std::vector<int> moves(26, 1);
+    moves.insert(moves.end(), {19, 21, 22, 23});
+    EXPECT_EQ(game::AutoplayReport::Spread(moves).dump(), "{\"median\":1.0,\"p90\":19.2,\"max\":23}");
 }
 
 // --- the executable ----------------------------------------------------------------------------------------
