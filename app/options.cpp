@@ -21,6 +21,8 @@ std::string CombinationProblem(const Options& options) {
         return "--script and --autoplay both play the game: choose one";
     if (!options.host.headless && !options.script.empty())
         return "--script plays on the headless host: add --headless";
+    if (options.games && !options.autoplay)
+        return "--games counts the built-in player's games: add --autoplay N";
     if (!options.host.headless && options.autoplay)
         return "--autoplay plays on the headless host: add --headless";
     if (!options.host.headless && !options.audioOut.empty())
@@ -41,6 +43,7 @@ const char* HelpText() {
            "  --trace FILE|-        write one JSON object per line for every broadcast and every log line\n"
            "  --frames N            run N more frames after the script (or from start-up), then quit\n"
            "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
+           "  --games G             with --autoplay: Next after a loss too, until N moves or G games\n"
            "  --screenshot FILE     write a PNG of the last frame before exiting\n"
            "  --size WxH            screen size in pixels (default 540x960)\n"
            "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
@@ -67,6 +70,13 @@ engine::CommandLine CommandLineFor(Options& options) {
                            auto n = engine::ParseUnsigned(v, INT_MAX);
                            if (!n) return std::string("is not a number of moves (0 or more)");
                            options.autoplay = static_cast<int>(*n);
+                           return std::string();
+                       });
+    commandLine.Option("--games", "G", "with --autoplay: Next after a loss too, until N moves or G games",
+                       [&options](std::string_view v) {
+                           auto n = engine::ParseUnsigned(v, INT_MAX);
+                           if (!n || *n == 0) return std::string("is not a number of games (1 or more)");
+                           options.games = static_cast<int>(*n);
                            return std::string();
                        });
     commandLine.Option("--audio-out", "FILE", "(headless) record the sound the game plays as a WAV",

@@ -15,6 +15,7 @@ struct Options {
     std::string script;           // --script FILE, "-" for standard input; empty: none
     std::string trace;            // --trace FILE, "-" for standard output; empty: none
     std::optional<int> autoplay;  // --autoplay N valid moves
+    std::optional<int> games;     // --games G: the built-in player plays on through result screens
     bool clearData = false;       // --clear-data: delete the save file and the preferences, then exit
     std::string audioOut;         // --audio-out FILE: the headless mixer's output as a WAV; empty: none
 };

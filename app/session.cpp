@@ -64,7 +64,7 @@ int Drive(engine::HeadlessHost& host, const Options& options, const std::optiona
         // The player's own choices draw from a generator of their own, so they leave the game's
         // random sequence as it is.
         game::AutoPlayer player(driver, seed ^ 0x6d65726765ull);
-        game::AutoplayReport report = player.Play(*options.autoplay);
+        game::AutoplayReport report = player.Play(*options.autoplay, options.games);
         std::cout << engine::JsonDump(report.Json()) << '\n';
     }
     if (!quit && options.host.frames) driver.Frames(*options.host.frames);

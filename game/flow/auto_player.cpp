@@ -29,6 +29,9 @@ nlohmann::ordered_json AutoplayReport::Json() const {
     j["autoplay"] = end;
     j["moves"] = moves;
     j["levels"] = levels;
+    j["games"] = Games();
+    j["gameMoves"] = Spread(gameMoves);
+    j["gameScores"] = Spread(gameScores);
     j["merges"] = merges;
     j["bestChain"] = bestChain;
     j["highest"] = highest;
@@ -36,6 +39,28 @@ nlohmann::ordered_json AutoplayReport::Json() const {
     j["simulatedSeconds"] = simulatedSeconds;
     j["wallSeconds"] = wallSeconds;
     j["movesPerWallSecond"] = MovesPerWallSecond();
+    return j;
+}
+
+std::optional<double> AutoplayReport::Percentile(std::vector<int> values, int percent) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    // In hundredths of a rank, so the one division at the end gives the nearest double (19.2, not
+    // 19.200000000000003).
+    const long long rank = static_cast<long long>(std::clamp(percent, 0, 100)) * (values.size() - 1);
+    const auto below = static_cast<size_t>(rank / 100);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    const long long step = static_cast<long long>(values[above]) - values[below];
+    return static_cast<double>(values[below] * 100LL + step * (rank % 100)) / 100.0;
+}
+
+nlohmann::ordered_json AutoplayReport::Spread(const std::vector<int>& values) {
+    const auto number = [](std::optional<double> v) { return v ? nlohmann::ordered_json(*v) : nullptr; };
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["median"] = number(Percentile(values, 50));
+    j["p90"] = number(Percentile(values, 90));
+    j["max"] = values.empty() ? nlohmann::ordered_json(nullptr)
+                              : nlohmann::ordered_json(*std::max_element(values.begin(), values.end()));
     return j;
 }
 
@@ -70,12 +95,14 @@ void AutoPlayer::OnLevelLoose() {
     lost_ = true;
 }
 
-AutoplayReport AutoPlayer::Play(int moves) {
+AutoplayReport AutoPlayer::Play(int moves, std::optional<int> games) {
     const auto started = std::chrono::steady_clock::now();
     const GameProbe& probe = driver_.Probe();
     AutoplayReport report;
     report.levels = 1;
     std::vector<Drag> refused;  // drags the game did not take since its last valid move
+    int gameStart = 0;          // valid moves before the running game
+    bool gameEnded = false;     // the running game has ended and its figures are taken
     bool settled = driver_.Settle();
     while (true) {
         highest_ = std::max(highest_, Highest(probe.Values()));
@@ -83,27 +110,55 @@ AutoplayReport AutoPlayer::Play(int moves) {
             report.end = "quit";
             break;
         }
-        if (lost_ || probe.LevelLost()) {
+        const bool lost = lost_ || probe.LevelLost();
+        const bool result = probe.ResultScreenOpen();
+        if ((lost || result) && !gameEnded) {
+            report.gameMoves.push_back(validMoves_ - gameStart);
+            report.gameScores.push_back(probe.Score());
+            gameEnded = true;
+        }
+        if (games && report.Games() >= *games) {
+            report.end = "games";
+            break;
+        }
+        if (lost && !games) {
             report.end = "lost";
             break;
         }
-        if (probe.ResultScreenOpen()) {
-            if (!driver_.ClickNext().empty()) {
-                report.end = "stuck";
-                break;
-            }
-            ++report.levels;
-            refused.clear();
-            settled = driver_.Settle();
-            continue;
-        }
-        if (!settled) {
+        if (!settled && !lost && !result) {
             report.end = "stuck";
             break;
         }
         if (validMoves_ >= moves) {
             report.end = "moves";
             break;
+        }
+        if (lost && !result) {
+            // The lose screen opens a moment after the loss.
+            if (!driver_.Settle() || !probe.ResultScreenOpen()) {
+                report.end = "stuck";
+                break;
+            }
+            continue;
+        }
+        if (result) {
+            if (!driver_.ClickNext().empty()) {
+                report.end = "stuck";
+                break;
+            }
+            ++report.levels;
+            refused.clear();
+            lost_ = false;
+            gameEnded = false;
+            gameStart = validMoves_;
+            // The next level must take input before the loop reads the state again: the finished
+            // level's loss would otherwise count as a second game.
+            if (!driver_.Settle()) {
+                report.end = "stuck";
+                break;
+            }
+            settled = true;
+            continue;
         }
         std::optional<Drag> drag = Choose(probe.Values(), probe.MergeThreshold(), refused, random_);
         if (!drag) {

@@ -279,6 +279,38 @@ TEST(AutoPlayerChoice, PrefersACountedMergeThenAnyMergeThenAnyDrag) {
     EXPECT_FALSE(AutoPlayer::Choose(pairs, 3, all, random));
 }
 
+TEST(AutoplayReport, GivesTheMedianTheNinetiethPercentileAndTheMaximumOfTheGames) {
+    struct Case {
+        std::vector<int> values;
+        json spread;
+    };
+    const std::vector<Case> cases = {
+        {{}, {{"median", nullptr}, {"p90", nullptr}, {"max", nullptr}}},
+        {{7}, {{"median", 7.0}, {"p90", 7.0}, {"max", 7}}},
+        {{4, 1, 3, 2}, {{"median", 2.5}, {"p90", 3.7}, {"max", 4}}},
+        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {{"median", 5.5}, {"p90", 9.1}, {"max", 10}}},
+        {{0, 0, 0, 100}, {{"median", 0.0}, {"p90", 70.0}, {"max", 100}}},
+        {{-5, 2147483647, 2147483647},
+         {{"median", 2147483647.0}, {"p90", 2147483647.0}, {"max", 2147483647}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(json(c.values).dump());
+        const json spread = json::parse(game::AutoplayReport::Spread(c.values).dump());
+        ASSERT_EQ(spread.size(), 3u);
+        for (const char* key : {"median", "p90", "max"}) {
+            SCOPED_TRACE(key);
+            if (c.spread[key].is_null())
+                EXPECT_TRUE(spread[key].is_null());
+            else
+                EXPECT_EQ(spread[key].get<double>(), c.spread[key].get<double>());
+        }
+    }
+    // The report reads as written: 19.2, not 19.200000000000003.
+    std::vector<int> moves(26, 1);
+    moves.insert(moves.end(), {19, 21, 22, 23});
+    EXPECT_EQ(game::AutoplayReport::Spread(moves).dump(), "{\"median\":1.0,\"p90\":19.2,\"max\":23}");
+}
+
 // --- the executable ----------------------------------------------------------------------------------------
 
 struct ProcessRun {
@@ -332,6 +364,7 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  --trace FILE|-        write one JSON object per line for every broadcast and every log line\n"
         "  --frames N            run N more frames after the script (or from start-up), then quit\n"
         "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
+        "  --games G             with --autoplay: Next after a loss too, until N moves or G games\n"
         "  --screenshot FILE     write a PNG of the last frame before exiting\n"
         "  --size WxH            screen size in pixels (default 540x960)\n"
         "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
@@ -355,6 +388,9 @@ TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
     const std::vector<Case> cases = {
         {"--autoplay lots --headless", "", "--autoplay: 'lots' is not a number of moves"},
         {"--trace", "", "--trace needs a value"},
+        {"--games 3 --headless", "", "--games counts the built-in player's games: add --autoplay N"},
+        {"--autoplay 5 --games 0 --headless", "", "--games: '0' is not a number of games (1 or more)"},
+        {"--autoplay 5 --games -2 --headless", "", "--games: '-2' is not a number of games"},
         {"--script - " + dir, "", "--script plays on the headless host: add --headless"},
         {"--headless --script - --autoplay 3" + dir, "", "choose one"},
         {"--headless --script " + Quoted(data / "missing.txt") + dir, "", "cannot read"},
@@ -596,7 +632,7 @@ TEST(MergelineAutoplay, PlaysTheTutorialAndALevelAndReportsInOneJsonLine) {
     ASSERT_FALSE(lines.empty());
     const json report = json::parse(lines.back(), nullptr, false);
     ASSERT_TRUE(report.is_object()) << lines.back();
-    for (const char* field : {"moves", "levels", "merges", "bestChain", "highest", "score",
+    for (const char* field : {"moves", "levels", "games", "merges", "bestChain", "highest", "score",
                               "simulatedSeconds", "wallSeconds", "movesPerWallSecond"})
         EXPECT_TRUE(report.contains(field) && report[field].is_number()) << field;
     EXPECT_TRUE(report["autoplay"] == "lost" || report["autoplay"] == "moves") << report.dump();
@@ -605,6 +641,52 @@ TEST(MergelineAutoplay, PlaysTheTutorialAndALevelAndReportsInOneJsonLine) {
     EXPECT_GT(report["merges"].get<int>(), 2);
     EXPECT_GE(report["highest"].get<int>(), 8);
     EXPECT_GT(report["simulatedSeconds"].get<double>(), 1);
+}
+
+// The last line of a run's standard output as the built-in player's report.
+json AutoplayReportOf(const ProcessRun& run) {
+    const std::vector<std::string> lines = Lines(run.out);
+    return lines.empty() ? json() : json::parse(lines.back(), nullptr, false);
+}
+
+TEST(MergelineAutoplay, WithGamesItPlaysOnAfterALossUntilThatManyGamesHaveEnded) {
+    storage_test::TempDirectory data;
+    // Two tutorial levels, won by their first counted merge, then levels that only end when lost.
+    ProcessRun run =
+        Mergeline("--headless --seed 1 --autoplay 400 --games 4 --trace - --data-dir " + Quoted(data.Path()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json report = AutoplayReportOf(run);
+    ASSERT_TRUE(report.is_object()) << run.out.substr(run.out.rfind('\n', run.out.size() - 2));
+    EXPECT_EQ(report["autoplay"], "games");
+    EXPECT_EQ(report["games"], 4);
+    EXPECT_EQ(report["levels"], 4) << "the last result screen is left open";
+    size_t losses = 0;
+    for (size_t at = run.out.find("\"event\":\"OnLevelLoose\""); at != std::string::npos;
+         at = run.out.find("\"event\":\"OnLevelLoose\"", at + 1))
+        ++losses;
+    EXPECT_GE(losses, 2u) << "Next after a loss too";
+    for (const char* spread : {"gameMoves", "gameScores"}) {
+        SCOPED_TRACE(spread);
+        const json& s = report[spread];
+        ASSERT_TRUE(s["median"].is_number() && s["p90"].is_number() && s["max"].is_number_integer()) << s;
+        EXPECT_LE(s["median"].get<double>(), s["p90"].get<double>());
+        EXPECT_LE(s["p90"].get<double>(), s["max"].get<double>());
+    }
+    // Every move was made in one of the four games; the longest of them cannot have made more.
+    EXPECT_LE(report["gameMoves"]["max"].get<int>(), report["moves"].get<int>());
+    EXPECT_GE(report["gameMoves"]["max"].get<int>() * 4, report["moves"].get<int>());
+    EXPECT_LE(report["score"].get<int>(), report["gameScores"]["max"].get<int>()) << "the last game's";
+
+    // The moves can run out first; a game stopped in the middle is not counted.
+    std::filesystem::remove_all(data.Path());
+    std::filesystem::create_directories(data.Path());
+    run = Mergeline("--headless --seed 1 --autoplay 4 --games 50 --data-dir " + Quoted(data.Path()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json early = AutoplayReportOf(run);
+    EXPECT_EQ(early["autoplay"], "moves") << early.dump();
+    EXPECT_EQ(early["moves"], 4);
+    EXPECT_EQ(early["games"], 2) << early.dump();
+    EXPECT_EQ(early["gameMoves"]["max"], 1) << "each tutorial level is won by its first move";
 }
 
 }  // namespace
