@@ -267,7 +267,9 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  --size WxH            screen size in pixels (default 540x960)\n"
         "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
         "  --clear-data          delete the save file and preferences of the data directory, then exit\n"
-        "  --help, --version\n");
+        "  --help, --version\n"
+        "exit codes: 0 done, 1 the run could not start or finish (no window, a file not written),\n"
+        "  2 a bad option or script line, 3 broken configuration, 4 progress could not be saved\n");
 }
 
 TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
