@@ -178,6 +178,9 @@ bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path
     // A second name costs no copy and no sync of the bytes; the rename makes it the copy at once.
     if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         if (::rename(temp.c_str(), copy.c_str()) == 0) {
+            // Where the copy already is the same file (a run killed between keeping the copy and
+            // replacing the source), the rename does nothing and the temporary name stays.
+            ::unlink(temp.c_str());
             std::filesystem::path directory = copy.parent_path();
             SyncDirectory(directory.empty() ? "." : directory);
             return true;

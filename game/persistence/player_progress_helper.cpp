@@ -446,6 +446,7 @@ PlayerProgress PlayerProgressHelper::ReadPlayerProgress() {
     run.state.cannotOpen = false;
     run.blocked.clear();
     engine::RemoveStaleTemporaries(path);
+    engine::RemoveStaleTemporaries(BackupFilePath());
     engine::FileRead read = engine::ReadFileChecked(path);
     if (read.status == engine::FileRead::Status::Read)
         if (auto record = FromFileContent(read.bytes)) return *record;

@@ -199,6 +199,14 @@ TEST(FileIo, KeptCopyStaysAsItWasWhenTheSourceIsReplaced) {
     std::vector<std::string> names = Entries(dir.Path());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"save", "save.bak"}));
+
+    // Kept again before the source was replaced (a run killed in between): still one copy, no leftover.
+    ASSERT_TRUE(engine::KeepCopyOf(dir / "save", dir / "save.bak"));
+    ASSERT_TRUE(engine::KeepCopyOf(dir / "save", dir / "save.bak"));
+    EXPECT_EQ(ReadFile(dir / "save.bak"), "second");
+    names = Entries(dir.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"save", "save.bak"}));
 }
 
 TEST(FileIo, ALineCutShortByAFullDiskDoesNotSwallowTheNextOne) {
