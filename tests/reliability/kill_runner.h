@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 struct KillReport {
     int kills = 0;                // runs stopped by SIGKILL
+    int aimedAtSave = 0;          // of those, killed right after their save began
     int finished = 0;             // runs that ended before the kill came
     int midWrite = 0;             // kills that left a temporary file behind: the kill cut a save short
     int recordsChecked = 0;       // save files found whole after a run
@@ -172,6 +173,7 @@ inline KillReport KillRuns(int kills, std::uint32_t seed) {
                                             : " (kill due after " + std::to_string(after) + " s)");
         if (killed) {
             ++report.kills;
+            if (mode == 1) ++report.aimedAtSave;
             if (HasTemporary(data.Path())) ++report.midWrite;
         } else {
             ++report.finished;
@@ -204,8 +206,9 @@ inline KillReport KillRuns(int kills, std::uint32_t seed) {
 
 inline void Report(const KillReport& report) {
     std::printf(
-        "kills %d (%d inside a save write), runs that ended first %d, saves checked %d, one run %.2f s\n",
-        report.kills, report.midWrite, report.finished, report.recordsChecked,
+        "kills %d (%d aimed at the save, %d cut a write short), runs that ended first %d, saves "
+        "checked %d, one run %.2f s\n",
+        report.kills, report.aimedAtSave, report.midWrite, report.finished, report.recordsChecked,
         std::chrono::duration<double>(report.reference).count());
     ::testing::Test::RecordProperty("kills", report.kills);
     ::testing::Test::RecordProperty("killsInsideAWrite", report.midWrite);
