@@ -12,6 +12,8 @@ namespace app {
 
 // The run could not start or finish its job (no window, a picture that could not be written).
 inline constexpr int kRunFailed = 1;
+// The run played but its progress could not be saved (the log and stderr say why).
+inline constexpr int kProgressNotSaved = 4;
 
 // Applies --data-dir and seeds the random source (--seed, else from the clock, which the log then
 // names so the run can be repeated); answers the seed.

@@ -3,10 +3,13 @@
 
 #include "app/options.h"
 #include "app/session.h"
+#include "engine/platform/termination_signals.h"
 #include "engine/storage/data_directory.h"
 #include "game/flow/gameplay_configuration.h"
 
 int main(int argc, char** argv) {
+    // First of all: a Ctrl-C or a SIGTERM while the configuration loads must still end in a save.
+    engine::termination::HoldForProcess();
     app::Options options;
     engine::CommandLineResult parsed = app::ParseCommandLine(argc, argv, options, std::cout, std::cerr);
     if (!parsed.proceed) return parsed.exitCode;

@@ -16,6 +16,7 @@
 #include "game/flow/game_scene.h"
 #include "game/flow/play_script.h"
 #include "game/flow/script_player.h"
+#include "game/persistence/player_progress_helper.h"
 
 namespace app {
 namespace {
@@ -72,6 +73,14 @@ int Drive(engine::HeadlessHost& host, const Options& options, const std::optiona
     return 0;
 }
 
+// A run whose progress was not saved must not look like a clean one to whoever started it.
+int SaveOutcome() {
+    const game::SaveFileState& state = game::PlayerProgressHelper::State();
+    if (state.failedSaves == 0) return 0;
+    std::cerr << "mergeline: progress could not be saved: " << state.problem << '\n';
+    return kProgressNotSaved;
+}
+
 }  // namespace
 
 int RunSession(const Options& options) {
@@ -99,14 +108,15 @@ int RunSession(const Options& options) {
 
     int code = 0;
     auto* headless = dynamic_cast<engine::HeadlessHost*>(host.get());
-    if (headless && (script || options.autoplay))
+    if (headless && (script || options.autoplay)) {
         code = Drive(*headless, options, script, seed);
-    else
-        return RunToTheEnd(*host, options);
-    if (!options.host.screenshot.empty() && !host->Screenshot(options.host.screenshot) && code == 0)
-        code = kRunFailed;
-    if (int failed = WriteSound(*host, options); failed && code == 0) code = failed;
-    return code;
+        if (!options.host.screenshot.empty() && !host->Screenshot(options.host.screenshot) && code == 0)
+            code = kRunFailed;
+        if (int failed = WriteSound(*host, options); failed && code == 0) code = failed;
+    } else {
+        code = RunToTheEnd(*host, options);
+    }
+    return code == 0 ? SaveOutcome() : code;
 }
 
 }  // namespace app

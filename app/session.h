@@ -7,7 +7,8 @@
 namespace app {
 
 // Answers the exit code: 0, 2 for a script that cannot be read or played (the message names the
-// line), 3 for broken configuration, kRunFailed when the host cannot run.
+// line), 3 for broken configuration, kRunFailed when the host cannot run, kProgressNotSaved (4) when
+// the run played but a save of its progress failed.
 int RunSession(const Options& options);
 
 }  // namespace app

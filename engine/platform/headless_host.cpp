@@ -1,48 +1,15 @@
 #include "engine/platform/headless_host.h"
 
-#include <csignal>
-
 #include "engine/audio/mixer.h"
 #include "engine/audio/wav.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/frame_drawing.h"
 #include "engine/platform/screen.h"
+#include "engine/platform/termination_signals.h"
 
 namespace engine {
 namespace {
-
-volatile std::sig_atomic_t terminationSignalled = 0;
-
-extern "C" void OnHeadlessTermination(int) {
-    terminationSignalled = 1;
-}
-
-constexpr int kSignals[] = {SIGINT, SIGTERM};
-
-// Only a default disposition is replaced, so a program that handles these itself keeps its handlers.
-void InstallHandlers() {
-    for (int signal : kSignals) {
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-        struct sigaction handler {};
-        handler.sa_handler = OnHeadlessTermination;
-        sigemptyset(&handler.sa_mask);
-        sigaction(signal, &handler, nullptr);
-    }
-}
-
-void RemoveHandlers() {
-    for (int signal : kSignals) {
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != OnHeadlessTermination)
-            continue;
-        struct sigaction defaults {};
-        defaults.sa_handler = SIG_DFL;
-        sigemptyset(&defaults.sa_mask);
-        sigaction(signal, &defaults, nullptr);
-    }
-}
 
 int watchers = 0;
 
@@ -97,8 +64,8 @@ void HeadlessHost::PointerUp(Vec2 screenPoint) {
 void HeadlessHost::WatchSignals(bool watch) {
     if (watch == watchingSignals_) return;
     watchingSignals_ = watch;
-    if (watch && watchers++ == 0) InstallHandlers();
-    if (!watch && --watchers == 0) RemoveHandlers();
+    if (watch && watchers++ == 0) termination::Install();
+    if (!watch && --watchers == 0) termination::Remove();
 }
 
 double HeadlessHost::WaitForFrame() {
@@ -125,8 +92,7 @@ void HeadlessHost::Poll() {
     queued_.clear();
     ReportPointer(pressed, held_, released, position_);
 
-    if (watchingSignals_ && terminationSignalled) {
-        terminationSignalled = 0;
+    if (watchingSignals_ && termination::Take()) {
         Log::Line("headless run interrupted by a signal: quitting");
         RequestQuit();
     }

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <system_error>
 
 #include "engine/core/log.h"
 
@@ -14,6 +17,7 @@ namespace engine {
 namespace {
 
 std::optional<std::size_t> failAfterBytes;
+std::optional<std::size_t> failAppendAfterBytes;
 std::atomic<unsigned> tempCounter{0};
 
 std::string ErrorText(int error) {
@@ -78,12 +82,26 @@ bool Fail(const std::filesystem::path& path, const std::filesystem::path& temp, 
 
 }  // namespace
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+FileRead ReadFileChecked(const std::filesystem::path& path) {
+    FileRead result;
+    auto cannot = [&result](std::string problem) {
+        result.status = FileRead::Status::CannotOpen;
+        result.problem = std::move(problem);
+        result.bytes.clear();
+        return result;
+    };
     // Non-blocking open so a FIFO at the path cannot hang the game; it is refused just below.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.Valid()) return std::nullopt;
+    if (!fd.Valid()) {
+        int error = errno;
+        // Nothing at the path: no file, or a folder on the way that is not one.
+        if (error == ENOENT || error == ENOTDIR) return result;
+        return cannot(ErrorText(error));
+    }
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (::fstat(fd.Get(), &info) != 0) return cannot(ErrorText(errno));
+    if (S_ISDIR(info.st_mode)) return cannot("it is a directory");
+    if (!S_ISREG(info.st_mode)) return cannot("it is not a regular file");
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[64 * 1024];
@@ -91,16 +109,39 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
         ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            return cannot(ErrorText(errno));
         }
         if (got == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    return bytes;
+    result.status = FileRead::Status::Read;
+    result.bytes = std::move(bytes);
+    return result;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-    if (!path.has_filename()) return Fail(path, {}, "no file name", EINVAL);
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+    FileRead read = ReadFileChecked(path);
+    if (read.status != FileRead::Status::Read) return std::nullopt;
+    return std::move(read.bytes);
+}
+
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    // The kernel's own limit on links in one lookup; past it the path is answered as it is.
+    constexpr int kMaxLinks = 40;
+    std::filesystem::path current = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) return current;
+        std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error) return current;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return path;
+}
+
+bool WriteFileAtomic(const std::filesystem::path& named, std::string_view bytes) {
+    if (!named.has_filename()) return Fail(named, {}, "no file name", EINVAL);
+    const std::filesystem::path path = FollowLinks(named);
     std::filesystem::path directory = path.parent_path();
     if (directory.empty()) directory = ".";
     std::filesystem::path temp = path;
@@ -130,9 +171,106 @@ bool RemoveFile(const std::filesystem::path& path) {
     return false;
 }
 
+bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path& copy) {
+    const std::filesystem::path from = FollowLinks(source);
+    std::filesystem::path temp = copy;
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++);
+    // A second name costs no copy and no sync of the bytes; the rename makes it the copy at once.
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::rename(temp.c_str(), copy.c_str()) == 0) {
+            // Where the copy already is the same file (a run killed between keeping the copy and
+            // replacing the source), the rename does nothing and the temporary name stays.
+            ::unlink(temp.c_str());
+            std::filesystem::path directory = copy.parent_path();
+            SyncDirectory(directory.empty() ? "." : directory);
+            return true;
+        }
+        int error = errno;
+        ::unlink(temp.c_str());
+        Log::Line("storage: could not keep a copy of " + source.string() + " as " + copy.string() + ": " +
+                  ErrorText(error));
+        return false;
+    }
+    // File systems without hard links (and links across devices): copy the bytes.
+    FileRead read = ReadFileChecked(from);
+    if (read.status != FileRead::Status::Read) {
+        Log::Line("storage: could not keep a copy of " + source.string() + ": " +
+                  (read.problem.empty() ? std::string("it is missing") : read.problem));
+        return false;
+    }
+    return WriteFileAtomic(copy, read.bytes);
+}
+
+bool AppendLine(const std::filesystem::path& path, std::string_view line) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd.Valid()) return false;
+    std::string bytes;
+    bytes.reserve(line.size() + 2);
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) == 0 && info.st_size > 0) {
+        char last = '\n';
+        FileDescriptor reader(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (reader.Valid() && ::pread(reader.Get(), &last, 1, info.st_size - 1) == 1 && last != '\n')
+            bytes += '\n';
+    }
+    bytes.append(line);
+    bytes += '\n';
+    std::size_t limit = bytes.size();
+    if (failAppendAfterBytes) {
+        limit = std::min(limit, *failAppendAfterBytes);
+        failAppendAfterBytes.reset();
+    }
+    // One call, so two writers appending at once never interleave inside a line.
+    ssize_t written;
+    do {
+        written = ::write(fd.Get(), bytes.data(), limit);
+    } while (written < 0 && errno == EINTR);
+    return written >= 0 && static_cast<std::size_t>(written) == bytes.size();
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& target) {
+    const std::filesystem::path path = FollowLinks(target);
+    const std::string prefix = path.filename().string() + ".tmp-";
+    std::filesystem::path directory = path.parent_path();
+    if (directory.empty()) directory = ".";
+    std::error_code error;
+    std::filesystem::directory_iterator it(directory, error);
+    if (error) return 0;
+    int removed = 0;
+    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error) break;
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // vexpp.tmp-<pid>-<n>: a writer still running may be about to rename its file.
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0) continue;
+        long pid = 0;
+        for (std::size_t i = 0; i < dash; ++i) {
+            if (rest[i] < '0' || rest[i] > '9' || pid > 10'000'000) {
+                pid = -1;
+                break;
+            }
+            pid = pid * 10 + (rest[i] - '0');
+        }
+        if (pid <= 0) continue;
+        const bool running = pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (running) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    if (removed > 0)
+        Log::Line("storage: removed " + std::to_string(removed) + " unfinished temporary file" +
+                  (removed == 1 ? "" : "s") + " of " + path.filename().string() +
+                  " left by a run that stopped");
+    return removed;
+}
+
 namespace testing {
 void FailNextAtomicWriteAfter(std::size_t bytes) {
     failAfterBytes = bytes;
+}
+void FailNextAppendAfter(std::size_t bytes) {
+    failAppendAfterBytes = bytes;
 }
 }  // namespace testing
 

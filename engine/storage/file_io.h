@@ -13,10 +13,45 @@ namespace engine {
 // The whole file as bytes; nullopt when it is missing, unreadable or not a regular file.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 
+// A read that tells a missing file from one that is there but cannot be had: a save the game cannot
+// open must not be taken for a damaged one and replaced.
+struct FileRead {
+    enum class Status {
+        Read,        // bytes holds the whole file
+        Missing,     // nothing at the path (a link to nothing counts as nothing)
+        CannotOpen,  // there, but not readable: permission, an I/O error, not a regular file
+    };
+    Status status = Status::Missing;
+    std::string bytes;
+    std::string problem;  // why it could not be read, for a log line ("Permission denied")
+};
+// Never blocks: a FIFO at the path is refused as not a regular file.
+FileRead ReadFileChecked(const std::filesystem::path& path);
+
+// The file a path finally names, its symbolic links followed (up to a limit); the path itself when
+// it is no link. A link is saved through, so a player who keeps the file elsewhere keeps it there.
+std::filesystem::path FollowLinks(const std::filesystem::path& path);
+
 // Writes a temporary file next to the target, syncs it and renames it over the target. On failure
 // the temporary file is removed, the old target stays as it was, one line is logged and the answer
-// is false. The target's directory must exist.
+// is false. The target's directory must exist. A target that is a symbolic link stays one: the file
+// it points to is replaced (the temporary file lies next to that one).
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Makes `copy` hold what `source` holds now, replacing it atomically: a second name of the same file
+// where the file system allows it (a later atomic replace of `source` leaves the copy as it was), else
+// a copy of the bytes. False (logged) when neither works.
+bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path& copy);
+
+// Appends `line` and a newline with one write. When the file does not end in a newline (an earlier
+// append was cut short by a full disk or a crash), a newline goes first, so the cut line stands alone
+// and the new one stays whole. False when the write fails or falls short (nothing is logged: the
+// caller decides how often to say so).
+bool AppendLine(const std::filesystem::path& path, std::string_view line);
+
+// Removes the temporary files that WriteFileAtomic left beside `target` when a run was killed in the
+// middle of a write (those of processes still running are left alone). Answers how many went.
+int RemoveStaleTemporaries(const std::filesystem::path& target);
 
 // True when no file remains at the path (removed now or never there). Directories are not removed.
 bool RemoveFile(const std::filesystem::path& path);
@@ -24,6 +59,8 @@ bool RemoveFile(const std::filesystem::path& path);
 namespace testing {
 // Makes the next WriteFileAtomic fail once after writing this many bytes of its temporary file.
 void FailNextAtomicWriteAfter(std::size_t bytes);
+// Makes the next AppendLine write only this many bytes, as a full disk would, and fail.
+void FailNextAppendAfter(std::size_t bytes);
 }  // namespace testing
 
 }  // namespace engine

@@ -41,6 +41,8 @@ void SetAside(const std::filesystem::path& file, const std::string& reason) {
 }
 
 nlohmann::json Load(const std::filesystem::path& file) {
+    // What a run killed in the middle of a save left beside the file.
+    RemoveStaleTemporaries(file);
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return nlohmann::json::object();
     auto text = ReadFile(file);

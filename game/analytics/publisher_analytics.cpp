@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/storage/data_directory.h"
+#include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
 
 namespace game {
@@ -47,11 +47,11 @@ void JsonLinesAnalytics::GameFinished(bool complete, float score) {
 }
 
 void JsonLinesAnalytics::Append(const std::string& line) {
-    std::ofstream out(FilePath(), std::ios::app | std::ios::binary);
-    out << line << '\n';
-    out.flush();
+    // One write per line, and a line cut short by a full disk is ended before the next one starts,
+    // so every other line of the file stays readable.
+    if (engine::AppendLine(FilePath(), line)) return;
     // Reports never matter to play; a failing disk is said once, not every level.
-    if (!out && !reported_) {
+    if (!reported_) {
         reported_ = true;
         engine::Log::Line("analytics: cannot append to " + FilePath().string());
     }

@@ -8,6 +8,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/content/board_content.h"
 #include "game/content/play_content.h"
+#include "game/content/save_notice_content.h"
 #include "game/content/screens.h"
 #include "game/flow/assets_configuration.h"
 #include "game/flow/audio_configuration.h"
@@ -67,6 +68,7 @@ void BuildGameScene(engine::Scene& scene) {
     root.CreateChild("AudioManager").AddComponent<AudioManager>();
     root.CreateChild("AnalyticsManager").AddComponent<AnalyticsManager>();
     root.CreateChild("SocialManager").AddComponent<SocialManager>();
+    CreateSaveNotice(root);
     root.SetActive(true);
 }
 

@@ -34,6 +34,8 @@ int GameplayConfiguration::GetMaxNodeExp(int nodeType) const {
 
 void GameplayConfiguration::ClearAllGameFiles() {
     engine::RemoveFile(PlayerProgressHelper::SaveFilePath());
+    // Else a later damaged save would bring back the record this cleared.
+    engine::RemoveFile(PlayerProgressHelper::BackupFilePath());
     engine::Preferences::DeleteAll();
     engine::Log::Line("All data cleared!");
 }

@@ -1,5 +1,6 @@
 #include "game/persistence/player_progress_helper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,6 +20,36 @@ using nlohmann::json;
 using nlohmann::ordered_json;
 
 constexpr const char* kSaveFileName = "vexpp";
+constexpr const char* kBackupFileName = "vexpp.bak";
+// Damaged saves kept aside: vexpp.bad (the newest), vexpp.bad.1, ... vexpp.bad.4 (the oldest).
+constexpr int kBadCopies = 5;
+
+// The game counts on from the 32-bit counts (levels, scores, experience, moves); one near the int32
+// limit would overflow at the next step, so only counts play can reach are kept, on reading and on
+// writing alike.
+struct CountRange {
+    std::int64_t min, max;
+};
+constexpr std::int64_t kMaxCount = 1'000'000'000;
+constexpr CountRange kAnyCount{-kMaxCount, kMaxCount};
+// Levels, experience and piece values start at 0 and only grow: a negative one comes from an edit.
+constexpr CountRange kNaturalCount{0, kMaxCount};
+
+// Validating the file a save replaces reads it a second time; what was said at start-up is not
+// said again.
+int quietReading = 0;
+
+void Say(const std::string& line) {
+    if (quietReading == 0) engine::Log::Line(line);
+}
+
+std::int32_t Saturated(const char* key, std::int32_t value, CountRange range) {
+    const std::int64_t kept = std::clamp<std::int64_t>(value, range.min, range.max);
+    if (kept != value)
+        engine::Log::Line(std::string("save file: ") + key + " " + std::to_string(value) + " is saved as " +
+                          std::to_string(kept) + ", the limit the game reads back");
+    return static_cast<std::int32_t>(kept);
+}
 
 // --- writing ---------------------------------------------------------------------------------------
 
@@ -55,10 +86,10 @@ ordered_json NodeDataJson(const NodeData& d) {
 
 ordered_json LevelProgressJson(const LevelProgress& p) {
     ordered_json j = ordered_json::object();
-    j["LevelSize"] = p.LevelSize;
+    j["LevelSize"] = Saturated("LevelSize", p.LevelSize, kAnyCount);
     j["Nodes"] = p.Nodes;
-    j["ExtraMoves"] = p.ExtraMoves;
-    j["CurrentScore"] = p.CurrentScore;
+    j["ExtraMoves"] = Saturated("ExtraMoves", p.ExtraMoves, kAnyCount);
+    j["CurrentScore"] = Saturated("CurrentScore", p.CurrentScore, kAnyCount);
     ordered_json nodes = ordered_json::array();
     for (const auto& d : p.NodesData) nodes.push_back(NodeDataJson(d));
     j["NodesData"] = std::move(nodes);
@@ -69,22 +100,22 @@ ordered_json LevelProgressJson(const LevelProgress& p) {
 
 ordered_json PlayerProgressJson(const PlayerProgress& p) {
     ordered_json j = ordered_json::object();
-    j["Level"] = p.Level;
-    j["globalLevelDoneCount"] = p.globalLevelDoneCount;
+    j["Level"] = Saturated("Level", p.Level, kNaturalCount);
+    j["globalLevelDoneCount"] = Saturated("globalLevelDoneCount", p.globalLevelDoneCount, kAnyCount);
     j["tutorialDone"] = p.tutorialDone;
-    j["coins"] = p.coins;
+    j["coins"] = Saturated("coins", p.coins, kAnyCount);
     j["musicOn"] = p.musicOn;
     j["sfxOn"] = p.sfxOn;
     j["hapticOn"] = p.hapticOn;
     j["appQuitTime"] = p.appQuitTime;
-    j["PlayerLevel"] = p.PlayerLevel;
-    j["CurrentExp"] = p.CurrentExp;
+    j["PlayerLevel"] = Saturated("PlayerLevel", p.PlayerLevel, kNaturalCount);
+    j["CurrentExp"] = Saturated("CurrentExp", p.CurrentExp, kNaturalCount);
     j["level4x4Unlocked"] = p.level4x4Unlocked;
-    j["finishedTutorials"] = p.finishedTutorials;
+    j["finishedTutorials"] = Saturated("finishedTutorials", p.finishedTutorials, kAnyCount);
     j["antiResurection"] = p.antiResurection;
     j["levelSaved"] = p.levelSaved;
     j["levelProgress"] = p.levelProgress ? LevelProgressJson(*p.levelProgress) : ordered_json(nullptr);
-    j["BestScore"] = p.BestScore;
+    j["BestScore"] = Saturated("BestScore", p.BestScore, kAnyCount);
     j["showNewBestScoreOnce"] = p.showNewBestScoreOnce;
     return j;
 }
@@ -102,30 +133,34 @@ public:
     }
     std::string PathOf(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
     void WrongType(const char* key) const {
-        engine::Log::Line("save file: " + PathOf(key) + " has the wrong type; it reads as its default");
+        Say("save file: " + PathOf(key) + " has the wrong type; it reads as its default");
+    }
+    void Negative(const char* key) const {
+        Say("save file: " + PathOf(key) + " is negative; it reads as its default");
     }
 
-    // The game counts on from these (levels, scores, experience, moves); one near the int32 limit
-    // would overflow at the next step, so only counts play can reach are kept.
-    void Int32(const char* key, std::int32_t& out) const {
-        constexpr std::int64_t kMaxCount = 1'000'000'000;
+    void Int32(const char* key, std::int32_t& out, CountRange range = kAnyCount) const {
         if (const json* v = Get(key)) {
             auto n = AsInt64(*v);
             if (!n)
                 WrongType(key);
-            else if (*n < -kMaxCount || *n > kMaxCount)
-                engine::Log::Line("save file: " + PathOf(key) + " is beyond " + std::to_string(kMaxCount) +
-                                  " either way; it reads as its default");
+            else if (*n < 0 && range.min == 0)
+                Negative(key);
+            else if (*n < range.min || *n > range.max)
+                Say("save file: " + PathOf(key) + " is beyond " + std::to_string(kMaxCount) +
+                    " either way; it reads as its default");
             else
                 out = static_cast<std::int32_t>(*n);
         }
     }
-    void Int64(const char* key, std::int64_t& out) const {
+    void Int64(const char* key, std::int64_t& out, bool naturalOnly = false) const {
         if (const json* v = Get(key)) {
-            if (auto n = AsInt64(*v))
-                out = *n;
-            else
+            if (auto n = AsInt64(*v); !n)
                 WrongType(key);
+            else if (naturalOnly && *n < 0)
+                Negative(key);
+            else
+                out = *n;
         }
     }
     void Bool(const char* key, bool& out) const {
@@ -228,7 +263,7 @@ private:
 NodeData ReadNodeData(const json& object, const std::string& path) {
     NodeData d;
     FieldReader r(object, path);
-    r.Int64("NodeType", d.NodeType);
+    r.Int64("NodeType", d.NodeType, true);
     r.AssetByName("NodeMeshMaterial", d.NodeMeshMaterial, &engine::MaterialLibrary::Find);
     r.Color("NodeColor", d.NodeColor);
     r.AssetByName("FontAsset", d.FontAsset, &engine::FontLibrary::Find);
@@ -270,7 +305,7 @@ LevelProgress ReadLevelProgress(const json& object, const std::string& path) {
 PlayerProgress ReadPlayerProgressObject(const json& object) {
     PlayerProgress p;
     FieldReader r(object, "");
-    r.Int32("Level", p.Level);
+    r.Int32("Level", p.Level, kNaturalCount);
     r.Int32("globalLevelDoneCount", p.globalLevelDoneCount);
     r.Bool("tutorialDone", p.tutorialDone);
     r.Int32("coins", p.coins);
@@ -278,8 +313,8 @@ PlayerProgress ReadPlayerProgressObject(const json& object) {
     r.Bool("sfxOn", p.sfxOn);
     r.Bool("hapticOn", p.hapticOn);
     r.Double("appQuitTime", p.appQuitTime);
-    r.Int32("PlayerLevel", p.PlayerLevel);
-    r.Int32("CurrentExp", p.CurrentExp);
+    r.Int32("PlayerLevel", p.PlayerLevel, kNaturalCount);
+    r.Int32("CurrentExp", p.CurrentExp, kNaturalCount);
     r.Bool("level4x4Unlocked", p.level4x4Unlocked);
     r.Int32("finishedTutorials", p.finishedTutorials);
     r.Bool("antiResurection", p.antiResurection);
@@ -295,22 +330,98 @@ PlayerProgress ReadPlayerProgressObject(const json& object) {
     return p;
 }
 
-// Keeps an unreadable save beside the new one, so nothing the player had is lost to a bad file.
-void KeepAside(const std::filesystem::path& file, const std::string& reason) {
+std::filesystem::path BadCopy(const std::filesystem::path& file, int age) {
     std::filesystem::path bad = file;
     bad += ".bad";
+    if (age > 0) bad += "." + std::to_string(age);
+    return bad;
+}
+
+bool Exists(const std::filesystem::path& path) {
     std::error_code error;
-    std::filesystem::rename(file, bad, error);
-    engine::Log::Line(
-        "save file: " + file.string() + " " + reason + "; starting a fresh record" +
-        (error ? " (could not keep it as " + bad.filename().string() + ": " + error.message() + ")"
-               : ", the old file is kept as " + bad.filename().string()));
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
+// Keeps a save that holds no record beside the new one, so nothing the player had is lost to a bad
+// file: the older bad copies move on by one and the oldest beyond kBadCopies goes. Answers the name
+// it was kept under, or empty (with the reason in `problem`) when it could not be moved, in which case
+// it must not be written over.
+std::filesystem::path KeepAside(const std::filesystem::path& file, std::string& problem) {
+    std::error_code error;
+    std::filesystem::remove_all(BadCopy(file, kBadCopies - 1), error);
+    for (int age = kBadCopies - 2; age >= 0; --age)
+        if (Exists(BadCopy(file, age)))
+            std::filesystem::rename(BadCopy(file, age), BadCopy(file, age + 1), error);
+    // A leftover that would not move is never replaced: the copy takes the first free name instead.
+    std::filesystem::path kept = BadCopy(file, 0);
+    for (int age = kBadCopies; Exists(kept) && age < 1000; ++age) kept = BadCopy(file, age);
+    if (Exists(kept)) {
+        problem = "no free name to keep it under";
+        return {};
+    }
+    std::filesystem::rename(file, kept, error);
+    if (error) {
+        problem = error.message();
+        return {};
+    }
+    return kept;
+}
+
+struct RunState {
+    SaveFileState state;
+    std::filesystem::path blocked;  // the save file this run must not write over
+};
+
+RunState& Run() {
+    static RunState run;
+    return run;
+}
+
+void CountFailure(std::string problem) {
+    RunState& run = Run();
+    ++run.state.failedSaves;
+    run.state.problem = std::move(problem);
+}
+
+std::optional<PlayerProgress> ReadBackup() {
+    engine::FileRead read = engine::ReadFileChecked(PlayerProgressHelper::BackupFilePath());
+    if (read.status != engine::FileRead::Status::Read) return std::nullopt;
+    return PlayerProgressHelper::FromFileContent(read.bytes);
+}
+
+// The save about to be replaced becomes the backup when it holds a record; a damaged one never
+// replaces a good backup. A backup that cannot be made does not stop the save.
+void KeepBackup(const std::filesystem::path& file) {
+    engine::FileRead current = engine::ReadFileChecked(file);
+    if (current.status != engine::FileRead::Status::Read) return;
+    ++quietReading;
+    const bool good = PlayerProgressHelper::FromFileContent(current.bytes).has_value();
+    --quietReading;
+    if (good) engine::KeepCopyOf(file, PlayerProgressHelper::BackupFilePath());
+}
+
+const char* WhatIsWrong(const std::string& bytes) {
+    return bytes.empty()                             ? "is empty"
+           : Encryptor::DecryptBase64(bytes).empty() ? "is not Base64 text"
+                                                     : "does not hold a JSON record";
 }
 
 }  // namespace
 
 std::filesystem::path PlayerProgressHelper::SaveFilePath() {
     return engine::DataDirectory::File(kSaveFileName);
+}
+
+std::filesystem::path PlayerProgressHelper::BackupFilePath() {
+    return engine::DataDirectory::File(kBackupFileName);
+}
+
+const SaveFileState& PlayerProgressHelper::State() {
+    return Run().state;
+}
+
+void PlayerProgressHelper::ResetState() {
+    Run() = RunState{};
 }
 
 std::string PlayerProgressHelper::ToJsonText(const PlayerProgress& record) {
@@ -331,24 +442,66 @@ std::optional<PlayerProgress> PlayerProgressHelper::FromFileContent(std::string_
 
 PlayerProgress PlayerProgressHelper::ReadPlayerProgress() {
     const auto path = SaveFilePath();
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        auto bytes = engine::ReadFile(path);
-        if (bytes)
-            if (auto record = FromFileContent(*bytes)) return *record;
-        const char* reason = !bytes                                     ? "cannot be read"
-                             : bytes->empty()                           ? "is empty"
-                             : Encryptor::DecryptBase64(*bytes).empty() ? "is not Base64 text"
-                                                                        : "does not hold a JSON record";
-        KeepAside(path, reason);
+    RunState& run = Run();
+    run.state.cannotOpen = false;
+    run.blocked.clear();
+    engine::RemoveStaleTemporaries(path);
+    engine::RemoveStaleTemporaries(BackupFilePath());
+    engine::FileRead read = engine::ReadFileChecked(path);
+    if (read.status == engine::FileRead::Status::Read)
+        if (auto record = FromFileContent(read.bytes)) return *record;
+
+    if (read.status == engine::FileRead::Status::Missing) {
+        PlayerProgress fresh;
+        SavePlayerProgress(fresh);
+        return fresh;
     }
-    PlayerProgress fresh;
-    SavePlayerProgress(fresh);
-    return fresh;
+
+    std::optional<PlayerProgress> backup = ReadBackup();
+    const std::string loaded = backup ? "the backup " + BackupFilePath().filename().string() + " is loaded"
+                                      : "a fresh record starts";
+    if (read.status == engine::FileRead::Status::CannotOpen) {
+        // Not a damaged save: it may be whole and only out of reach for now, so it stays as it is.
+        run.state.cannotOpen = true;
+        run.blocked = path;
+        run.state.problem = "the save file " + path.string() + " cannot be opened (" + read.problem + ")";
+        engine::Log::Line("save file: " + path.string() + " cannot be opened: " + read.problem + "; " +
+                          loaded + " and this run neither loads nor saves the save file");
+        return backup.value_or(PlayerProgress{});
+    }
+
+    std::string problem;
+    const std::filesystem::path kept = KeepAside(path, problem);
+    if (kept.empty()) {
+        run.blocked = path;
+        run.state.problem = "the damaged save file " + path.string() + " could not be kept aside";
+        engine::Log::Line("save file: " + path.string() + " " + WhatIsWrong(read.bytes) +
+                          " and could not be kept aside (" + problem + "); " + loaded +
+                          " and this run does not save over it");
+        return backup.value_or(PlayerProgress{});
+    }
+    engine::Log::Line("save file: " + path.string() + " " + WhatIsWrong(read.bytes) +
+                      "; the old file is kept as " + kept.filename().string() + " and " + loaded);
+    PlayerProgress record = backup.value_or(PlayerProgress{});
+    SavePlayerProgress(record);
+    return record;
 }
 
 bool PlayerProgressHelper::SavePlayerProgress(const PlayerProgress& record) {
-    return engine::WriteFileAtomic(SaveFilePath(), Encryptor::EncryptBase64(ToJsonText(record)));
+    const auto path = SaveFilePath();
+    if (!Run().blocked.empty() && Run().blocked == path) {
+        engine::Log::Line("save file: progress not saved: " + path.string() +
+                          " could not be read at start and is not written over");
+        CountFailure(Run().state.problem);
+        return false;
+    }
+    const std::string bytes = Encryptor::EncryptBase64(ToJsonText(record));
+    KeepBackup(path);
+    if (!engine::WriteFileAtomic(path, bytes)) {
+        CountFailure("the save file " + path.string() + " could not be written");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace game

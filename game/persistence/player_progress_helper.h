@@ -1,4 +1,5 @@
-// Reads and writes the player record at <persistent-data dir>/vexpp.
+// Reads and writes the player record at <persistent-data dir>/vexpp, with the last good save kept as
+// vexpp.bak and damaged saves kept aside as vexpp.bad, vexpp.bad.1, ...
 #pragma once
 
 #include <filesystem>
@@ -8,20 +9,44 @@
 
 namespace game {
 
+// What became of the save file in this run: the window's notice and the exit code read it.
+struct SaveFileState {
+    // The file is there but cannot be opened (permission, an I/O error, not a regular file): the run
+    // neither loads it nor writes over it.
+    bool cannotOpen = false;
+    // Saves that did not land (those skipped because the file could not be opened included).
+    int failedSaves = 0;
+    // Why, in the words of the log line that said it.
+    std::string problem;
+};
+
 struct PlayerProgressHelper {
     // Follows the data directory (the command line sets it before anything is read).
     static std::filesystem::path SaveFilePath();
+    // The last good save, kept before each replace.
+    static std::filesystem::path BackupFilePath();
 
-    // The stored record; a fresh one (written at once) when there is no file or it cannot be read.
-    // An unreadable file is first kept beside the save as vexpp.bad.
+    // The stored record. A missing file gives a fresh record, written at once. A file that opens but
+    // holds no record is kept aside (vexpp.bad, the older bad copies moved on to vexpp.bad.1 ... .4)
+    // and replaced by the backup's record if that is good, else by a fresh one. A file that cannot be
+    // opened is left alone: the backup's record (or a fresh one) is played and nothing is saved.
+    // Unfinished temporary files of a killed run are removed first.
     static PlayerProgress ReadPlayerProgress();
-    // Replaces the save file atomically; false (logged) when the write fails.
+    // Keeps the file it replaces as the backup when that holds a good record, then replaces the save
+    // file atomically; false (logged, and counted in State()) when the record is not saved.
     static bool SavePlayerProgress(const PlayerProgress& record);
 
-    // The exact text the save file holds for a record, and back (used by the two above).
+    static const SaveFileState& State();
+    // Forgets the run's failures (tests; a new run starts clean anyway).
+    static void ResetState();
+
+    // The exact text the save file holds for a record, and back (used by the two above). Counts are
+    // written within the limits the reader accepts (a larger one is written as the limit), so whatever
+    // the game writes it reads back.
     static std::string ToJsonText(const PlayerProgress& record);
-    // nullopt when the text is not a JSON object; fields of the wrong type, and 32-bit counts beyond
-    // a billion either way, read as their defaults (each logged) and the rest of the record is kept.
+    // nullopt when the text is not a JSON object; fields of the wrong type, 32-bit counts beyond
+    // a billion either way, and negative levels, experience and piece values read as their defaults
+    // (each logged) and the rest of the record is kept.
     static std::optional<PlayerProgress> FromJsonText(std::string_view text);
     // The record a save file's whole content holds (Base64 of the JSON text); nullopt when it holds
     // none.

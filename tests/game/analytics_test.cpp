@@ -26,6 +26,24 @@ TEST_F(AnalyticsTest, TheShippedSdkAppendsOneJsonLinePerCall) {
               "{\"call\":\"game_finished\",\"complete\":true,\"score\":12.5}\n");
 }
 
+TEST_F(AnalyticsTest, ALineCutShortByAFullDiskLeavesTheNextLinesWhole) {
+    SetPublisher(nullptr);
+    Publisher().GameStarted("3");
+    engine::testing::FailNextAppendAfter(28);
+    engine::Log::BeginCapture();
+    Publisher().GameStarted("4");
+    const auto lines = engine::Log::EndCapture();
+    Publisher().GameFinished(false, 12);
+    Publisher().GameStarted("5");
+    EXPECT_EQ(engine::ReadFile(data / "analytics.jsonl").value_or(""),
+              "{\"call\":\"game_started\",\"level\":\"3\"}\n"
+              "{\"call\":\"game_started\",\"leve\n"
+              "{\"call\":\"game_finished\",\"complete\":false,\"score\":12}\n"
+              "{\"call\":\"game_started\",\"level\":\"5\"}\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("analytics: cannot append"), std::string::npos) << lines[0];
+}
+
 TEST(SdkWrappers, TheFirstRegistersAndALaterOneRemovesOnlyItself) {
     engine::Scene scene;
     auto& a = scene.CreateObject("A");

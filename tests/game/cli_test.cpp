@@ -374,7 +374,9 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  drag X1 Y1 X2 Y2      press, move a tenth of a cell a frame, hold a frame, release\n"
         "  flick X1 Y1 X2 Y2 N   press, N equal moves one a frame, release in the next frame\n"
         "  press X Y  move X Y  release      (fractional cells allowed)\n"
-        "  frames N  wait S  settle  click NAME  pause  resume  restart  dump  quit\n");
+        "  frames N  wait S  settle  click NAME  pause  resume  restart  dump  quit\n"
+        "exit codes: 0 done, 1 the run could not start or finish (no window, a file not written),\n"
+        "  2 a bad option or script line, 3 broken configuration, 4 progress could not be saved\n");
 }
 
 TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {

@@ -73,10 +73,12 @@ TEST_F(SaveFileRoundTripTest, CountsBeyondABillionReadAsDefaults) {
         engine::Log::EndCapture();
         ASSERT_TRUE(read && read->levelProgress);
         const std::int64_t expected = c.kept ? c.count : 0;
-        for (std::int32_t field :
-             {read->Level, read->globalLevelDoneCount, read->coins, read->PlayerLevel, read->CurrentExp,
-              read->BestScore, read->levelProgress->ExtraMoves, read->levelProgress->CurrentScore})
+        for (std::int32_t field : {read->globalLevelDoneCount, read->coins, read->BestScore,
+                                   read->levelProgress->ExtraMoves, read->levelProgress->CurrentScore})
             EXPECT_EQ(field, expected);
+        // Levels and experience never go below 0.
+        for (std::int32_t field : {read->Level, read->PlayerLevel, read->CurrentExp})
+            EXPECT_EQ(field, expected < 0 ? 0 : expected);
         EXPECT_EQ(read->finishedTutorials, 2) << "the other fields are kept";
         EXPECT_EQ(logged, !c.kept);
     }

@@ -2,48 +2,12 @@
 
 #include <SDL.h>
 
-#include <csignal>
-
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_canvas.h"
+#include "engine/platform/termination_signals.h"
 
 namespace engine {
 namespace {
-
-volatile std::sig_atomic_t terminationSignalled = 0;
-
-extern "C" void OnTerminationSignal(int) {
-    terminationSignalled = 1;
-}
-
-constexpr int kSignals[] = {SIGINT, SIGTERM};
-
-// SDL turns SIGINT and SIGTERM into SDL_QUIT, but only where nobody had a handler and the
-// SDL_NO_SIGNAL_HANDLERS hint is off; wherever it left the default in place, catch them ourselves.
-bool InstallMissingSignalHandlers() {
-    bool installed = false;
-    for (int signal : kSignals) {
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-        struct sigaction handler {};
-        handler.sa_handler = OnTerminationSignal;
-        sigemptyset(&handler.sa_mask);
-        sigaction(signal, &handler, nullptr);
-        installed = true;
-    }
-    return installed;
-}
-
-void RemoveOwnSignalHandlers() {
-    for (int signal : kSignals) {
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != OnTerminationSignal) continue;
-        struct sigaction defaults {};
-        defaults.sa_handler = SIG_DFL;
-        sigemptyset(&defaults.sa_mask);
-        sigaction(signal, &defaults, nullptr);
-    }
-}
 
 SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync) {
     SDL_Renderer* renderer = nullptr;
@@ -87,7 +51,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
     // Shown only now: making the renderer can take a tenth of a second (an OpenGL context on a
     // software rasteriser), and a window on screen before it would sit there empty meanwhile.
     SDL_ShowWindow(result->window);
-    result->ownSignalHandlers = InstallMissingSignalHandlers();
+    // SDL turns SIGINT and SIGTERM into SDL_QUIT, but only where nobody had a handler and the
+    // SDL_NO_SIGNAL_HANDLERS hint is off; wherever it left the default in place, catch them ourselves.
+    result->ownSignalHandlers = termination::Install();
     Vec2 drawable = result->DrawableSize();
     Log::Line("window " + std::to_string(width) + " x " + std::to_string(height) + ", drawable " +
               std::to_string(static_cast<int>(drawable.x)) + " x " +
@@ -99,7 +65,7 @@ SdlWindow::~SdlWindow() {
     canvas.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    if (ownSignalHandlers) RemoveOwnSignalHandlers();
+    if (ownSignalHandlers) termination::Remove();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -180,10 +146,7 @@ void SdlWindow::Poll() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
-    if (terminationSignalled) {
-        terminationSignalled = 0;
-        RequestQuit();
-    }
+    if (ownSignalHandlers && termination::Take()) RequestQuit();
 }
 
 void SdlWindow::RequestQuit() {

@@ -1,0 +1,144 @@
+// The executable when its progress cannot be saved, and when a signal comes early.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/storage/file_io.h"
+#include "engine/storage/temp_directory.h"
+#include "game/persistence/player_progress_helper.h"
+
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// `environment` goes before the executable in a shell line ("HOME=/x", "-u HOME" through env).
+ProcessRun RunMergeline(const std::string& environment, const std::string& arguments) {
+    ProcessRun run;
+    const std::string command = "env " + environment + " '" + MERGELINE_EXE + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// Whether the process has a handler (not the default) for the signal, from /proc.
+bool Catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+}  // namespace
+
+TEST(MergelineSave, ARunWhoseProgressCannotBeSavedExitsWithFourAndSaysWhy) {
+    storage_test::TempDirectory scratch;
+    ASSERT_TRUE(engine::WriteFileAtomic(scratch / "a-file", "not a folder"));
+    std::filesystem::create_directories(scratch / "home");
+    std::filesystem::create_directories(scratch / "folder-save" / "vexpp");
+    const std::string home = "HOME=" + Quoted(scratch / "home");
+    struct Case {
+        const char* what;
+        std::string environment;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"the data directory is a file", home, "--data-dir " + Quoted(scratch / "a-file")},
+        {"the data directory lies below a file", home, "--data-dir " + Quoted(scratch / "a-file" / "data")},
+        {"XDG_DATA_HOME names a file", home + " XDG_DATA_HOME=" + Quoted(scratch / "a-file"), ""},
+        {"the save file is a folder", home, "--data-dir " + Quoted(scratch / "folder-save")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string play : {"--frames 5", "--autoplay 1"}) {
+            SCOPED_TRACE(play);
+            const ProcessRun run =
+                RunMergeline(c.environment, "--headless --seed 1 " + play + " " + c.arguments);
+            EXPECT_EQ(run.exitCode, 4) << run.output;
+            EXPECT_NE(run.output.find("mergeline: progress could not be saved"), std::string::npos)
+                << run.output;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(scratch / "folder-save" / "vexpp"));
+    EXPECT_EQ(engine::ReadFile(scratch / "a-file"), "not a folder");
+
+    // A read-only data folder; root writes there anyway, so the case holds only for other users.
+    if (::geteuid() != 0) {
+        std::filesystem::create_directories(scratch / "read-only");
+        std::filesystem::permissions(scratch / "read-only",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        const ProcessRun run =
+            RunMergeline(home, "--headless --frames 5 --data-dir " + Quoted(scratch / "read-only"));
+        EXPECT_EQ(run.exitCode, 4) << run.output;
+    }
+
+    // And a run that can save still ends with 0.
+    const ProcessRun fine =
+        RunMergeline(home, "--headless --frames 5 --data-dir " + Quoted(scratch / "fine"));
+    EXPECT_EQ(fine.exitCode, 0) << fine.output;
+}
+
+// The configuration, the content and the host take a while to come up; a Ctrl-C then must end the
+// run the ordinary way (a quit, and the save that goes with it), not kill it.
+TEST(MergelineSave, ASignalBeforeTheGameRunsStillEndsInASave) {
+    storage_test::TempDirectory data;
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const std::string dataDir = data.Path().string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(input[0], 0);
+        ::close(input[0]);
+        ::close(input[1]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        // The script comes from standard input, which stays open: the run waits there, before the
+        // configuration loads.
+        ::execl(MERGELINE_EXE, MERGELINE_EXE, "--headless", "--seed", "1", "--script", "-", "--data-dir",
+                dataDir.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    ::close(input[0]);
+    // Give the process time to get past its start; with the handler in place from the start of main
+    // this is short, without it the signal would be fatal however long we wait.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Catches(pid, SIGTERM) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(pid, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const char script[] = "frames 600\n";
+    ASSERT_EQ(::write(input[1], script, sizeof script - 1), static_cast<ssize_t>(sizeof script - 1));
+    ::close(input[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto bytes = engine::ReadFile(data / "vexpp");
+    ASSERT_TRUE(bytes);
+    auto record = game::PlayerProgressHelper::FromFileContent(*bytes);
+    ASSERT_TRUE(record);
+    EXPECT_GT(record->appQuitTime, 0) << "the quit-time save ran";
+}
