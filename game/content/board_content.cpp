@@ -22,6 +22,7 @@
 #include "game/board/node_animator.h"
 #include "game/board/node_input.h"
 #include "game/content/glow_pulse.h"
+#include "game/content/line_marker_fit.h"
 #include "game/flow/assets_configuration.h"
 #include "game/input/line_visuals.h"
 
@@ -275,8 +276,11 @@ engine::MeshRenderer& Bar(engine::SceneObject& parent, const char* name, engine:
 void BuildMarkers(const std::string& line, const std::string& cross, const std::string& location) {
     const ThemeSO* theme = FirstTheme();
     // Upright at rest: the drag turns it a quarter for a row. It rides under the dragged piece and
-    // reaches a little over a cell each way, showing the axis the piece is held to.
-    Bar(MarkerRoot(line), "Line", {0.14f, 2.6f}, theme ? theme->lineGOMat : nullptr);
+    // reaches a little over a cell each way, showing the axis the piece is held to, as far as the
+    // board goes.
+    engine::SceneObject& lineVisuals = MarkerRoot(line);
+    auto& fit = lineVisuals.Parent()->AddComponent<LineMarkerFit>();
+    fit.Bar = &Bar(lineVisuals, "Line", {0.14f, fit.length}, theme ? theme->lineGOMat : nullptr);
     engine::SceneObject& crossVisuals = MarkerRoot(cross);
     Bar(crossVisuals, "Across", {0.56f, 0.08f}, theme ? theme->lineGOCrossMat : nullptr);
     Bar(crossVisuals, "Down", {0.08f, 0.56f}, theme ? theme->lineGOCrossMat : nullptr);

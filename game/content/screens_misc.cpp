@@ -29,7 +29,8 @@ void CloseOnClick(GUIScreen& screen, const std::string& buttonName) {
 
 void BuildTutorialScreen(const std::string& name) {
     const Look look = DarkLook();
-    GUIScreen& screen = ScreenRoot(name, GUIScreenType::Tutorial, 20);
+    // Under the HUD, so the HUD's panels dim the words as they dim the board.
+    GUIScreen& screen = ScreenRoot(name, GUIScreenType::Tutorial, 5);
     // Only words: the board below keeps every touch.
     screen.ScreenIsInteractable = false;
     engine::SceneObject& root = screen.Object();

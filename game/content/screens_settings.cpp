@@ -57,7 +57,7 @@ void BuildRestartConfirm(engine::SceneObject& root, GameplayScreen& hud, const L
     engine::SceneObject& card = Card(panel, {0, 0}, {900, 640}, look.card);
     AddText(At(card, "Title", kMiddle, {0, 200}, {800, 100}).Object(), "RESTART?", 66, look.text, true);
     AddText(At(card, "Question", kMiddle, {0, 50}, {800, 160}).Object(),
-            "Everything since the last save\nwill be lost.", 46, look.softText);
+            "Start a fresh board?\nYour score on this one is lost.", 46, look.softText);
     hud.RestartYes = &AddButton(card, "RestartYes", kMiddle, {-200, -190}, {340, 130}, "YES", 58, kRed,
                                 engine::Color::White());
     hud.RestartNo =

@@ -59,6 +59,8 @@ void GameManager::RebuildNodeDataFromSnapshot(LevelProgress& snapshot) {
     const std::int64_t highest = NodesData.back()->NodeType;
     gameplay->currentHighestNode =
         highest <= std::numeric_limits<std::int64_t>::max() / 2 ? highest * 2 : highest;
+    // The restored pieces keep their materials: the theme they belong to is the one to show.
+    currentTheme = FindThemeOfMaterial(NodesData.back()->NodeMeshMaterial);
     gameplay->currentMaterial = FindIndexOfMaterial();
     if (gameplay->currentMaterial > 12) gameplay->currentMaterial = 0;
 }
@@ -135,12 +137,31 @@ void GameManager::OnPostGameplay() {
 // --- saving -----------------------------------------------------------------------------------------------
 
 void GameManager::UpdateProgress() {
-    GameplayManager* gameplay = GameplayManager::instance();
-    if (gameplay->CurrentScore >= Progress.BestScore) Progress.BestScore = gameplay->CurrentScore;
     // Only a level in play is worth restoring: once a level has ended its table is already reset
     // (after a loss) and the next start begins the next level anyway.
-    Progress.SaveLevel(_gameState == game::GameState::Gameplay ? gameplay->currentBoard.Get() : nullptr);
+    SaveProgress(_gameState == game::GameState::Gameplay ? GameplayManager::instance()->currentBoard.Get()
+                                                         : nullptr);
+}
+
+void GameManager::SaveProgress(Board* board) {
+    GameplayManager* gameplay = GameplayManager::instance();
+    if (gameplay->CurrentScore >= Progress.BestScore) Progress.BestScore = gameplay->CurrentScore;
+    Progress.SaveLevel(board);
     PlayerProgressHelper::SavePlayerProgress(Progress);
+}
+
+void GameManager::RestartBoard() {
+    // The record is written first, as a quit writes it but without the board: the best score counts
+    // this board's score, and everything else the player has stays.
+    SaveProgress(nullptr);
+    GameplayManager* gameplay = GameplayManager::instance();
+    gameplay->CurrentScore = 0;
+    // A fresh level's table, as after a loss: the values this board reached go with it.
+    NodesData.clear();
+    gameplay->currentHighestNode = 2;
+    gameplay->currentMaterial = 0;
+    nextBigValue = 1000;
+    StartLevel();
 }
 
 void GameManager::OnQuitTimeSave() {

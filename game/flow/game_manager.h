@@ -18,6 +18,7 @@
 
 namespace game {
 
+class Board;
 class GUIScreen;
 
 class GameManager : public SingletonBehaviour<GameManager> {
@@ -45,12 +46,19 @@ public:
     void OnLevelDone(bool win);
     void OnPostGameplay();
     void UpdateProgress();
+    // Best score, the snapshot of `board` (none: no snapshot) and the save file.
+    void SaveProgress(Board* board);
+    // The HUD's restart: the record is saved without the board, then a fresh board of the same size
+    // starts with a fresh table; the player's level, best score, experience and settings stay.
+    void RestartBoard();
     void OnQuitTimeSave();
 
     // Themes.
     void SwitchMotive();
     void SetMaterialsAndSpriteForMotive();
     int FindIndexOfMaterial() const;
+    // The first theme whose piece materials hold this one; 0 when none does.
+    int FindThemeOfMaterial(const std::shared_ptr<engine::Material>& material) const;
     void ChangeBackgroundMaterial();
     void ChangeGUIScreen();
     GUIScreenType GetLoseScreen() const;

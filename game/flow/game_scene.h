@@ -16,7 +16,7 @@ int Startup();
 // each manager's creation step can already find the others.
 void BuildGameScene(engine::Scene& scene);
 
-// Builds the game scene now and again on every reload (the in-game restart).
+// Builds the game scene now and again on every reload (a script's restart).
 void InstallGameScene(engine::Scene& scene);
 
 }  // namespace game

@@ -56,6 +56,17 @@ int GameManager::FindIndexOfMaterial() const {
     return it == materials.end() ? 0 : static_cast<int>(it - materials.begin()) + 1;
 }
 
+int GameManager::FindThemeOfMaterial(const std::shared_ptr<engine::Material>& material) const {
+    if (!material) return 0;
+    const auto& themes = AssetsConfiguration::instance().themes;
+    for (size_t t = 0; t < themes.size(); ++t) {
+        const auto& materials = themes[t]->nodeMaterials;
+        if (std::find(materials.begin(), materials.end(), material) != materials.end())
+            return static_cast<int>(t);
+    }
+    return 0;
+}
+
 void GameManager::ChangeBackgroundMaterial() {
     SetBackground(CurrentTheme(currentTheme));
     ChangeGUIScreen();

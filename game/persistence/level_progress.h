@@ -24,6 +24,11 @@ struct LevelProgress {
     // The size a snapshot is restored on: its own size when it names 3 or 4 columns, else (older
     // files) the configured board size.
     Vector2Int GetSavedBoardSize() const;
+    // Every field at its default: what a file's `{}` says, the same as null (no snapshot).
+    bool IsEmpty() const {
+        return LevelSize == 0 && Nodes.empty() && ExtraMoves == 0 && CurrentScore == 0 && NodesData.empty() &&
+               PossibleNodes.empty() && MonitoredNumbers.empty();
+    }
 };
 
 }  // namespace game

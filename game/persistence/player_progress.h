@@ -45,7 +45,7 @@ struct PlayerProgress {
     void FillData();
     void AddCoins(int n) { coins += n; }
     void SpendCoins(int c) { coins = coins - c > 0 ? coins - c : 0; }
-    // Snapshots the board of the running level; no board clears levelSaved and keeps the old snapshot.
+    // Snapshots the board of the running level; no board clears levelSaved and drops the snapshot.
     void SaveLevel(Board* board);
 };
 

@@ -320,10 +320,13 @@ PlayerProgress ReadPlayerProgressObject(const json& object) {
     r.Bool("antiResurection", p.antiResurection);
     r.Bool("levelSaved", p.levelSaved);
     if (const json* v = r.Get("levelProgress")) {
-        if (v->is_object())
-            p.levelProgress = ReadLevelProgress(*v, "levelProgress");
-        else if (!v->is_null())
+        if (v->is_object()) {
+            // An object of defaults and null both say "no snapshot".
+            LevelProgress snapshot = ReadLevelProgress(*v, "levelProgress");
+            if (!snapshot.IsEmpty()) p.levelProgress = std::move(snapshot);
+        } else if (!v->is_null()) {
             r.WrongType("levelProgress");
+        }
     }
     r.Int32("BestScore", p.BestScore);
     r.Bool("showNewBestScoreOnce", p.showNewBestScoreOnce);

@@ -22,7 +22,10 @@ std::int64_t SavedValue(const BoardSlot* slot) {
 
 void PlayerProgress::SaveLevel(Board* board) {
     if (!board) {
+        // No board in play (the level has ended): an older snapshot would rebuild the finished
+        // level's table at the next start-up instead of the next level's fresh one.
         levelSaved = false;
+        levelProgress.reset();
         return;
     }
     levelSaved = true;

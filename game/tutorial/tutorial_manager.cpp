@@ -1,5 +1,7 @@
 #include "game/tutorial/tutorial_manager.h"
 
+#include <cmath>
+
 #include "engine/events/event_bus.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/world/sprite_renderer.h"
@@ -80,8 +82,9 @@ void TutorialManager::StartHandAnim() {
         from = SlotOf(*board, 1, 4);
         to = SlotOf(*board, 1, 0);
     } else if (board && tutorialStep == 1) {
+        // Along the bottom row, the row the tutorial's words and its board ask for.
         from = SlotOf(*board, 3, 0);
-        to = SlotOf(*board, 0, 1);
+        to = SlotOf(*board, 0, 0);
     }
     if (tutorialStep != 0 && tutorialStep != 1) {
         if (hand) hand->SetActive(false);
@@ -158,14 +161,22 @@ TutorialManager& TutorialManager::Create(engine::SceneObject& parent) {
     auto& manager = object.AddComponent<TutorialManager>();
     manager.TutorialTexts = {"Drag the piece down its column", "Now drag it along its row"};
     engine::SceneObject& hand = object.CreateChild("Hand");
-    // In front of the pieces, whatever drawing order they have reached.
-    hand.GetTransform().localPosition = {0, 0, -1};
+    // On the pieces' faces: its drawing order already puts it in front of them, and a hand nearer the
+    // camera would show away from the slot it points at.
+    hand.GetTransform().localPosition = {0, 0, -0.1f};
     engine::SceneObject& picture = hand.CreateChild("Picture");
-    // The fingertip sits on the piece's lower right, not under the hand's pivot.
-    picture.GetTransform().localPosition = {-0.13f, -0.3f, 0};
+    // Turned to point down onto the piece, with the fingertip on the hand's pivot so the press scales
+    // the hand about the point it touches. In the picture the fingertip lies 0.2 of its side left of
+    // the centre and 0.45 up.
+    constexpr float kSide = 1.1f;
+    const float turn = kHandTurn * engine::kPi / 180;
+    const engine::Vec2 tip{-0.2f * kSide, 0.45f * kSide};
+    picture.GetTransform().localPosition = {-(tip.x * std::cos(turn) - tip.y * std::sin(turn)),
+                                            -(tip.x * std::sin(turn) + tip.y * std::cos(turn)), 0};
+    picture.GetTransform().localRotationZ = kHandTurn;
     auto& sprite = picture.AddComponent<engine::SpriteRenderer>();
     sprite.sprite = kHandSprite;
-    sprite.size = {1.1f, 1.1f};
+    sprite.size = {kSide, kSide};
     sprite.sortingOrder = 40000;
     hand.SetActive(false);
     manager.HandHolder = &hand;

@@ -49,8 +49,12 @@ public:
         StartHandAnim();
     }
 
-    // The hand's offset from the slot it points at.
-    static constexpr engine::Vec2 kHandOffset{0.7f, -0.4f};
+    // Where the fingertip touches, from the centre of the slot it points at. The hand points down
+    // onto the piece and its palm lies over the piece above, so it stays on the board even on the
+    // bottom row (a hand from below would cover the score under the board).
+    static constexpr engine::Vec2 kHandOffset{0.32f, -0.28f};
+    // The hand's turn from upright, degrees.
+    static constexpr float kHandTurn = 150;
     // A tutorial manager with its hand under parent (the hand starts hidden).
     static TutorialManager& Create(engine::SceneObject& parent);
 

@@ -6,6 +6,7 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/flow/message.h"
+#include "game/gameplay/gameplay_manager.h"
 #include "game/ui/ui_place.h"
 
 namespace game {
@@ -16,6 +17,10 @@ void ExtraMoves::RemapRefs(const engine::RefRemap& remap) {
     remap(HolderTR);
     remap(ExtraMoveCornerTR);
     remap(ExtraMoveCenterTR);
+}
+
+void ExtraMoves::Awake() {
+    OnPlayerLifesChanged(GameplayManager::instance()->playerLifes, false);
 }
 
 void ExtraMoves::OnEnable() {

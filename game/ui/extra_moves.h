@@ -26,6 +26,9 @@ public:
     engine::tween::Sequence seq;
 
     void RemapRefs(const engine::RefRemap& remap) override;
+    // Shows the lives of the level in play at once: a HUD that replaces another at a theme switch
+    // hears no "OnPlayerLifesChanged" until the next fruitless move.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -107,7 +107,8 @@ void GameplayScreen::HideRestartConfirm() {
 }
 
 void GameplayScreen::RestartGame() {
-    if (engine::Scene* scene = GetScene()) scene->Reload();
+    HideRestartConfirm();
+    GameManager::instance()->RestartBoard();
 }
 
 }  // namespace game

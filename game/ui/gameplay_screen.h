@@ -16,7 +16,7 @@ class GUIScreen;
 class GameplayScreen : public engine::Behaviour<GameplayScreen> {
 public:
     engine::Ref<engine::Button> RestartButton;
-    // A restart drops everything since the last save, so the button asks first.
+    // A restart drops the board in play and its score, so the button asks first.
     engine::Ref<engine::SceneObject> RestartConfirmPanelGO;
     engine::Ref<engine::Button> RestartYes;
     engine::Ref<engine::Button> RestartNo;
@@ -48,7 +48,7 @@ public:
     // The restart button: the question, or the restart itself when the screen has no question.
     void OnRestartButton();
     void HideRestartConfirm();
-    // Reloads the scene; start-up reads the save file again.
+    // A fresh board of the same size; the player's record is saved first and kept.
     void RestartGame();
 
 private:

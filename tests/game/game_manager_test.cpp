@@ -284,8 +284,10 @@ TEST_F(GameManagerTest, APauseAfterALossKeepsNoSnapshotToRestore) {
     Frames(1);
     scene.ApplicationPause(true);
     EXPECT_FALSE(gm->Progress.levelSaved);
-    EXPECT_EQ(gm->Progress.levelProgress->ExtraMoves, 2) << "the lost board is not snapshotted";
+    EXPECT_FALSE(gm->Progress.levelProgress)
+        << "neither the lost board nor the older snapshot: start-up would rebuild that one's table";
     EXPECT_FALSE(SavedRecord().levelSaved);
+    EXPECT_FALSE(SavedRecord().levelProgress);
 }
 
 TEST_F(GameManagerTest, ADuplicateGameManagerRemovesItsOwnObject) {

@@ -258,6 +258,28 @@ TEST_F(SaveFileTest, WrongTypedFieldsReadAsDefaultsAndTheRestIsKept) {
     EXPECT_FALSE(std::filesystem::exists(data / "vexpp.bad")) << "a readable record is not set aside";
 }
 
+TEST_F(SaveFileTest, NoSnapshotReadsAlikeAsNullAsAnObjectOfDefaultsAndAsNoKey) {
+    const char* forms[] = {
+        R"("levelProgress":null,)",
+        R"("levelProgress":{},)",
+        R"("levelProgress":{"LevelSize":0,"Nodes":[],"ExtraMoves":0,"CurrentScore":0,"NodesData":[],)"
+        R"("PossibleNodes":[],"MonitoredNumbers":[]},)",
+        "",
+    };
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        const std::string text =
+            std::string(R"({"Level":5,"tutorialDone":true,"levelSaved":true,)") + form + R"("BestScore":40})";
+        const auto read = PlayerProgressHelper::FromJsonText(text);
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(read->levelProgress);
+        EXPECT_EQ(read->BestScore, 40);
+    }
+    const auto kept = PlayerProgressHelper::FromJsonText(R"({"levelProgress":{"ExtraMoves":-1}})");
+    ASSERT_TRUE(kept && kept->levelProgress) << "one field away from its default is a snapshot";
+    EXPECT_EQ(kept->levelProgress->ExtraMoves, -1);
+}
+
 TEST_F(SaveFileTest, FailedWriteLeavesThePreviousRecordWhole) {
     PlayerProgress first;
     first.BestScore = 100;

@@ -145,15 +145,20 @@ TEST_F(ScreenManagerTest, AScreenClosedDirectlyLeavesTheListWhenDestroyed) {
     MakeTemplate("UITest_Screen", "a");
     List({{GUIScreenType::Example, {"UITest_Screen"}}});
     GUIScreen* screen = gui->GetGUIScreen(GUIScreenType::Example, true, true);
+    // By reference, not by address: the allocator may hand the next screen the old one's memory.
+    const engine::Ref<GUIScreen> first = screen;
     Seconds(0.4);
     screen->ClosePopup();
     EXPECT_EQ(gui->AllOpenedUIScreens.size(), 1u) << "listed while it fades";
     Seconds(0.3);
     Frames(1);
     EXPECT_TRUE(gui->AllOpenedUIScreens.empty());
+    EXPECT_FALSE(first) << "the faded screen is destroyed";
     GUIScreen* again = gui->GetGUIScreen(GUIScreenType::Example, true, true);
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, screen);
+    const engine::Ref<GUIScreen> second = again;
+    EXPECT_TRUE(second) << "a new screen, not the destroyed one";
+    EXPECT_FALSE(first);
     EXPECT_TRUE(again->IsAlive());
     EXPECT_EQ(journal.back(), "a pre-open");
 }

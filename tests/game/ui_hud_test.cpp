@@ -1,5 +1,5 @@
 // The in-game HUD: where the score and the experience grow, the combo text, the new-best banner, the
-// level-up and the 4x4 unlock, the tutorial win, the theme switch, restart, and the extra moves.
+// level-up and the 4x4 unlock, the tutorial win, the theme switch and the extra moves.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -223,12 +223,17 @@ TEST_F(HudTest, AtAThemeSwitchOnlyTheNewHudCountsAndItStartsFromTheRecord) {
     EXPECT_EQ(gui->AllOpenedUIScreens.size(), 1u);
 }
 
-TEST_F(HudTest, RestartReloadsTheSceneOnceConfirmed) {
-    Seconds(0.4);
-    EXPECT_TRUE(Click(Hud(), "RestartButton"));
-    Seconds(0.25);
-    EXPECT_TRUE(Click(Hud(), "RestartYes"));
-    EXPECT_TRUE(scene.ReloadPending());
+TEST_F(HudTest, AHudThatReplacesAnotherShowsTheMovesLeftAtOnce) {
+    struct Case {
+        int lives;
+        const char* shown;
+    };
+    for (const Case c : {Case{1, "1"}, Case{0, "0"}, Case{-1, "0"}}) {
+        SCOPED_TRACE(c.lives);
+        gameplay->playerLifes = c.lives;
+        gm->ChangeGUIScreen();
+        EXPECT_EQ(TextOf("Count"), c.shown) << "before any move";
+    }
 }
 
 TEST_F(HudTest, TheExtraMovesCompleteARunningAnimationBeforeTheNext) {

@@ -130,19 +130,22 @@ TEST_F(SettingsTest, ThePanelsCoverTheHudBelowThem) {
     EXPECT_FALSE(Tap("SettingsButton"));
 }
 
-TEST_F(SettingsTest, RestartAsksFirstAndOnlyYesReloads) {
+TEST_F(SettingsTest, RestartAsksFirstAndOnlyYesStartsANewBoard) {
+    ASSERT_EQ(gm->GameState(), GameState::Gameplay);
     ASSERT_TRUE(Tap("RestartButton"));
     EXPECT_TRUE(Shown("RestartConfirmPanel"));
-    EXPECT_FALSE(scene.ReloadPending());
+    EXPECT_EQ(gm->GameState(), GameState::Gameplay);
 
     ASSERT_TRUE(Tap("RestartNo"));
     EXPECT_FALSE(Shown("RestartConfirmPanel"));
     Frames(2);
-    EXPECT_FALSE(scene.ReloadPending());
+    EXPECT_EQ(gm->GameState(), GameState::Gameplay);
 
     ASSERT_TRUE(Tap("RestartButton"));
     ASSERT_TRUE(Tap("RestartYes"));
-    EXPECT_TRUE(scene.ReloadPending());
+    EXPECT_EQ(gm->GameState(), GameState::PreGameplay) << "a new level is being built";
+    EXPECT_FALSE(Shown("RestartConfirmPanel"));
+    EXPECT_FALSE(scene.ReloadPending());
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// The tutorial: where the hand starts and ends on each step, the step counter, the words on the
-// tutorial screen, a lost tutorial level restarting its step, unlocking the pieces, and the manager
-// staying out of the way once the tutorial is over.
+// The tutorial: where the hand starts and ends on each step (and that it stays off the score under
+// the board), the step counter, the words on the tutorial screen and their dimming under the HUD's
+// panels, a lost tutorial level restarting its step, unlocking the pieces, and the manager staying
+// out of the way once the tutorial is over.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/platform/draw_list.h"
+#include "engine/platform/frame_drawing.h"
 #include "engine/ui/ui_tweens.h"
 #include "engine/world/layers.h"
+#include "engine/world/sprite_renderer.h"
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
@@ -16,6 +21,10 @@
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/tutorial_screen.h"
 #include "ui_fixture.h"
+
+#ifdef MERGELINE_HAVE_SDL
+#include "engine/platform/sdl/picture.h"
+#endif
 
 using namespace game;
 
@@ -59,7 +68,7 @@ TEST_F(TutorialTest, EachStepsHandRunsFromItsStartSlotToItsEndSlotAndLoops) {
     };
     const Case cases[] = {
         {0, Pointing(1, 4), Pointing(1, 0), 2.3},
-        {1, Pointing(3, 0), Pointing(0, 1), 1.8},
+        {1, Pointing(3, 0), Pointing(0, 0), 1.8},  // along the bottom row, as its words say
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -78,6 +87,54 @@ TEST_F(TutorialTest, EachStepsHandRunsFromItsStartSlotToItsEndSlotAndLoops) {
         ExpectNear(HandAt(), c.from);
     }
 }
+
+TEST_F(TutorialTest, TheHandStaysAboveTheBoardsLowerEdgeOverTheScore) {
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        Board& board = NewBoard(level);
+        const engine::SpriteRenderer* frame = board.BoardFrameSR.Get();
+        ASSERT_NE(frame, nullptr);
+        const float lowerEdge = frame->GetTransform().Position().y - frame->size.y / 2;
+        engine::SceneObject* picture = tutorial->HandHolder->FindChild("Picture");
+        ASSERT_NE(picture, nullptr);
+        const auto* sprite = picture->GetComponent<engine::SpriteRenderer>();
+        // The lowest corner of the hand's picture, turned as it is drawn.
+        auto lowest = [&] {
+            const engine::Transform& t = picture->GetTransform();
+            const float turn = t.RotationZ() * engine::kPi / 180;
+            const float half = sprite->size.x * t.LossyScale().x / 2;
+            return t.Position().y - half * (std::fabs(std::cos(turn)) + std::fabs(std::sin(turn)));
+        };
+        EXPECT_GT(lowest(), lowerEdge) << "at the start";
+        Seconds(1.3);  // pressed, moved and lifted at the end slot
+        EXPECT_GT(lowest(), lowerEdge) << "at the end";
+        board.Object().Destroy();
+        Frames(1);
+    }
+}
+
+#ifdef MERGELINE_HAVE_SDL
+TEST_F(TutorialTest, ThePanelsOfTheHudDimTheTutorialsWordsAsTheyDimTheRest) {
+    constexpr int kWidth = 540, kHeight = 960;
+    ASSERT_NE(gui->GetGUIScreen(GUIScreenType::Tutorial, true, true), nullptr);
+    NewBoard(0);
+    Seconds(0.5);
+    // A point of the words' bar clear of its text, at the bottom of the screen.
+    auto bar = [&] {
+        engine::DrawList list;
+        engine::BuildFrameDrawList(scene, list);
+        return engine::Picture::Render(list, kWidth, kHeight, engine::FrameClearColor(scene)).At(45, 800);
+    };
+    const engine::Color plain = bar();
+    ASSERT_TRUE(Click(Hud(), "SettingsButton"));
+    Seconds(0.1);
+    ASSERT_TRUE(Part(Hud(), "SettingsPanel")->ActiveInHierarchy());
+    const engine::Color dimmed = bar();
+    const float change =
+        std::fabs(plain.r - dimmed.r) + std::fabs(plain.g - dimmed.g) + std::fabs(plain.b - dimmed.b);
+    EXPECT_GT(change, 0.05f) << "under the veil";
+}
+#endif
 
 TEST_F(TutorialTest, ABoardAfterTheTutorialLeavesEverythingAsItWas) {
     NewBoard(0);
