@@ -92,15 +92,19 @@ TEST_F(ThemeColours, EveryNumeralStandsOutFromItsTile) {
 TEST_F(ThemeColours, NeighbouringValuesStayApartForEveryEye) {
     for (const auto& theme : Themes()) {
         const auto& materials = theme->nodeMaterials;
+        double worst = 1e9;
         // Values take the materials in turn, and a longer table starts the list again: the last and
         // the first are neighbours too.
         for (size_t i = 0; i < materials.size() && materials.size() > 1; ++i) {
             const engine::Color a = materials[i]->color, b = materials[(i + 1) % materials.size()]->color;
-            for (const Eye& eye : kEyes)
-                EXPECT_GE(DeltaE(a, b, eye.seen), kMinNeighbourDistance)
-                    << theme->name << " materials " << i << " and " << (i + 1) % materials.size() << ", "
-                    << eye.name;
+            for (const Eye& eye : kEyes) {
+                const double distance = DeltaE(a, b, eye.seen);
+                EXPECT_GE(distance, kMinNeighbourDistance) << theme->name << " materials " << i << " and "
+                                                           << (i + 1) % materials.size() << ", " << eye.name;
+                worst = std::min(worst, distance);
+            }
         }
+        RecordProperty(theme->name + "_closest_neighbours", std::to_string(worst));
     }
 }
 
