@@ -11,6 +11,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/vec.h"
 #include "engine/world/sprite_renderer.h"
+#include "game/board/merge_moves.h"
 #include "game/board/node_data.h"
 #include "game/flow/move_direction.h"
 #include "game/flow/vector2_int.h"
@@ -85,6 +86,16 @@ public:
 private:
     void CreateHelperSlots();
     void SeedSpawnPool();
+    // The value the spawn rule gives a slot whose neighbours show `excluded`; 0 when every value is
+    // excluded and the fallback bag must decide.
+    std::int64_t NotMergableValue(const std::vector<std::int64_t>& excluded,
+                                  std::vector<std::int64_t>& possibleNodes, std::int64_t nodeToSpawn) const;
+    std::int64_t NextFallbackValue();
+    bool HasNoPieces() const;
+    // The values of a first fill of an empty board, slot by slot in fill order; dealt again until
+    // some drag makes a merge that counts.
+    ValueGrid DealFreshBoard(std::vector<std::int64_t>& values);
+    ValueGrid DealValues(std::vector<std::int64_t>& values);
     // A new piece in the slot by the spawn rule, marked as the slot's taken piece.
     Node* SpawnInto(BoardSlot* slot, std::vector<std::int64_t>& possibleNodes, std::int64_t nodeToSpawn);
     void Climb(int x, int fromRow, std::vector<std::int64_t>& possibleNodes, std::int64_t nodeToSpawn);

@@ -21,6 +21,9 @@
 namespace game {
 
 namespace {
+// A pair may merge (with groups of two configured) but only three or more count as a merge.
+constexpr int kSmallestCountedGroup = 3;
+
 bool Contains(const std::vector<std::int64_t>& list, std::int64_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -83,9 +86,20 @@ void Board::FillBoard_DataOnly_Random(bool useHighNodeProtection) {
                 values.pop_back();
             }
         }
-        for (int x = 0; x < ColumnCount(); ++x)
-            for (int y = 0; y < RowCount(x); ++y)
-                if (BoardSlot* slot = SlotAt(x, y); slot && !slot->CurrentNode) SpawnInto(slot, values, 0);
+        if (HasNoPieces()) {
+            const ValueGrid dealt = DealFreshBoard(values);
+            for (int x = 0; x < ColumnCount(); ++x)
+                for (int y = 0; y < RowCount(x); ++y)
+                    if (BoardSlot* slot = SlotAt(x, y)) {
+                        slot->CurrentNode = CreateNode(slot, dealt[x][y]);
+                        slot->IsTaken = true;
+                    }
+        } else {
+            for (int x = 0; x < ColumnCount(); ++x)
+                for (int y = 0; y < RowCount(x); ++y)
+                    if (BoardSlot* slot = SlotAt(x, y); slot && !slot->CurrentNode)
+                        SpawnInto(slot, values, 0);
+        }
         gameplay.fillingDuringGameplay = true;
     }
 
@@ -118,6 +132,63 @@ void Board::FillBoard_DataOnly_FromSave() {
     engine::Bus().Broadcast(Message::OnBoardReady);
 }
 
+bool Board::HasNoPieces() const {
+    for (int x = 0; x < ColumnCount(); ++x)
+        for (int y = 0; y < RowCount(x); ++y)
+            if (BoardSlot* slot = SlotAt(x, y); slot && slot->CurrentNode) return false;
+    return true;
+}
+
+ValueGrid Board::DealValues(std::vector<std::int64_t>& values) {
+    ValueGrid dealt(static_cast<size_t>(ColumnCount()));
+    for (int x = 0; x < ColumnCount(); ++x) dealt[x].assign(static_cast<size_t>(RowCount(x)), 0);
+    auto at = [&dealt](Vector2Int c) -> std::int64_t {
+        if (c.x < 0 || c.x >= static_cast<int>(dealt.size())) return 0;
+        const auto& column = dealt[static_cast<size_t>(c.x)];
+        return c.y >= 0 && c.y < static_cast<int>(column.size()) ? column[static_cast<size_t>(c.y)] : 0;
+    };
+    // The same draws, in the same order, as making the pieces one by one: a neighbour counts once dealt.
+    for (int x = 0; x < ColumnCount(); ++x)
+        for (int y = 0; y < RowCount(x); ++y) {
+            BoardSlot* slot = SlotAt(x, y);
+            if (!slot) continue;
+            std::vector<std::int64_t> excluded;
+            for (const auto& neighbour : slot->AllNeightbours)
+                if (BoardSlot* other = neighbour.Get())
+                    if (const std::int64_t value = at(other->BoardCoord); value != 0)
+                        excluded.push_back(value);
+            const std::int64_t value = NotMergableValue(excluded, values, 0);
+            dealt[x][y] = value != 0 ? value : NextFallbackValue();
+        }
+    return dealt;
+}
+
+ValueGrid Board::DealFreshBoard(std::vector<std::int64_t>& values) {
+    // A deal whose equal values sit only on diagonals would cost the first move an extra move.
+    constexpr int kMaxDeals = 100;
+    const int counted = std::max(kSmallestCountedGroup, GameplayConfiguration::instance().NeightboursToMerge);
+    ValueGrid dealt = DealValues(values);
+    for (int deal = 1; !AnyDragMakesMerge(dealt, counted); ++deal) {
+        if (deal == kMaxDeals) {
+            engine::Log::Line("Board: " + std::to_string(kMaxDeals) +
+                              " deals in a row offer no drag that merges; the last one stays");
+            break;
+        }
+        dealt = DealValues(values);
+    }
+    return dealt;
+}
+
+std::int64_t Board::NotMergableValue(const std::vector<std::int64_t>& excluded,
+                                     std::vector<std::int64_t>& possibleNodes,
+                                     std::int64_t nodeToSpawn) const {
+    CollectionsExtensions::Shuffle(possibleNodes);
+    if (nodeToSpawn != 0 && !Contains(excluded, nodeToSpawn)) return nodeToSpawn;
+    for (std::int64_t value : possibleNodes)
+        if (!Contains(excluded, value)) return value;
+    return 0;
+}
+
 Node* Board::CreateNotMergableNode(BoardSlot* _boardSlot, std::vector<std::int64_t>& possibleNodes,
                                    std::int64_t nodeToSpawn) {
     std::vector<std::int64_t> excluded;
@@ -125,11 +196,8 @@ Node* Board::CreateNotMergableNode(BoardSlot* _boardSlot, std::vector<std::int64
         if (BoardSlot* slot = neighbour.Get())
             if (Node* node = slot->CurrentNode.Get(); node && node->NodeData)
                 excluded.push_back(node->NodeData->NodeType);
-    CollectionsExtensions::Shuffle(possibleNodes);
-    if (nodeToSpawn != 0 && !Contains(excluded, nodeToSpawn)) return CreateNode(_boardSlot, nodeToSpawn);
-    for (std::int64_t value : possibleNodes)
-        if (!Contains(excluded, value)) return CreateNode(_boardSlot, value);
-    return CreateRandomNode(_boardSlot);
+    const std::int64_t value = NotMergableValue(excluded, possibleNodes, nodeToSpawn);
+    return value != 0 ? CreateNode(_boardSlot, value) : CreateRandomNode(_boardSlot);
 }
 
 Node* Board::CreateNode(BoardSlot* _boardSlot, std::int64_t nt) {
@@ -153,6 +221,10 @@ Node* Board::CreateNode(BoardSlot* _boardSlot, std::int64_t nt) {
 
 Node* Board::CreateRandomNode(BoardSlot* _boardSlot) {
     engine::Bus().Broadcast(Message::LockInput, true);
+    return CreateNode(_boardSlot, NextFallbackValue());
+}
+
+std::int64_t Board::NextFallbackValue() {
     ++loopIndex;
     std::int64_t value = 0;
     if (!loopedRandomizedNodeTypes.empty()) {
@@ -162,7 +234,7 @@ Node* Board::CreateRandomNode(BoardSlot* _boardSlot) {
         const auto& table = GameManager::instance()->NodesData;
         if (!table.empty() && table.front()) value = table.front()->NodeType;
     }
-    return CreateNode(_boardSlot, value);
+    return value;
 }
 
 int Board::CountHowManyMonitoredNodes(std::int64_t nodeType) const {

@@ -5,6 +5,7 @@
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/theme_so.h"
 
 namespace game {
 
@@ -32,6 +33,7 @@ void Board::ChangeThemeOnBoard() {
                     node->NodeData->TrailMaterial = entry->NodeMeshMaterial;
             if (auto* label = node->NodeText.Get()) {
                 label->font = entry->FontAsset;
+                label->color = PieceNumeralColor(entry->NodeMeshMaterial.get());
                 if (node->NodeData) node->NodeData->FontAsset = label->font;
             }
         }

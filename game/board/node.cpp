@@ -13,6 +13,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/gameplay_configuration.h"
 #include "game/flow/message.h"
+#include "game/flow/theme_so.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/gui_manager.h"
 
@@ -69,6 +70,7 @@ void Node::UpdateVisuals() {
     if (auto* label = NodeText.Get()) {
         label->text = NodeData->NodeText;
         label->fontSize = NodeData->FontSize;
+        label->color = PieceNumeralColor(NodeData->NodeMeshMaterial.get());
     }
     if (auto* rect = NodeTextRT.Get()) rect->GetTransform().localPosition.y = NodeData->FontPosY;
     if (auto* body = BackMR.Get()) body->material = NodeData->NodeMeshMaterial;

@@ -311,6 +311,25 @@ void ConfigReader::MaterialList(const char* key, std::vector<std::shared_ptr<eng
     out = std::move(materials);
 }
 
+void ConfigReader::ColorList(const char* key, std::vector<std::optional<engine::Color>>& out) {
+    const json* v = Raw(key);
+    if (!v) return;
+    if (!v->is_array()) Fail(key, "expected a list of colours \"#RRGGBB\", found " + v->dump());
+    std::vector<std::optional<engine::Color>> colors;
+    for (size_t i = 0; i < v->size(); ++i) {
+        const json& e = (*v)[i];
+        std::optional<engine::Color> color;
+        if (!e.is_null()) {
+            color = e.is_string() ? ParseHexColor(e.get<std::string>()) : std::nullopt;
+            if (!color)
+                Fail(Indexed(key, i),
+                     "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\" or null, found " + e.dump());
+        }
+        colors.push_back(color);
+    }
+    out = std::move(colors);
+}
+
 void ConfigReader::Font(const char* key, std::shared_ptr<engine::FontAsset>& out) {
     const json* v = Raw(key);
     if (!v) return;

@@ -57,6 +57,8 @@ public:
     void Material(const char* key, std::shared_ptr<engine::Material>& out);
     void MaterialList(const char* key, std::vector<std::shared_ptr<engine::Material>>& out,
                       size_t minCount = 0);
+    // A list of colours "#RRGGBB" or "#RRGGBBAA"; null entries stay unset (the reader's default).
+    void ColorList(const char* key, std::vector<std::optional<engine::Color>>& out);
     // {"name": ..., "fileName": "DejaVuSans-Bold.ttf", "bold": true}, registered in the font library.
     void Font(const char* key, std::shared_ptr<engine::FontAsset>& out);
 

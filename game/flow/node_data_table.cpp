@@ -51,7 +51,13 @@ std::shared_ptr<NodeData> GameManager::AddNodeData() {
         static_cast<int>(themes[static_cast<size_t>(currentTheme)]->nodeMaterials.size())) {
         currentTheme = (currentTheme + 1) % static_cast<int>(themes.size());
         SwitchMotive();
-        gameplay->currentMaterial = 0;
+        // The switch gave the table the new theme's materials from its first one. When the theme has
+        // more materials than the table has values, the new value takes the next free one, so no two
+        // values share a colour; restarting at the first would give it the colour of 2.
+        size_t records = 0;
+        for (const auto& existing : NodesData) records += existing ? 1 : 0;
+        const size_t count = themes[static_cast<size_t>(currentTheme)]->nodeMaterials.size();
+        gameplay->currentMaterial = records < count ? static_cast<int>(records) : 0;
     }
     if (record->NodeType > nextBigValue) {
         if (const char* label = MilestoneLabel(nextBigValue))

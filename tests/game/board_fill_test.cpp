@@ -8,6 +8,7 @@
 
 #include "board_fixture.h"
 #include "game/board/collections_extensions.h"
+#include "game/board/merge_moves.h"
 #include "game/flow/message.h"
 
 using namespace game;
@@ -59,6 +60,44 @@ TEST_F(BoardFill, NewBoardNeverShowsTwoEqualNeighbours) {
         }
 }
 
+// A fresh deal always offers a drag that makes a counted merge (the default group of three), so the
+// first move need not cost an extra move. Dealt through the game's own path, 1,000 seeds a size.
+TEST_F(BoardFill, EveryFreshDealOffersAMergingDrag) {
+    Build();
+    const int counted = std::max(3, GameplayConfiguration::instance().NeightboursToMerge);
+    for (int size : {3, 4}) {
+        int dead = 0;
+        for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
+            engine::Random::Seed(seed);
+            gameplay->fillingDuringGameplay = false;
+            Board& board = NewBoard({size, size});
+            board.FillBoardInstant();
+            const Grid values = Values(board);
+            EXPECT_FALSE(HasEqualNeighbours(values)) << size << "x" << size << " seed " << seed;
+            if (!AnyDragMakesMerge(values, counted)) ++dead;
+            Drop(board);
+            Frames(1);
+        }
+        EXPECT_EQ(dead, 0) << size << "x" << size << ": fresh deals without a merging drag";
+    }
+}
+
+TEST_F(BoardFill, ADealThatCanNeverMergeStopsAfterItsBoundWithOneLine) {
+    Build();
+    // One column of three, three values, no two equal neighbours: never three equal pieces.
+    Board& board = NewBoard({1, 3});
+    board.NumberOfNodeTypes = 3;
+    board.CreateNodeTypeRandomList();
+    engine::Log::BeginCapture();
+    board.FillBoardInstant();
+    const auto log = engine::Log::EndCapture();
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "Board: 100 deals in a row offer no drag that merges; the last one stays"),
+              1);
+    EXPECT_FALSE(HasEqualNeighbours(Values(board)));
+    EXPECT_EQ(board.Object().GetComponentsInChildren<Node>().size(), 3u) << "one deal's pieces, made once";
+}
+
 TEST_F(BoardFill, AnnouncementsOfANewAndOfAResumedLevel) {
     Build();
     Frames(2);
@@ -68,7 +107,8 @@ TEST_F(BoardFill, AnnouncementsOfANewAndOfAResumedLevel) {
     std::vector<std::string> expected{"OnLockInput true", "OnDisableInput"};
     for (int i = 0; i < 9; ++i) expected.push_back("OnLockInput true");
     // The first announcement starts the whole-board check (its lock); the second finds it waiting.
-    expected.insert(expected.end(), {"OnBoardReady", "OnLockInput true", "OnBoardReadyForInput", "OnBoardReady"});
+    expected.insert(expected.end(),
+                    {"OnBoardReady", "OnLockInput true", "OnBoardReadyForInput", "OnBoardReady"});
     EXPECT_EQ(broadcasts, expected);
 
     gm->Progress.levelProgress = LevelProgress{};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board_fixture.h"
@@ -137,12 +138,13 @@ protected:
         const auto& shipped = assets->themes;
         auto first = std::make_shared<ThemeSO>(*shipped[0]);
         auto second = std::make_shared<ThemeSO>(*shipped[1]);
-        first->nodeMaterials.resize(3);
-        second->nodeMaterials.resize(2);
+        first->nodeMaterials.resize(MaterialCounts().first);
+        second->nodeMaterials.resize(MaterialCounts().second);
         assets->themes = {first, second};
         themes = assets->themes;
         AssetsConfiguration::SetInstance(std::move(assets));
     }
+    virtual std::pair<size_t, size_t> MaterialCounts() const { return {3, 2}; }
     const std::shared_ptr<engine::Material>& Mat(int theme, int index) const {
         return themes[theme]->nodeMaterials[index];
     }
@@ -183,6 +185,27 @@ TEST_F(ThemeSwitch, ValueAfterTheLastMaterialSwitchesAndTheLongerTableReusesMate
             EXPECT_EQ(piece->BackMR->material, gm->GetNodeData(piece->Value())->NodeMeshMaterial);
             EXPECT_EQ(piece->NodeText->font, themes[0]->fontMaterial);
         }
+}
+
+// A switch into a theme with more materials than the table has values: three, then six.
+class ThemeSwitchIntoALongerTheme : public ThemeSwitch {
+protected:
+    std::pair<size_t, size_t> MaterialCounts() const override { return {3, 6}; }
+};
+
+TEST_F(ThemeSwitchIntoALongerTheme, TheNewValueTakesTheNextFreeMaterialSoNoTwoValuesShareOne) {
+    Build();
+    // 16 opened theme 1: 2, 4, 8 were re-coloured from its first material, 16 took the one after them.
+    EXPECT_EQ(gm->currentTheme, 1);
+    EXPECT_EQ(TableMaterials(), (std::vector{Mat(1, 0), Mat(1, 1), Mat(1, 2), Mat(1, 3), Mat(1, 4)}));
+    GrowTableTo(64);
+    EXPECT_EQ(gm->NodesData.back()->NodeMeshMaterial, Mat(1, 5));
+    EXPECT_EQ(gm->currentTheme, 1) << "the theme serves values until its materials run out";
+    // 128: back to theme 0, whose three materials cannot keep seven values apart: from its first again.
+    GrowTableTo(128);
+    EXPECT_EQ(gm->currentTheme, 0);
+    EXPECT_EQ(gm->NodesData.back()->NodeMeshMaterial, Mat(0, 0));
+    EXPECT_EQ(gameplay->currentMaterial, 1);
 }
 
 TEST_F(ThemeSwitch, PiecesWithRecordsOfTheirOwnTakeTheTableLookByValue) {

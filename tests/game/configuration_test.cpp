@@ -168,6 +168,12 @@ TEST_F(ConfigurationTest, ABrokenAssetStopsStartupNamingTheFileAndTheField) {
         {"themes/Dark.json",
          R"({"type": "ThemeSO", "name": "Dark", "nodeMaterials": ["NotDefinedAnywhere"]})",
          {"Dark.json", "\"nodeMaterials[0]\"", "NotDefinedAnywhere"}},
+        {"themes/Dark.json",
+         R"({"type": "ThemeSO", "name": "Dark", "nodeMaterials": [{"name": "D1", "color": "#123456"}], "numeralColors": ["white"]})",
+         {"Dark.json", "\"numeralColors[0]\"", "white"}},
+        {"themes/Dark.json",
+         R"({"type": "ThemeSO", "name": "Dark", "nodeMaterials": [{"name": "D1", "color": "#123456"}], "numeralColors": [null, "#FFFFFF"]})",
+         {"Dark.json", "\"numeralColors\"", "2 colours for 1 node materials"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,0 +1,25 @@
+// Whether a board of values offers the player a move that merges: a drag of one piece along its row
+// or its column, by any distance, after which a group of equal pieces large enough to count touches
+// edge to edge. Used to keep a fresh deal from starting without such a move.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace game {
+
+// Columns left to right, each bottom to top; 0 = an empty cell (never part of a group).
+using ValueGrid = std::vector<std::vector<std::int64_t>>;
+
+// The board after dragging the piece at (x, y) by `cells` (negative: left or down) along a row
+// (`alongRow`) or a column: the piece lands `cells` away and every piece it passed moves one cell
+// back towards where it started. Off the board the grid is returned unchanged.
+ValueGrid AfterDrag(const ValueGrid& grid, int x, int y, bool alongRow, int cells);
+
+// The size of the largest group of equal, edge-to-edge neighbouring pieces.
+int LargestGroup(const ValueGrid& grid);
+
+// True when some drag makes a group of at least `groupSize` pieces.
+bool AnyDragMakesMerge(const ValueGrid& grid, int groupSize);
+
+}  // namespace game

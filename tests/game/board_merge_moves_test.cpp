@@ -1,0 +1,64 @@
+// The move search behind a fresh deal: what a drag does to the values, how big a group is, and
+// whether any drag at all makes a group that counts.
+#include <gtest/gtest.h>
+
+#include "game/board/merge_moves.h"
+
+using game::ValueGrid;
+
+namespace {
+
+TEST(MergeMoves, ADragRotatesThePiecesItPasses) {
+    // Columns left to right, each bottom to top.
+    const ValueGrid board{{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
+    struct Case {
+        int x, y;
+        bool alongRow;
+        int cells;
+        ValueGrid after;
+    };
+    const Case cases[] = {
+        {0, 0, true, 2, {{16, 4, 8}, {128, 32, 64}, {2, 256, 512}}},    // right across the bottom row
+        {2, 1, true, -1, {{2, 4, 8}, {16, 256, 64}, {128, 32, 512}}},   // one cell left
+        {1, 2, false, -2, {{2, 4, 8}, {64, 16, 32}, {128, 256, 512}}},  // down the middle column
+        {0, 1, false, 1, {{2, 8, 4}, {16, 32, 64}, {128, 256, 512}}},   // one cell up
+        {0, 0, true, 3, board},                                         // past the edge: no move
+        {1, 1, false, 0, board},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(game::AfterDrag(board, c.x, c.y, c.alongRow, c.cells), c.after)
+            << c.x << "," << c.y << (c.alongRow ? " row " : " column ") << c.cells;
+}
+
+TEST(MergeMoves, LargestGroupCountsEdgeToEdgeNeighboursOnly) {
+    EXPECT_EQ(game::LargestGroup({{2, 4, 2}, {4, 2, 4}, {2, 4, 2}}), 1) << "diagonals do not touch";
+    EXPECT_EQ(game::LargestGroup({{2, 2, 4}, {8, 2, 4}, {8, 8, 4}}), 3);
+    EXPECT_EQ(game::LargestGroup({{2, 2, 2}, {2, 4, 2}, {2, 2, 2}}), 8) << "a ring round one piece";
+    EXPECT_EQ(game::LargestGroup({{0, 0}, {0, 0}}), 0) << "empty cells make no group";
+}
+
+TEST(MergeMoves, AnyDragMakesMerge) {
+    struct Case {
+        ValueGrid board;
+        int groupSize;
+        bool expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{2, 4, 2}, {4, 2, 4}, {2, 4, 2}},
+         3,
+         true,
+         "a corner 2 moved between the centre 2 and the next corner"},
+        {{{2, 4, 8}, {4, 8, 2}, {8, 2, 4}}, 3, false, "equal values only on diagonals, never three"},
+        {{{2, 4, 8}, {4, 8, 2}, {8, 2, 4}}, 2, true, "any swap lines up a pair"},
+        {{{4, 16, 8, 4}, {8, 2, 16, 2}, {16, 8, 4, 16}, {2, 16, 8, 2}},
+         3,
+         true,
+         "only drags of two cells or more line up three"},
+        {{{2, 4}, {8, 16}}, 3, false, "no value twice"},
+        {{}, 3, false, "no board"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(game::AnyDragMakesMerge(c.board, c.groupSize), c.expected) << c.why;
+}
+
+}  // namespace
