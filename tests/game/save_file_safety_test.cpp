@@ -86,8 +86,7 @@ TEST_F(SaveFileSafetyTest, ASaveThatCannotBeOpenedIsNeitherKeptAsideNorWrittenOv
         engine::Log::BeginCapture();
         EXPECT_FALSE(PlayerProgressHelper::SavePlayerProgress(Record(5)));
         const auto saveLines = engine::Log::EndCapture();
-        ASSERT_EQ(saveLines.size(), 1u);
-        EXPECT_NE(saveLines[0].find("not saved"), std::string::npos) << saveLines[0];
+        EXPECT_TRUE(saveLines.empty()) << "the start said it already";
         EXPECT_EQ(PlayerProgressHelper::State().failedSaves, 1);
         EXPECT_EQ(std::filesystem::symlink_status(SaveFile()).type(), type) << "the file stays what it was";
         EXPECT_EQ(Names(), std::vector<std::string>{"vexpp"})
