@@ -137,6 +137,22 @@ TEST_F(SaveFileSafetyTest, EveryDamagedSaveIsKeptAsideAndTheNewestFiveStay) {
     EXPECT_EQ(LevelIn("vexpp"), 0) << "a fresh record replaced the last one";
 }
 
+TEST_F(SaveFileSafetyTest, ADamagedSaveThatCannotBeKeptAsideIsNotWrittenOver) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root renames in a read-only folder";
+    ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), "damaged, but maybe mendable by hand"));
+    std::filesystem::permissions(data.Path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    engine::Log::BeginCapture();
+    EXPECT_EQ(PlayerProgressHelper::ReadPlayerProgress().Level, 0);
+    const auto lines = engine::Log::EndCapture();
+    EXPECT_FALSE(PlayerProgressHelper::SavePlayerProgress(Record(2)));
+    std::filesystem::permissions(data.Path(), std::filesystem::perms::owner_all);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("could not be kept aside"), std::string::npos) << lines[0];
+    EXPECT_EQ(FileText("vexpp"), "damaged, but maybe mendable by hand");
+    EXPECT_EQ(PlayerProgressHelper::State().failedSaves, 1);
+}
+
 TEST_F(SaveFileSafetyTest, LeftoversUnderTheBadNamesNeverStopASave) {
     // A folder where the newest bad copy goes, and one where the oldest is dropped.
     std::filesystem::create_directories(data / "vexpp.bad" / "inside");
