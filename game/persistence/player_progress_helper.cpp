@@ -492,9 +492,8 @@ PlayerProgress PlayerProgressHelper::ReadPlayerProgress() {
 
 bool PlayerProgressHelper::SavePlayerProgress(const PlayerProgress& record) {
     const auto path = SaveFilePath();
+    // Said once, at start; every save it stops still counts as one that did not land.
     if (!Run().blocked.empty() && Run().blocked == path) {
-        engine::Log::Line("save file: progress not saved: " + path.string() +
-                          " could not be read at start and is not written over");
         CountFailure(Run().state.problem);
         return false;
     }

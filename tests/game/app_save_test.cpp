@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -129,12 +130,16 @@ TEST(MergelineSave, ASignalBeforeTheGameRunsStillEndsInASave) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ::kill(pid, SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A run the signal killed has no reader left on the pipe; that must fail the test, not end it.
+    void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
     const char script[] = "frames 600\n";
-    ASSERT_EQ(::write(input[1], script, sizeof script - 1), static_cast<ssize_t>(sizeof script - 1));
+    const ssize_t written = ::write(input[1], script, sizeof script - 1);
     ::close(input[1]);
+    std::signal(SIGPIPE, previous);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(written, static_cast<ssize_t>(sizeof script - 1));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const auto bytes = engine::ReadFile(data / "vexpp");
     ASSERT_TRUE(bytes);

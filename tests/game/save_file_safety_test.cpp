@@ -86,8 +86,7 @@ TEST_F(SaveFileSafetyTest, ASaveThatCannotBeOpenedIsNeitherKeptAsideNorWrittenOv
         engine::Log::BeginCapture();
         EXPECT_FALSE(PlayerProgressHelper::SavePlayerProgress(Record(5)));
         const auto saveLines = engine::Log::EndCapture();
-        ASSERT_EQ(saveLines.size(), 1u);
-        EXPECT_NE(saveLines[0].find("not saved"), std::string::npos) << saveLines[0];
+        EXPECT_TRUE(saveLines.empty()) << "the start said it already";
         EXPECT_EQ(PlayerProgressHelper::State().failedSaves, 1);
         EXPECT_EQ(std::filesystem::symlink_status(SaveFile()).type(), type) << "the file stays what it was";
         EXPECT_EQ(Names(), std::vector<std::string>{"vexpp"})
@@ -136,6 +135,22 @@ TEST_F(SaveFileSafetyTest, EveryDamagedSaveIsKeptAsideAndTheNewestFiveStay) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"vexpp", "vexpp.bad", "vexpp.bad.1", "vexpp.bad.2",
                                                  "vexpp.bad.3", "vexpp.bad.4"}));
     EXPECT_EQ(LevelIn("vexpp"), 0) << "a fresh record replaced the last one";
+}
+
+TEST_F(SaveFileSafetyTest, ADamagedSaveThatCannotBeKeptAsideIsNotWrittenOver) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root renames in a read-only folder";
+    ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), "damaged, but maybe mendable by hand"));
+    std::filesystem::permissions(data.Path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    engine::Log::BeginCapture();
+    EXPECT_EQ(PlayerProgressHelper::ReadPlayerProgress().Level, 0);
+    const auto lines = engine::Log::EndCapture();
+    EXPECT_FALSE(PlayerProgressHelper::SavePlayerProgress(Record(2)));
+    std::filesystem::permissions(data.Path(), std::filesystem::perms::owner_all);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("could not be kept aside"), std::string::npos) << lines[0];
+    EXPECT_EQ(FileText("vexpp"), "damaged, but maybe mendable by hand");
+    EXPECT_EQ(PlayerProgressHelper::State().failedSaves, 1);
 }
 
 TEST_F(SaveFileSafetyTest, LeftoversUnderTheBadNamesNeverStopASave) {
