@@ -5,7 +5,7 @@
 #include "app/session.h"
 #include "engine/platform/termination_signals.h"
 #include "engine/storage/data_directory.h"
-#include "game/flow/gameplay_configuration.h"
+#include "game/config/gameplay_configuration.h"
 
 int main(int argc, char** argv) {
     // First of all: a Ctrl-C or a SIGTERM while the configuration loads must still end in a save.

@@ -10,12 +10,12 @@
 #include "engine/platform/headless_host.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
-#include "game/flow/auto_player.h"
-#include "game/flow/event_trace.h"
-#include "game/flow/game_driver.h"
+#include "game/tools/auto_player.h"
+#include "game/tools/event_trace.h"
+#include "game/tools/game_driver.h"
 #include "game/flow/game_scene.h"
-#include "game/flow/play_script.h"
-#include "game/flow/script_player.h"
+#include "game/tools/play_script.h"
+#include "game/tools/script_player.h"
 #include "game/persistence/player_progress_helper.h"
 
 namespace app {

@@ -10,13 +10,13 @@
 #include "engine/core/log.h"
 #include "engine/world/font_asset.h"
 #include "engine/world/material.h"
-#include "game/flow/assets_configuration.h"
-#include "game/flow/audio_configuration.h"
-#include "game/flow/editor_configuration.h"
-#include "game/flow/gameplay_configuration.h"
-#include "game/flow/gui_configuration.h"
-#include "game/flow/levels_configuration.h"
-#include "game/flow/theme_so.h"
+#include "game/config/assets_configuration.h"
+#include "game/config/audio_configuration.h"
+#include "game/config/editor_configuration.h"
+#include "game/config/gameplay_configuration.h"
+#include "game/config/gui_configuration.h"
+#include "game/config/levels_configuration.h"
+#include "game/config/theme_so.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/flow/play_script.h"
+#include "game/tools/play_script.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "engine/platform/host.h"
 #include "engine/tween/tween.h"
 #include "game/board/collections_extensions.h"
-#include "game/flow/audio_configuration.h"
+#include "game/config/audio_configuration.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 
 namespace game {
 

@@ -10,8 +10,8 @@
 #include "game/audio/game_sounds.h"
 #include "game/audio/pitch_type.h"
 #include "game/audio/sound.h"
-#include "game/flow/asset_ref.h"
-#include "game/flow/singleton_behaviour.h"
+#include "game/config/asset_ref.h"
+#include "game/core/singleton_behaviour.h"
 
 namespace engine {
 class Mixer;

@@ -10,10 +10,10 @@
 #include "game/board/board_slot.h"
 #include "game/board/collections_extensions.h"
 #include "game/board/node.h"
-#include "game/flow/assets_configuration.h"
+#include "game/config/assets_configuration.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/gameplay_configuration.h"
-#include "game/flow/message.h"
+#include "game/config/gameplay_configuration.h"
+#include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 
 namespace game {

@@ -13,8 +13,8 @@
 #include "engine/world/sprite_renderer.h"
 #include "game/board/merge_moves.h"
 #include "game/board/node_data.h"
-#include "game/flow/move_direction.h"
-#include "game/flow/vector2_int.h"
+#include "game/core/move_direction.h"
+#include "game/core/vector2_int.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/board/board_slot.h"
-#include "game/flow/gameplay_configuration.h"
+#include "game/config/gameplay_configuration.h"
 
 namespace game {
 

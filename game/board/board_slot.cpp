@@ -7,8 +7,8 @@
 #include "game/board/board.h"
 #include "game/board/board_column.h"
 #include "game/board/node.h"
-#include "game/flow/gameplay_configuration.h"
-#include "game/flow/message.h"
+#include "game/config/gameplay_configuration.h"
+#include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 
 namespace game {

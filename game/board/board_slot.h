@@ -9,7 +9,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/vec.h"
 #include "engine/world/collider.h"
-#include "game/flow/vector2_int.h"
+#include "game/core/vector2_int.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/theme_so.h"
+#include "game/config/theme_so.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/text_renderer.h"
 #include "game/board/node_data.h"
-#include "game/flow/asset_ref.h"
+#include "game/config/asset_ref.h"
 
 namespace game {
 

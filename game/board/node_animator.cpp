@@ -4,7 +4,7 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/world/particle_burst.h"
 #include "game/board/node.h"
-#include "game/flow/assets_configuration.h"
+#include "game/config/assets_configuration.h"
 
 namespace game {
 

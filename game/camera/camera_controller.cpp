@@ -6,7 +6,7 @@
 #include "engine/events/event_bus.h"
 #include "engine/world/camera.h"
 #include "game/board/board.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 
 namespace game {
 

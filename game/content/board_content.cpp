@@ -23,7 +23,7 @@
 #include "game/board/node_input.h"
 #include "game/content/glow_pulse.h"
 #include "game/content/line_marker_fit.h"
-#include "game/flow/assets_configuration.h"
+#include "game/config/assets_configuration.h"
 #include "game/input/line_visuals.h"
 
 namespace game {

@@ -13,8 +13,8 @@
 #include "game/board/node_input.h"
 #include "game/board/node_values.h"
 #include "game/content/board_content.h"
-#include "game/flow/assets_configuration.h"
-#include "game/flow/gameplay_configuration.h"
+#include "game/config/assets_configuration.h"
+#include "game/config/gameplay_configuration.h"
 
 namespace game {
 

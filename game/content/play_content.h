@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
-#include "game/flow/vector2_int.h"
+#include "game/core/vector2_int.h"
 
 namespace game {
 

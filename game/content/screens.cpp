@@ -7,7 +7,7 @@
 
 #include "engine/platform/image_library.h"
 #include "game/content/screens_parts.h"
-#include "game/flow/gui_configuration.h"
+#include "game/config/gui_configuration.h"
 #include "game/ui/ui_spark_burst.h"
 
 namespace game {

@@ -7,8 +7,8 @@
 
 #include "engine/events/event_bus.h"
 #include "game/analytics/publisher_analytics.h"
-#include "game/flow/gameplay_configuration.h"
-#include "game/flow/message.h"
+#include "game/config/gameplay_configuration.h"
+#include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/ui/gui_manager.h"

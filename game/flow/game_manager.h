@@ -11,8 +11,8 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "game/board/node_data.h"
-#include "game/flow/game_state.h"
-#include "game/flow/singleton_behaviour.h"
+#include "game/core/game_state.h"
+#include "game/core/singleton_behaviour.h"
 #include "game/persistence/player_progress.h"
 #include "game/ui/gui_screen_type.h"
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/core/ref.h"
-#include "game/flow/game_state.h"
-#include "game/flow/singleton_behaviour.h"
-#include "game/flow/vector2_int.h"
+#include "game/core/game_state.h"
+#include "game/core/singleton_behaviour.h"
+#include "game/core/vector2_int.h"
 
 namespace game {
 

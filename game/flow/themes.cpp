@@ -6,7 +6,7 @@
 #include "engine/world/sprite_renderer.h"
 #include "game/board/board.h"
 #include "game/board/node_data_table.h"
-#include "game/flow/assets_configuration.h"
+#include "game/config/assets_configuration.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/line_visuals.h"

@@ -2,7 +2,7 @@
 
 #include "engine/events/event_bus.h"
 #include "game/board/board.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/input/input_data.h"
 
 namespace game {

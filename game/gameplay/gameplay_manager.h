@@ -10,8 +10,8 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/math/vec.h"
-#include "game/flow/singleton_behaviour.h"
-#include "game/flow/vector2_int.h"
+#include "game/core/singleton_behaviour.h"
+#include "game/core/vector2_int.h"
 
 namespace engine {
 class Renderer;

@@ -7,7 +7,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/math/vec.h"
-#include "game/flow/move_direction.h"
+#include "game/core/move_direction.h"
 
 namespace game {
 

@@ -11,8 +11,8 @@
 #include "engine/math/vec.h"
 #include "engine/world/bounds.h"
 #include "engine/world/physics.h"
-#include "game/flow/move_direction.h"
-#include "game/flow/singleton_behaviour.h"
+#include "game/core/move_direction.h"
+#include "game/core/singleton_behaviour.h"
 
 namespace engine {
 class Camera;

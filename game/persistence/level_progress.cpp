@@ -1,6 +1,6 @@
 #include "game/persistence/level_progress.h"
 
-#include "game/flow/gameplay_configuration.h"
+#include "game/config/gameplay_configuration.h"
 
 namespace game {
 

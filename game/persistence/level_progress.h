@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/board/node_data.h"
-#include "game/flow/vector2_int.h"
+#include "game/core/vector2_int.h"
 
 namespace game {
 

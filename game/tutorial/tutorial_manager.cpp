@@ -11,7 +11,7 @@
 #include "game/board/node.h"
 #include "game/content/screens.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/tutorial/tutorial_screen.h"
 #include "game/ui/gui_manager.h"

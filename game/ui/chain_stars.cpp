@@ -10,7 +10,7 @@
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/vex_gui_collection.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/vec.h"
 #include "engine/ui/text.h"
-#include "game/flow/asset_ref.h"
+#include "game/config/asset_ref.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/events/event_bus.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/ui_place.h"
 

@@ -6,7 +6,7 @@
 #include "engine/events/event_bus.h"
 #include "engine/math/saturate.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/gui_screen.h"
 

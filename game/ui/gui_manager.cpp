@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "game/flow/gui_configuration.h"
+#include "game/config/gui_configuration.h"
 #include "game/ui/gui_screen.h"
 #include "game/ui/vex_gui_collection.h"
 #include "game/ui/vex_gui_event_system_lock.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/flow/singleton_behaviour.h"
+#include "game/core/singleton_behaviour.h"
 #include "game/ui/gui_screen_type.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "engine/events/event_bus.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/ui/gui_manager.h"
 
 namespace game {

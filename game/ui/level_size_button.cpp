@@ -6,9 +6,9 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/board/board.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/gameplay_configuration.h"
+#include "game/config/gameplay_configuration.h"
 #include "game/flow/level_manager.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/ui_place.h"
 

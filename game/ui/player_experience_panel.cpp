@@ -7,8 +7,8 @@
 #include "engine/math/saturate.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/gameplay_configuration.h"
-#include "game/flow/message.h"
+#include "game/config/gameplay_configuration.h"
+#include "game/core/message.h"
 #include "game/ui/gameplay_screen.h"
 
 namespace game {

@@ -4,8 +4,8 @@
 #include "engine/events/event_bus.h"
 #include "engine/ui/rect_transform.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/gameplay_configuration.h"
-#include "game/flow/message.h"
+#include "game/config/gameplay_configuration.h"
+#include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/gameplay_screen.h"
 

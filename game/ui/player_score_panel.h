@@ -10,7 +10,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_animator.h"
-#include "game/flow/asset_ref.h"
+#include "game/config/asset_ref.h"
 
 namespace game {
 

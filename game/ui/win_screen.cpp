@@ -5,7 +5,7 @@
 #include "engine/tween/sequence.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 #include "game/ui/player_experience_panel.h"

@@ -8,7 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/board/node_data.h"
-#include "game/flow/asset_ref.h"
+#include "game/config/asset_ref.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include "board_fixture.h"
 #include "engine/world/layers.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 
 using namespace game;
 using board_test::BoardTest;

@@ -7,8 +7,8 @@
 
 #include "board_fixture.h"
 #include "engine/tween/tween.h"
-#include "game/flow/gui_configuration.h"
-#include "game/flow/message.h"
+#include "game/config/gui_configuration.h"
+#include "game/core/message.h"
 
 using namespace game;
 using board_test::BoardTest;

@@ -9,7 +9,7 @@
 #include "board_fixture.h"
 #include "game/board/collections_extensions.h"
 #include "game/board/merge_moves.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 
 using namespace game;
 using board_test::BoardTest;

@@ -7,7 +7,7 @@
 
 #include "board_fixture.h"
 #include "game/board/node_data_table.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/input/line_visuals.h"
 
 using namespace game;

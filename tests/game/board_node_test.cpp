@@ -13,7 +13,7 @@
 #include "game/board/destroy_go.h"
 #include "game/board/node_animator.h"
 #include "game/board/node_input.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 
 using namespace game;
 using board_test::BoardTest;

@@ -8,13 +8,13 @@
 
 #include "engine/core/scene.h"
 #include "engine/storage/preferences.h"
-#include "game/flow/assets_configuration.h"
-#include "game/flow/audio_configuration.h"
+#include "game/config/assets_configuration.h"
+#include "game/config/audio_configuration.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
-#include "game/flow/gameplay_configuration.h"
-#include "game/flow/gui_configuration.h"
-#include "game/flow/levels_configuration.h"
+#include "game/config/gameplay_configuration.h"
+#include "game/config/gui_configuration.h"
+#include "game/config/levels_configuration.h"
 #include "game/persistence/player_progress_helper.h"
 #include "spine_fixture.h"
 

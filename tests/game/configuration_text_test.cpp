@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/resources.h"
-#include "game/flow/configuration.h"
+#include "game/config/configuration.h"
 #include "game/flow/game_scene.h"
 #include "spine_fixture.h"
 

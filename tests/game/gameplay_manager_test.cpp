@@ -8,7 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
 #include "game/board/board.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 
 using namespace game;
 

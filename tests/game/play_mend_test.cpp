@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/board/node_input.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/input/input_data.h"
 #include "game/input/line_visuals.h"
 #include "scenario.h"

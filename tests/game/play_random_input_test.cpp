@@ -2,8 +2,8 @@
 // input again, and the game keeps taking input. (The long soaks run with the reliability tests.)
 #include <gtest/gtest.h>
 
-#include "game/flow/game_driver.h"
-#include "game/flow/random_input_player.h"
+#include "game/tools/game_driver.h"
+#include "game/tools/random_input_player.h"
 #include "scenario.h"
 
 using namespace game;

@@ -4,7 +4,7 @@
 
 #include "engine/world/collider.h"
 #include "game/board/node_input.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/input/input_data.h"
 #include "game/input/line_visuals.h"
 #include "game/input/switch_place_node.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 #include "engine/world/mesh_renderer.h"
-#include "game/flow/assets_configuration.h"
+#include "game/config/assets_configuration.h"
 #include "game/persistence/encryptor.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "game/flow/board_faults.h"
+#include "game/tools/board_faults.h"
 #include "scenario.h"
 
 using namespace game;

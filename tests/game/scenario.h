@@ -25,7 +25,7 @@
 #include "game/board/node.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
-#include "game/flow/gameplay_configuration.h"
+#include "game/config/gameplay_configuration.h"
 #include "game/flow/level_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_manager.h"

@@ -1,4 +1,4 @@
-#include "game/flow/singleton_behaviour.h"
+#include "game/core/singleton_behaviour.h"
 
 #include <gtest/gtest.h>
 

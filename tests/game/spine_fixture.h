@@ -13,7 +13,7 @@
 #include "engine/storage/resources.h"
 #include "engine/storage/temp_directory.h"
 #include "game/analytics/publisher_analytics.h"
-#include "game/flow/configuration.h"
+#include "game/config/configuration.h"
 
 namespace spine_test {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "board_fixture.h"
-#include "game/flow/theme_so.h"
+#include "game/config/theme_so.h"
 
 using namespace game;
 using board_test::BoardTest;

@@ -10,8 +10,8 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/flow/gui_configuration.h"
-#include "game/flow/message.h"
+#include "game/config/gui_configuration.h"
+#include "game/core/message.h"
 #include "game/ui/vex_gui_event_system_lock.h"
 #include "ui_fixture.h"
 

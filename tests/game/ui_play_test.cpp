@@ -12,7 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"

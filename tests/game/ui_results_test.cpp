@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/world/camera.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "game/ui/chain_stars.h"
 #include "game/ui/vex_gui_collection.h"
 #include "game/ui/win_screen.h"

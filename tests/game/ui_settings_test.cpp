@@ -11,7 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/clip_registry.h"
-#include "game/flow/message.h"
+#include "game/core/message.h"
 #include "ui_fixture.h"
 
 using namespace game;

@@ -1,0 +1,68 @@
+#include "game/config/gameplay_configuration.h"
+
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/storage/file_io.h"
+#include "engine/storage/preferences.h"
+#include "game/flow/game_manager.h"
+#include "game/persistence/player_progress_helper.h"
+
+namespace game {
+namespace {
+// Past the end the last entry counts. Callers pass levels and combos of 0 or more; a negative index
+// would read outside the table, so it takes the first entry.
+int Entry(const std::vector<int>& table, int index) {
+    if (table.empty()) return 0;
+    if (index >= static_cast<int>(table.size())) index = static_cast<int>(table.size()) - 1;
+    if (index < 0) index = 0;
+    return table[static_cast<size_t>(index)];
+}
+}  // namespace
+
+int GameplayConfiguration::GetPlayerExperienceToLevelUp() const {
+    return Entry(LevelUpExperience, GameManager::instance()->Progress.PlayerLevel);
+}
+
+int GameplayConfiguration::GetComboExp(int combo) const {
+    return Entry(ComboExperience, combo);
+}
+
+int GameplayConfiguration::GetMaxNodeExp(int nodeType) const {
+    return Entry(MaxNodeExperience, nodeType);
+}
+
+void GameplayConfiguration::ClearAllGameFiles() {
+    engine::RemoveFile(PlayerProgressHelper::SaveFilePath());
+    // Else a later damaged save would bring back the record this cleared.
+    engine::RemoveFile(PlayerProgressHelper::BackupFilePath());
+    engine::Preferences::DeleteAll();
+    engine::Log::Line("All data cleared!");
+}
+
+void GameplayConfiguration::Read(ConfigReader& r) {
+    r.Vec2("GridSize", GridSize);
+    r.Float("nodeDropTime", nodeDropTime);
+    // The start table can never be empty: pieces look their value up in it.
+    r.Int("howManyNodesOnBeginning", howManyNodesOnBeginning, 1, 62);
+    r.Float("timeToShowLoseScreen", timeToShowLoseScreen);
+    r.Float("timeToCongratulations", timeToCongratulations);
+    r.Float("glowtime", glowtime);
+    r.Int("NumberOfNodesToChoose", NumberOfNodesToChoose);
+    r.Int("NumberOfNodesOnStart_3x3", NumberOfNodesOnStart_3x3, 1, 11);
+    r.Int("NumberOfNodesOnStart_4x4", NumberOfNodesOnStart_4x4, 1, 11);
+    r.Int("NeightboursToMerge", NeightboursToMerge, 2, 5);
+    r.Int("RemoveTopValuesFromRandomNodes", RemoveTopValuesFromRandomNodes, 0, 4);
+    r.Bool("CheckBoardFromLowerToHigher", CheckBoardFromLowerToHigher);
+    r.Int("PlayerLives", PlayerLives, 1, 3);
+    r.IntList("LevelUpExperience", LevelUpExperience, 1);
+    r.IntList("ComboExperience", ComboExperience, 1);
+    r.IntList("MaxNodeExperience", MaxNodeExperience);
+    r.Curve("PushNodeCurve", PushNodeCurve);
+    r.Curve("PullNodeCurve", PullNodeCurve);
+    r.String("LevelSizeConfirmText", LevelSizeConfirmText);
+    r.Bool("useDevLevelSettings", useDevLevelSettings);
+    r.Ints2("BoardSize", BoardSize, 1);
+}
+
+}  // namespace game

@@ -1,9 +1,0 @@
-#include "game/flow/levels_configuration.h"
-
-namespace game {
-
-void LevelsConfiguration::Read(ConfigReader& r) {
-    r.Int("NumberOfTutorialLevels", NumberOfTutorialLevels);
-}
-
-}  // namespace game

@@ -1,0 +1,269 @@
+#include "game/tools/auto_player.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "engine/platform/headless_host.h"
+#include "game/core/message.h"
+
+namespace game {
+namespace {
+
+int Rows(const BoardValues& values) {
+    return values.empty() ? 0 : static_cast<int>(values[0].size());
+}
+
+std::int64_t Highest(const BoardValues& values) {
+    std::int64_t highest = 0;
+    for (const auto& column : values)
+        for (std::int64_t v : column) highest = std::max(highest, v);
+    return highest;
+}
+
+}  // namespace
+
+nlohmann::ordered_json AutoplayReport::Json() const {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["autoplay"] = end;
+    j["moves"] = moves;
+    j["levels"] = levels;
+    j["games"] = Games();
+    j["gameMoves"] = Spread(gameMoves);
+    j["gameScores"] = Spread(gameScores);
+    j["merges"] = merges;
+    j["bestChain"] = bestChain;
+    j["highest"] = highest;
+    j["score"] = score;
+    j["simulatedSeconds"] = simulatedSeconds;
+    j["wallSeconds"] = wallSeconds;
+    j["movesPerWallSecond"] = MovesPerWallSecond();
+    return j;
+}
+
+std::optional<double> AutoplayReport::Percentile(std::vector<int> values, int percent) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    // In hundredths of a rank, so the one division at the end gives the nearest double (19.2, not
+    // 19.200000000000003).
+    const long long rank = static_cast<long long>(std::clamp(percent, 0, 100)) * (values.size() - 1);
+    const auto below = static_cast<size_t>(rank / 100);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    const long long step = static_cast<long long>(values[above]) - values[below];
+    return static_cast<double>(values[below] * 100LL + step * (rank % 100)) / 100.0;
+}
+
+nlohmann::ordered_json AutoplayReport::Spread(const std::vector<int>& values) {
+    const auto number = [](std::optional<double> v) { return v ? nlohmann::ordered_json(*v) : nullptr; };
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["median"] = number(Percentile(values, 50));
+    j["p90"] = number(Percentile(values, 90));
+    j["max"] = values.empty() ? nlohmann::ordered_json(nullptr)
+                              : nlohmann::ordered_json(*std::max_element(values.begin(), values.end()));
+    return j;
+}
+
+AutoPlayer::AutoPlayer(GameDriver& driver, std::uint64_t seed) : driver_(driver), random_(seed) {
+    engine::Bus().Subscribe(Message::OnInputDone, this, &AutoPlayer::OnInputDone);
+    engine::Bus().Subscribe(Message::OnNodeMerge, this, &AutoPlayer::OnNodeMerge);
+    engine::Bus().Subscribe(Message::OnMergeFeedbackFinal, this, &AutoPlayer::OnMergeFeedbackFinal);
+    engine::Bus().Subscribe(Message::OnLevelLoose, this, &AutoPlayer::OnLevelLoose);
+}
+
+AutoPlayer::~AutoPlayer() {
+    engine::Bus().Unsubscribe(Message::OnInputDone, this, &AutoPlayer::OnInputDone);
+    engine::Bus().Unsubscribe(Message::OnNodeMerge, this, &AutoPlayer::OnNodeMerge);
+    engine::Bus().Unsubscribe(Message::OnMergeFeedbackFinal, this, &AutoPlayer::OnMergeFeedbackFinal);
+    engine::Bus().Unsubscribe(Message::OnLevelLoose, this, &AutoPlayer::OnLevelLoose);
+}
+
+void AutoPlayer::OnInputDone(std::shared_ptr<InputData> /*record*/, bool validMove) {
+    if (validMove) ++validMoves_;
+}
+
+void AutoPlayer::OnNodeMerge(std::int64_t value) {
+    ++merges_;
+    highest_ = std::max(highest_, value);
+}
+
+void AutoPlayer::OnMergeFeedbackFinal(int combo) {
+    bestChain_ = std::max(bestChain_, combo);
+}
+
+void AutoPlayer::OnLevelLoose() {
+    lost_ = true;
+}
+
+AutoplayReport AutoPlayer::Play(int moves, std::optional<int> games) {
+    const auto started = std::chrono::steady_clock::now();
+    const GameProbe& probe = driver_.Probe();
+    AutoplayReport report;
+    report.levels = 1;
+    std::vector<Drag> refused;  // drags the game did not take since its last valid move
+    int gameStart = 0;          // valid moves before the running game
+    bool gameEnded = false;     // the running game has ended and its figures are taken
+    bool settled = driver_.Settle();
+    while (true) {
+        highest_ = std::max(highest_, Highest(probe.Values()));
+        if (!driver_.Running()) {
+            report.end = "quit";
+            break;
+        }
+        const bool lost = lost_ || probe.LevelLost();
+        const bool result = probe.ResultScreenOpen();
+        if ((lost || result) && !gameEnded) {
+            report.gameMoves.push_back(validMoves_ - gameStart);
+            report.gameScores.push_back(probe.Score());
+            gameEnded = true;
+        }
+        if (games && report.Games() >= *games) {
+            report.end = "games";
+            break;
+        }
+        if (lost && !games) {
+            report.end = "lost";
+            break;
+        }
+        if (!settled && !lost && !result) {
+            report.end = "stuck";
+            break;
+        }
+        if (validMoves_ >= moves) {
+            report.end = "moves";
+            break;
+        }
+        if (lost && !result) {
+            // The lose screen opens a moment after the loss.
+            if (!driver_.Settle() || !probe.ResultScreenOpen()) {
+                report.end = "stuck";
+                break;
+            }
+            continue;
+        }
+        if (result) {
+            if (!driver_.ClickNext().empty()) {
+                report.end = "stuck";
+                break;
+            }
+            ++report.levels;
+            refused.clear();
+            lost_ = false;
+            gameEnded = false;
+            gameStart = validMoves_;
+            // The next level must take input before the loop reads the state again: the finished
+            // level's loss would otherwise count as a second game.
+            if (!driver_.Settle()) {
+                report.end = "stuck";
+                break;
+            }
+            settled = true;
+            continue;
+        }
+        std::optional<Drag> drag = Choose(probe.Values(), probe.MergeThreshold(), refused, random_);
+        if (!drag) {
+            report.end = "refused";
+            break;
+        }
+        const int before = validMoves_;
+        if (!driver_.Drag(drag->x1, drag->y1, drag->x2, drag->y2).empty()) {
+            report.end = "stuck";
+            break;
+        }
+        settled = driver_.Settle();
+        if (validMoves_ > before)
+            refused.clear();
+        else
+            refused.push_back(*drag);
+    }
+    report.moves = validMoves_;
+    report.merges = merges_;
+    report.bestChain = bestChain_;
+    report.highest = highest_;
+    report.score = probe.Score();
+    report.simulatedSeconds = driver_.Host().GetScene().clock.time;
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return report;
+}
+
+std::vector<AutoPlayer::Drag> AutoPlayer::CandidateDrags(const BoardValues& values) {
+    std::vector<Drag> drags;
+    const int columns = static_cast<int>(values.size()), rows = Rows(values);
+    for (int x = 0; x < columns; ++x)
+        for (int y = 0; y < rows; ++y) {
+            if (values[x][y] == 0) continue;
+            for (int to = 0; to < columns; ++to)
+                if (to != x) drags.push_back({x, y, to, y});
+            for (int to = 0; to < rows; ++to)
+                if (to != y) drags.push_back({x, y, x, to});
+        }
+    return drags;
+}
+
+BoardValues AutoPlayer::AfterDrag(const BoardValues& values, const Drag& d) {
+    BoardValues after = values;
+    auto at = [&](int i) -> std::int64_t& { return d.y1 == d.y2 ? after[i][d.y1] : after[d.x1][i]; };
+    const int from = d.y1 == d.y2 ? d.x1 : d.y1, to = d.y1 == d.y2 ? d.x2 : d.y2;
+    const std::int64_t moving = at(from);
+    const int step = to > from ? 1 : -1;
+    for (int i = from; i != to; i += step) at(i) = at(i + step);
+    at(to) = moving;
+    return after;
+}
+
+int AutoPlayer::LargestGroup(const BoardValues& values) {
+    const int columns = static_cast<int>(values.size()), rows = Rows(values);
+    std::vector<char> seen(static_cast<size_t>(columns * rows), 0);
+    int largest = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int x = 0; x < columns; ++x)
+        for (int y = 0; y < rows; ++y) {
+            if (values[x][y] == 0 || seen[x * rows + y]) continue;
+            int size = 0;
+            stack.assign(1, {x, y});
+            seen[x * rows + y] = 1;
+            while (!stack.empty()) {
+                auto [cx, cy] = stack.back();
+                stack.pop_back();
+                ++size;
+                const int next[4][2] = {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
+                for (auto [nx, ny] : next) {
+                    if (nx < 0 || ny < 0 || nx >= columns || ny >= rows || seen[nx * rows + ny]) continue;
+                    if (values[nx][ny] != values[x][y]) continue;
+                    seen[nx * rows + ny] = 1;
+                    stack.push_back({nx, ny});
+                }
+            }
+            largest = std::max(largest, size);
+        }
+    return largest;
+}
+
+AutoPlayer::Kind AutoPlayer::Classify(const BoardValues& values, const Drag& drag, int mergeThreshold) {
+    const int group = LargestGroup(AfterDrag(values, drag));
+    if (group >= std::max(mergeThreshold, GameProbe::kCountedGroup)) return Kind::Counted;
+    if (group >= mergeThreshold) return Kind::Merge;
+    return Kind::Plain;
+}
+
+std::optional<AutoPlayer::Drag> AutoPlayer::Choose(const BoardValues& values, int mergeThreshold,
+                                                   const std::vector<Drag>& excluded,
+                                                   std::mt19937_64& random) {
+    std::vector<Drag> best;
+    Kind bestKind = Kind::Plain;
+    for (const Drag& drag : CandidateDrags(values)) {
+        if (std::find(excluded.begin(), excluded.end(), drag) != excluded.end()) continue;
+        const Kind kind = Classify(values, drag, mergeThreshold);
+        if (best.empty() || kind < bestKind) {
+            best.assign(1, drag);
+            bestKind = kind;
+        } else if (kind == bestKind) {
+            best.push_back(drag);
+        }
+    }
+    if (best.empty()) return std::nullopt;
+    // Plain modulo, not a distribution object: a seeded run then picks the same on every library.
+    return best[static_cast<size_t>(random() % best.size())];
+}
+
+}  // namespace game

@@ -1,0 +1,150 @@
+#include "game/tools/game_driver.h"
+
+#include <cmath>
+
+#include "engine/core/scene.h"
+#include "engine/platform/headless_host.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_input.h"
+
+namespace game {
+namespace {
+
+// Game time may be slowed or stopped (a paused application runs no scene frames at all); waits are
+// also bounded in frames, at this many times the frames the game time would take at full speed.
+constexpr long long kFrameSlack = 4;
+
+long long FramesFor(double seconds) {
+    return static_cast<long long>(std::ceil(seconds / engine::HeadlessHost::kStep)) * kFrameSlack + 1;
+}
+
+}  // namespace
+
+GameDriver::GameDriver(engine::HeadlessHost& host) : host_(host), probe_(host.GetScene()) {}
+
+bool GameDriver::Running() const {
+    return !host_.Finished() && !host_.QuitRequested();
+}
+
+void GameDriver::Frames(int n) {
+    if (Running()) host_.RunFrames(n);
+}
+
+template <class Done>
+bool GameDriver::RunUntil(Done done, double seconds, long long frameCap) {
+    const engine::Clock& clock = host_.GetScene().clock;
+    const double end = clock.time + seconds;
+    for (long long ran = 0; Running(); ++ran) {
+        if (done()) return true;
+        if (clock.time >= end - 1e-6 || ran >= frameCap) return false;
+        host_.RunFrames(1);
+    }
+    return false;
+}
+
+void GameDriver::Wait(double seconds) {
+    const engine::Clock& clock = host_.GetScene().clock;
+    const double end = clock.time + seconds;
+    RunUntil([&] { return clock.time >= end - 1e-6; }, seconds, FramesFor(seconds));
+}
+
+bool GameDriver::Settle() {
+    Frames(1);
+    return RunUntil([this] { return probe_.InputAccepted() || probe_.ResultScreenOpen(); }, kSettleSeconds,
+                    FramesFor(kSettleSeconds));
+}
+
+std::string GameDriver::Press(double x, double y) {
+    if (pressed_) return "the pointer is already pressed";
+    std::optional<engine::Vec2> at = probe_.CellToScreen(x, y);
+    if (!at) return "there is no board on screen to press on";
+    host_.PointerDown(*at);
+    pressed_ = true;
+    cellX_ = x;
+    cellY_ = y;
+    point_ = *at;
+    Frames(1);
+    return {};
+}
+
+std::string GameDriver::MoveTo(double x, double y) {
+    if (!pressed_) return "the pointer is not pressed";
+    const double fromX = cellX_, fromY = cellY_;
+    const double distance = std::hypot(x - fromX, y - fromY);
+    const int steps = static_cast<int>(std::ceil(distance / kMaxStepCells - 1e-9));
+    for (int i = 1; i <= steps && Running(); ++i) {
+        const double share = static_cast<double>(i) / steps;
+        if (std::string why = StepTo(fromX + (x - fromX) * share, fromY + (y - fromY) * share); !why.empty())
+            return why;
+    }
+    return {};
+}
+
+std::string GameDriver::StepTo(double x, double y) {
+    std::optional<engine::Vec2> at = probe_.CellToScreen(x, y);
+    if (!at) return "the board left the screen during the move";
+    host_.PointerMove(*at);
+    cellX_ = x;
+    cellY_ = y;
+    point_ = *at;
+    Frames(1);
+    return {};
+}
+
+std::string GameDriver::MoveBy(double dx, double dy) {
+    return StepTo(cellX_ + dx, cellY_ + dy);
+}
+
+std::string GameDriver::Release() {
+    if (!pressed_) return "the pointer is not pressed";
+    host_.PointerUp(point_);
+    pressed_ = false;
+    Frames(1);
+    return {};
+}
+
+std::string GameDriver::Drag(double x1, double y1, double x2, double y2) {
+    if (std::string why = Press(x1, y1); !why.empty()) return why;
+    if (std::string why = MoveTo(x2, y2); !why.empty()) {
+        Release();
+        return why;
+    }
+    Frames(1);
+    return Release();
+}
+
+std::string GameDriver::Flick(double x1, double y1, double x2, double y2, int steps) {
+    if (std::string why = Press(x1, y1); !why.empty()) return why;
+    for (int i = 1; i <= steps && Running(); ++i) {
+        const double share = static_cast<double>(i) / steps;
+        if (std::string why = StepTo(x1 + (x2 - x1) * share, y1 + (y2 - y1) * share); !why.empty()) {
+            Release();
+            return why;
+        }
+    }
+    return Release();
+}
+
+std::string GameDriver::Click(const std::string& name) {
+    std::string why;
+    engine::Button* button = probe_.FindButton(name, why);
+    if (!button) return why;
+    if (!engine::UIInput::Click(*button))
+        return "the button '" + name + "' takes no click now (covered, not interactable, or touch is off)";
+    return {};
+}
+
+std::string GameDriver::ClickNext() {
+    // A result screen fades in and a click locks touches for a moment: try again for a while.
+    bool clicked = false;
+    RunUntil(
+        [&] {
+            engine::Button* next = probe_.ResultNextButton();
+            clicked = next && engine::UIInput::Click(*next);
+            return clicked || !probe_.ResultScreenOpen();
+        },
+        kClickSeconds, FramesFor(kClickSeconds));
+    return clicked ? std::string() : std::string("the result screen's Next button took no click");
+}
+
+}  // namespace game
