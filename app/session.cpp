@@ -10,13 +10,13 @@
 #include "engine/platform/headless_host.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
+#include "game/flow/game_scene.h"
+#include "game/persistence/player_progress_helper.h"
 #include "game/tools/auto_player.h"
 #include "game/tools/event_trace.h"
 #include "game/tools/game_driver.h"
-#include "game/flow/game_scene.h"
 #include "game/tools/play_script.h"
 #include "game/tools/script_player.h"
-#include "game/persistence/player_progress_helper.h"
 
 namespace app {
 namespace {

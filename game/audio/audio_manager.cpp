@@ -12,8 +12,8 @@
 #include "engine/tween/tween.h"
 #include "game/board/collections_extensions.h"
 #include "game/config/audio_configuration.h"
-#include "game/flow/game_manager.h"
 #include "game/core/message.h"
+#include "game/flow/game_manager.h"
 
 namespace game {
 

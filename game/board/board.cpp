@@ -11,9 +11,9 @@
 #include "game/board/collections_extensions.h"
 #include "game/board/node.h"
 #include "game/config/assets_configuration.h"
-#include "game/flow/game_manager.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
+#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 
 namespace game {

@@ -4,8 +4,8 @@
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
-#include "game/flow/game_manager.h"
 #include "game/config/theme_so.h"
+#include "game/flow/game_manager.h"
 
 namespace game {
 

@@ -10,10 +10,10 @@
 #include "game/board/node_animator.h"
 #include "game/board/node_data_table.h"
 #include "game/board/node_input.h"
-#include "game/flow/game_manager.h"
 #include "game/config/gameplay_configuration.h"
-#include "game/core/message.h"
 #include "game/config/theme_so.h"
+#include "game/core/message.h"
+#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/gui_manager.h"
 

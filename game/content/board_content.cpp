@@ -21,9 +21,9 @@
 #include "game/board/node.h"
 #include "game/board/node_animator.h"
 #include "game/board/node_input.h"
+#include "game/config/assets_configuration.h"
 #include "game/content/glow_pulse.h"
 #include "game/content/line_marker_fit.h"
-#include "game/config/assets_configuration.h"
 #include "game/input/line_visuals.h"
 
 namespace game {

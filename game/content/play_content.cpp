@@ -12,9 +12,9 @@
 #include "game/board/node.h"
 #include "game/board/node_input.h"
 #include "game/board/node_values.h"
-#include "game/content/board_content.h"
 #include "game/config/assets_configuration.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/content/board_content.h"
 
 namespace game {
 

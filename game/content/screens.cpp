@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/platform/image_library.h"
-#include "game/content/screens_parts.h"
 #include "game/config/gui_configuration.h"
+#include "game/content/screens_parts.h"
 #include "game/ui/ui_spark_burst.h"
 
 namespace game {

@@ -9,10 +9,10 @@
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
 #include "game/config/assets_configuration.h"
-#include "game/flow/game_manager.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/config/levels_configuration.h"
 #include "game/core/message.h"
+#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/gui_manager.h"
 

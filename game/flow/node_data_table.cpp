@@ -6,9 +6,9 @@
 #include "engine/world/mesh_renderer.h"
 #include "game/board/node_values.h"
 #include "game/config/assets_configuration.h"
-#include "game/flow/game_manager.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
+#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 
 namespace game {

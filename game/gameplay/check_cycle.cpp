@@ -8,9 +8,9 @@
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
-#include "game/flow/game_manager.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
+#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_data.h"
 

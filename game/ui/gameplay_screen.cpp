@@ -5,8 +5,8 @@
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
 #include "engine/math/saturate.h"
-#include "game/flow/game_manager.h"
 #include "game/core/message.h"
+#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/gui_screen.h"
 

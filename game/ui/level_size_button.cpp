@@ -5,10 +5,10 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/board/board.h"
-#include "game/flow/game_manager.h"
 #include "game/config/gameplay_configuration.h"
-#include "game/flow/level_manager.h"
 #include "game/core/message.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/ui_place.h"
 

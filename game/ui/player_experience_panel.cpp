@@ -6,9 +6,9 @@
 #include "engine/events/event_bus.h"
 #include "engine/math/saturate.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/flow/game_manager.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
+#include "game/flow/game_manager.h"
 #include "game/ui/gameplay_screen.h"
 
 namespace game {

@@ -3,9 +3,9 @@
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
 #include "engine/ui/rect_transform.h"
-#include "game/flow/game_manager.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
+#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/gameplay_screen.h"
 

@@ -19,12 +19,12 @@
 #include "engine/storage/file_io.h"
 #include "engine/storage/temp_directory.h"
 #include "game/board/board_slot.h"
-#include "game/tools/auto_player.h"
-#include "game/tools/event_trace.h"
 #include "game/core/message.h"
-#include "game/tools/play_script.h"
 #include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/tools/auto_player.h"
+#include "game/tools/event_trace.h"
+#include "game/tools/play_script.h"
 
 namespace {
 

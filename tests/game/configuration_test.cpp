@@ -10,11 +10,11 @@
 #include "engine/storage/preferences.h"
 #include "game/config/assets_configuration.h"
 #include "game/config/audio_configuration.h"
-#include "game/flow/game_manager.h"
-#include "game/flow/game_scene.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/config/gui_configuration.h"
 #include "game/config/levels_configuration.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_scene.h"
 #include "game/persistence/player_progress_helper.h"
 #include "spine_fixture.h"
 
