@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include <cstdio>
 #include <sstream>
@@ -149,50 +149,6 @@ TEST(CommandLine, AppOptionsSitNextToTheHostOptions) {
     EXPECT_EQ(script, "a.txt");
     EXPECT_TRUE(host.headless);
     EXPECT_NE(commandLine.Help().find("--script FILE"), std::string::npos);
-}
-
-// The executable itself: exit codes and messages as a shell sees them.
-struct ProcessRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-ProcessRun RunMergeline(const std::string& arguments) {
-    ProcessRun run;
-    std::string command = std::string("'") + MERGELINE_EXE + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-TEST(MergelineExecutable, ExitsWithTwoOnBadOptionsAndZeroOnHelpAndHeadlessRuns) {
-    // A run saves; keep it out of the user's own data folder.
-    const std::filesystem::path dataDir =
-        std::filesystem::temp_directory_path() / ("mergeline-cli-" + std::to_string(getpid()));
-    struct Case {
-        std::string arguments;
-        int exitCode;
-        std::string says;
-    };
-    const std::vector<Case> cases = {
-        {"--frobnicate", 2, "--frobnicate"},
-        {"--headless --frames ten", 2, "--frames: 'ten'"},
-        {"--size 540by960", 2, "--size"},
-        {"--help", 0, "--screenshot FILE"},
-        {"--version", 0, "mergeline " MERGELINE_VERSION},
-        {"--headless --frames 3 --seed 7 --data-dir '" + dataDir.string() + "'", 0, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        ProcessRun run = RunMergeline(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
-        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
-    }
-    std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace

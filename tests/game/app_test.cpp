@@ -1,9 +1,12 @@
 // The executable as a shell runs it: the headless run leaves a save file, --clear-data removes it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/storage/file_io.h"
 #include "engine/storage/temp_directory.h"
@@ -51,4 +54,31 @@ TEST(MergelineRun, AHeadlessRunSavesOnQuitAndClearDataRemovesTheSave) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("All data cleared!"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(data / "vexpp"));
+}
+
+// Exit codes and messages as a shell sees them.
+TEST(MergelineExecutable, ExitsWithTwoOnBadOptionsAndZeroOnHelpAndHeadlessRuns) {
+    // A run saves; keep it out of the user's own data folder.
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("mergeline-cli-" + std::to_string(getpid()));
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"--frobnicate", 2, "--frobnicate"},
+        {"--headless --frames ten", 2, "--frames: 'ten'"},
+        {"--size 540by960", 2, "--size"},
+        {"--help", 0, "--screenshot FILE"},
+        {"--version", 0, "mergeline " MERGELINE_VERSION},
+        {"--headless --frames 3 --seed 7 --data-dir '" + dataDir.string() + "'", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ProcessRun run = RunMergeline(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+    std::filesystem::remove_all(dataDir);
 }
