@@ -230,7 +230,10 @@ nlohmann::ordered_json GameProbe::Dump() const {
 }
 
 void GameProbe::Restart() const {
-    scene_.Reload();
+    if (auto* manager = scene_.FindObjectOfType<GameManager>())
+        manager->RestartBoard();
+    else
+        scene_.Reload();
 }
 
 }  // namespace game

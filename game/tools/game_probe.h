@@ -74,7 +74,8 @@ public:
     //  "board":[[...]],"screens":[...],"hud":{...},"theme":T,"table":[...]}
     nlohmann::ordered_json Dump() const;
 
-    // The in-game restart: the scene is rebuilt at the end of the frame and reads the save again.
+    // The in-game restart, as the HUD's restart question answered Yes: the record is saved without the
+    // board and a fresh board of the same size starts.
     void Restart() const;
 
 private:

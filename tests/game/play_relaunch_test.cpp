@@ -16,6 +16,7 @@
 #include "game/persistence/encryptor.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
+#include "game/tools/game_probe.h"
 #include "scenario.h"
 
 using namespace game;
@@ -240,6 +241,26 @@ TEST_F(RelaunchTest, ARestartDuringTheTutorialStartsTheSameTutorialLevelAgain) {
     EXPECT_FALSE(Game().Progress.tutorialDone);
     EXPECT_NE(Open(GUIScreenType::Tutorial), nullptr);
     EXPECT_FALSE(SavedRecord().musicOn);
+}
+
+}  // namespace
+
+namespace {
+
+// A script's "restart" is the player's: the record is saved without the board and play goes on.
+TEST_F(RelaunchTest, AScriptsRestartIsTheHudsRestart) {
+    PastTutorial();
+    Start();
+    Game().Progress.musicOn = false;  // since launch, not in the file yet
+    Gameplay().CurrentScore = 40;
+    const int level = Game().Progress.Level;
+    GameProbe(scene).Restart();
+    EXPECT_FALSE(scene.ReloadPending());
+    EXPECT_FALSE(SavedRecord().musicOn);
+    EXPECT_EQ(SavedRecord().BestScore, 40);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Game().Progress.Level, level + 1);
+    EXPECT_EQ(Gameplay().CurrentScore, 0);
 }
 
 }  // namespace
