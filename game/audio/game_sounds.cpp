@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/audio/synth.h"
-#include "game/audio/clip_registry.h"
+#include "game/config/clip_registry.h"
 
 namespace game {
 

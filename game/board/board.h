@@ -12,8 +12,8 @@
 #include "engine/math/vec.h"
 #include "engine/world/sprite_renderer.h"
 #include "game/board/merge_moves.h"
-#include "game/board/node_data.h"
 #include "game/core/move_direction.h"
+#include "game/core/node_data.h"
 #include "game/core/vector2_int.h"
 
 namespace game {

@@ -15,8 +15,8 @@
 #include "engine/world/mesh_renderer.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/text_renderer.h"
-#include "game/board/node_data.h"
 #include "game/config/asset_ref.h"
+#include "game/core/node_data.h"
 
 namespace game {
 

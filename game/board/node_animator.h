@@ -8,7 +8,7 @@
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "engine/world/trail_effect.h"
-#include "game/board/node_data.h"
+#include "game/core/node_data.h"
 
 namespace game {
 

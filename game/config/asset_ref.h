@@ -7,7 +7,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/platform/image_library.h"
-#include "game/audio/clip_registry.h"
+#include "game/config/clip_registry.h"
 
 namespace game {
 

@@ -18,8 +18,8 @@
 #include "engine/world/material.h"
 #include "game/config/animation_curve.h"
 #include "game/config/asset_ref.h"
+#include "game/core/gui_screen_type.h"
 #include "game/core/vector2_int.h"
-#include "game/ui/gui_screen_type.h"
 
 namespace game {
 

@@ -10,11 +10,11 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
-#include "game/board/node_data.h"
 #include "game/core/game_state.h"
+#include "game/core/gui_screen_type.h"
+#include "game/core/node_data.h"
 #include "game/core/singleton_behaviour.h"
 #include "game/persistence/player_progress.h"
-#include "game/ui/gui_screen_type.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/board/node_data.h"
+#include "game/core/node_data.h"
 #include "game/core/vector2_int.h"
 
 namespace game {

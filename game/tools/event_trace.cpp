@@ -6,9 +6,9 @@
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
+#include "game/core/gui_screen_type.h"
 #include "game/core/message.h"
 #include "game/input/input_data.h"
-#include "game/ui/gui_screen_type.h"
 
 namespace game {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "game/core/gui_screen_type.h"
 #include "game/core/singleton_behaviour.h"
-#include "game/ui/gui_screen_type.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
-#include "game/ui/gui_screen_type.h"
+#include "game/core/gui_screen_type.h"
 
 namespace game {
 

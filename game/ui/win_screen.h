@@ -7,8 +7,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/board/node_data.h"
 #include "game/config/asset_ref.h"
+#include "game/core/node_data.h"
 
 namespace game {
 

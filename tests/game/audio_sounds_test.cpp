@@ -7,9 +7,9 @@
 
 #include "engine/audio/mixer.h"
 #include "game/audio/audio_manager.h"
-#include "game/audio/clip_registry.h"
 #include "game/audio/game_sounds.h"
 #include "game/config/audio_configuration.h"
+#include "game/config/clip_registry.h"
 #include "game/flow/game_scene.h"
 #include "spine_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
-#include "game/audio/clip_registry.h"
+#include "game/config/clip_registry.h"
 #include "game/core/message.h"
 #include "ui_fixture.h"
 

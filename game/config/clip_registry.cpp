@@ -1,4 +1,4 @@
-#include "game/audio/clip_registry.h"
+#include "game/config/clip_registry.h"
 
 #include <algorithm>
 #include <unordered_map>

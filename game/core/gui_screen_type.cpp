@@ -1,4 +1,4 @@
-#include "game/ui/gui_screen_type.h"
+#include "game/core/gui_screen_type.h"
 
 #include <array>
 #include <utility>
