@@ -9,11 +9,11 @@
 #include "game/board/board.h"
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
-#include "game/board/collections_extensions.h"
 #include "game/board/node.h"
 #include "game/board/node_values.h"
 #include "game/config/assets_configuration.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/collections_extensions.h"
 #include "game/core/message.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
@@ -259,17 +259,6 @@ std::vector<std::int64_t> Board::GetAllUniqueNodeDataOnBoard() const {
     for (const auto& record : GetAllNodeDataOnBoard())
         if (!Contains(values, record->NodeType)) values.push_back(record->NodeType);
     return values;
-}
-
-std::vector<std::shared_ptr<NodeData>> GameplayManager::GetNodeTypesToSpawn() {
-    std::vector<std::shared_ptr<NodeData>> picks;
-    Board* board = currentBoard.Get();
-    if (!board) return picks;
-    const auto onBoard = board->GetAllNodeDataOnBoard();
-    if (onBoard.empty()) return picks;
-    for (int i = 0; i < GameplayConfiguration::instance().NumberOfNodesToChoose; ++i)
-        picks.push_back(CollectionsExtensions::RandomElement(onBoard));
-    return CollectionsExtensions::Shuffle(picks);
 }
 
 }  // namespace game
