@@ -2,11 +2,7 @@
 
 #include <system_error>
 
-#include "engine/core/log.h"
-#include "engine/storage/file_io.h"
-#include "engine/storage/preferences.h"
 #include "game/flow/game_manager.h"
-#include "game/persistence/player_progress_helper.h"
 
 namespace game {
 namespace {
@@ -30,14 +26,6 @@ int GameplayConfiguration::GetComboExp(int combo) const {
 
 int GameplayConfiguration::GetMaxNodeExp(int nodeType) const {
     return Entry(MaxNodeExperience, nodeType);
-}
-
-void GameplayConfiguration::ClearAllGameFiles() {
-    engine::RemoveFile(PlayerProgressHelper::SaveFilePath());
-    // Else a later damaged save would bring back the record this cleared.
-    engine::RemoveFile(PlayerProgressHelper::BackupFilePath());
-    engine::Preferences::DeleteAll();
-    engine::Log::Line("All data cleared!");
 }
 
 void GameplayConfiguration::Read(ConfigReader& r) {

@@ -44,10 +44,6 @@ public:
     int GetComboExp(int combo) const;
     int GetMaxNodeExp(int nodeType) const;
 
-    // Deletes the save file and every stored preference. A maintenance action: no game flow calls it,
-    // and it needs no loaded configuration.
-    static void ClearAllGameFiles();
-
     void Read(ConfigReader& reader);
 };
 

@@ -11,6 +11,7 @@
 #include "engine/storage/data_directory.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
+#include "engine/storage/preferences.h"
 #include "game/persistence/encryptor.h"
 
 namespace game {
@@ -504,6 +505,14 @@ bool PlayerProgressHelper::SavePlayerProgress(const PlayerProgress& record) {
         return false;
     }
     return true;
+}
+
+void PlayerProgressHelper::ClearAllGameFiles() {
+    engine::RemoveFile(SaveFilePath());
+    // Else a later damaged save would bring back the record this cleared.
+    engine::RemoveFile(BackupFilePath());
+    engine::Preferences::DeleteAll();
+    engine::Log::Line("All data cleared!");
 }
 
 }  // namespace game

@@ -261,7 +261,7 @@ TEST_F(ConfigurationTest, ClearAllGameFilesRemovesTheSaveAndThePreferences) {
     ASSERT_TRUE(engine::Preferences::Save());
     ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(PlayerProgress{}));
     engine::Log::BeginCapture();
-    GameplayConfiguration::ClearAllGameFiles();
+    PlayerProgressHelper::ClearAllGameFiles();
     const auto lines = engine::Log::EndCapture();
     EXPECT_FALSE(std::filesystem::exists(SaveFile()));
     EXPECT_FALSE(std::filesystem::exists(data / "prefs.json"));
