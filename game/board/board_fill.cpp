@@ -214,7 +214,7 @@ Node* Board::CreateNode(BoardSlot* _boardSlot, std::int64_t nt) {
         engine::Log::Line("Board: the piece template has no Node; no piece is made");
         return nullptr;
     }
-    node->SetupNode(_boardSlot, GameManager::instance()->GetNodeData(nt));
+    node->SetupNode(_boardSlot, GameManager::instance()->nodeDataTable.GetNodeData(nt));
     _boardSlot->CurrentNode = node;
     return node;
 }
@@ -231,7 +231,7 @@ std::int64_t Board::NextFallbackValue() {
         value = loopedRandomizedNodeTypes[static_cast<size_t>(loopIndex) % loopedRandomizedNodeTypes.size()];
     } else {
         // No base types configured: the smallest known value stands in for the bag.
-        const auto& table = GameManager::instance()->NodesData;
+        const auto& table = GameManager::instance()->nodeDataTable.NodesData;
         if (!table.empty() && table.front()) value = table.front()->NodeType;
     }
     return value;

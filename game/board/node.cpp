@@ -8,7 +8,6 @@
 #include "engine/world/renderer.h"
 #include "game/board/board_slot.h"
 #include "game/board/node_animator.h"
-#include "game/board/node_data_table.h"
 #include "game/board/node_input.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/config/theme_so.h"
@@ -121,8 +120,8 @@ void Node::AssignToBoardSlot(BoardSlot* currentSnappedSlot) {
 
 void Node::LevelUp() {
     if (!NodeData) return;
-    GrowNodeDataTableFor(NodeData->NodeType);
-    NodeData = GameManager::instance()->GetLevelUpNodeData(*NodeData);
+    GameManager::instance()->nodeDataTable.GrowFor(NodeData->NodeType);
+    NodeData = GameManager::instance()->nodeDataTable.GetLevelUpNodeData(*NodeData);
     if (!NodeData) return;
     if (auto* animator = NodeAnimator.Get()) animator->OnLevelUpAnim(NodeData);
     engine::Bus().Broadcast<std::int64_t>(Message::OnNodeMerge, NodeData->NodeType);

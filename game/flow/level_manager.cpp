@@ -97,7 +97,7 @@ Board* LevelManager::NewBoardFrom(engine::SceneObject* proto) {
 
 void LevelManager::EnsureNodeData() {
     GameManager& game = *GameManager::instance();
-    if (game.NodesData.empty()) game.FillStartNodeData();
+    if (game.nodeDataTable.NodesData.empty()) game.nodeDataTable.FillStartNodeData();
 }
 
 void LevelManager::SpawnRestored() {
@@ -178,7 +178,7 @@ void LevelManager::OnLevelWin() {
     GameManager& game = *GameManager::instance();
     game.Progress.Level += 1;
     GameplayManager::instance()->fillingDuringGameplay = true;
-    game.nextBigValue = 1000;
+    game.nodeDataTable.nextBigValue = 1000;
     engine::Bus().Broadcast(Message::OnLockGameplay, true);
     engine::Bus().Broadcast(Message::LockInput, true);
     game.Progress.levelSaved = false;
@@ -191,7 +191,7 @@ void LevelManager::OnLevelLoose() {
     engine::Log::Line("OnLevelLoose");
     GameManager& game = *GameManager::instance();
     GameplayManager::instance()->fillingDuringGameplay = false;
-    game.nextBigValue = 1000;
+    game.nodeDataTable.nextBigValue = 1000;
     engine::Bus().Broadcast(Message::OnLockGameplay, true);
     engine::Bus().Broadcast(Message::LockInput, true);
     game.OnLevelDone(false);

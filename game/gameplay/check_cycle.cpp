@@ -162,7 +162,7 @@ void GameplayManager::CheckForGameOver() {
     playerLifes -= 1;
     engine::Bus().Broadcast(Message::OnPlayerLifesChanged, playerLifes, true);
     if (playerLifes >= 0) return;
-    GameManager::instance()->NodesData.clear();
+    GameManager::instance()->nodeDataTable.NodesData.clear();
     engine::Bus().Broadcast(Message::LockInput, true);
     currentHighestNode = 2;
     currentMaterial = 0;

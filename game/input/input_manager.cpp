@@ -74,7 +74,7 @@ void InputManager::Awake() {
     gameplay.CurrentLineCrossVisuals = CurrentLineCrossVisuals;
     gameplay.CurrentNodeLocation = CurrentNodeLocation;
     GameManager& game = *GameManager::instance();
-    game.SetMaterialsAndSpriteForMotive();
+    game.themes.SetMaterialsAndSpriteForMotive();
     for (LineVisuals* marker :
          {CurrentLineVisuals.Get(), CurrentLineCrossVisuals.Get(), CurrentNodeLocation.Get()})
         if (marker) marker->Hide();

@@ -34,7 +34,7 @@ void PlayerProgress::SaveLevel(Board* board) {
     snapshot.LevelSize = board->ColumnCount();
     snapshot.ExtraMoves = gameplay->playerLifes;
     snapshot.CurrentScore = gameplay->CurrentScore;
-    for (const auto& record : GameManager::instance()->NodesData)
+    for (const auto& record : GameManager::instance()->nodeDataTable.NodesData)
         if (record) snapshot.NodesData.push_back(*record);
     snapshot.PossibleNodes = board->currentPossibleNodes;
     snapshot.MonitoredNumbers = board->numbersMonitored;

@@ -220,10 +220,10 @@ nlohmann::ordered_json GameProbe::Dump() const {
     dump["board"] = std::move(board);
     dump["screens"] = OpenScreens();
     dump["hud"] = HudTexts();
-    dump["theme"] = manager ? manager->currentTheme : 0;
+    dump["theme"] = manager ? manager->themes.currentTheme : 0;
     ordered_json table = ordered_json::array();
     if (manager)
-        for (const auto& record : manager->NodesData)
+        for (const auto& record : manager->nodeDataTable.NodesData)
             if (record) table.push_back(record->NodeType);
     dump["table"] = std::move(table);
     return dump;

@@ -43,7 +43,7 @@ TEST_F(NodePiece, SetupAppliesTheRecordAndGrowsIn) {
     Board& board = Laid({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
     board.SlotAt(1, 2)->IsTaken = false;
     Node* node = board.CreateNode(board.SlotAt(1, 2), 128);
-    const auto& record = *gm->GetNodeData(2);  // 128 has no record yet: the smallest shows
+    const auto& record = *gm->nodeDataTable.GetNodeData(2);  // 128 has no record yet: the smallest shows
     EXPECT_EQ(node->NodeData.get(), &record);
     EXPECT_EQ(node->CurrentBoardSlot.Get(), board.SlotAt(1, 2));
     EXPECT_EQ(node->Object().Parent(), &board.SlotAt(1, 2)->Object());
@@ -162,7 +162,7 @@ TEST_F(NodePiece, LevelUpBurstRemovesItself) {
     auto bursts = scene.FindObjectsOfType<engine::ParticleBurst>();
     ASSERT_EQ(bursts.size(), 1u);
     engine::ParticleBurst* burst = bursts[0];
-    EXPECT_EQ(burst->material, gm->GetNodeData(8)->MergePartcileMat);
+    EXPECT_EQ(burst->material, gm->nodeDataTable.GetNodeData(8)->MergePartcileMat);
     EXPECT_EQ(burst->GetTransform().Position(), At(0, 0));
     EXPECT_EQ(burst->Object().Parent(), nullptr);
     EXPECT_TRUE(burst->IsPlaying());

@@ -157,7 +157,8 @@ TEST_F(LevelTest, ATutorialBoardTakesTheThemeOnCopiesOfItsTemplatesRecords) {
     Node* played = Piece(0, 0);
     EXPECT_NE(played->NodeData, authored->NodeData);
     EXPECT_EQ(authored->NodeData->NodeMeshMaterial, nullptr) << "the template keeps its own look";
-    EXPECT_EQ(played->NodeData->NodeMeshMaterial, Game().GetNodeData(played->Value())->NodeMeshMaterial);
+    EXPECT_EQ(played->NodeData->NodeMeshMaterial,
+              Game().nodeDataTable.GetNodeData(played->Value())->NodeMeshMaterial);
     EXPECT_NE(played->NodeData->NodeMeshMaterial, nullptr);
 }
 

@@ -266,7 +266,7 @@ TEST_F(MendTest, ARestoredLevelOnAnEmptiedTableRebuildsTheStartTable) {
     Gameplay().playerLifes = 0;
     Gameplay().CheckForGameOver();  // the level is lost: the table goes
     Frames(3);
-    ASSERT_TRUE(Game().NodesData.empty());
+    ASSERT_TRUE(Game().nodeDataTable.NodesData.empty());
     // A snapshot to restore all the same (a hand-edited record, say).
     Game().Progress.levelSaved = true;
     LevelProgress snapshot;
@@ -276,11 +276,11 @@ TEST_F(MendTest, ARestoredLevelOnAnEmptiedTableRebuildsTheStartTable) {
     Game().Progress.levelProgress = snapshot;
     Game().StartLevel();
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Game().NodesData.size(), 5u);
+    EXPECT_EQ(Game().nodeDataTable.NodesData.size(), 5u);
     EXPECT_EQ(Values(), (Grid{{2, 4, 8}, {4, 8, 2}, {8, 2, 4}}));
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 3; ++y)
-            EXPECT_EQ(Piece(x, y)->NodeData, Game().GetNodeData(Piece(x, y)->Value()));
+            EXPECT_EQ(Piece(x, y)->NodeData, Game().nodeDataTable.GetNodeData(Piece(x, y)->Value()));
 }
 
 TEST(SavedBoardSize, ASnapshotOfThreeOrFourColumnsKeepsItsSizeOthersTakeTheConfiguredOne) {

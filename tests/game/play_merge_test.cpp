@@ -204,14 +204,14 @@ TEST_F(MergeTest, FruitlessMovesSpendTheLivesAndTheLastOneLosesTheLevel) {
     EXPECT_EQ(lives, (std::vector<std::pair<int, bool>>{{0, true}, {-1, true}}));
     EXPECT_EQ(Count("OnLevelLoose"), 1);
     EXPECT_EQ(LogCount("OnLevelLoose"), 1);
-    EXPECT_TRUE(Game().NodesData.empty()) << "a loss clears the table";
+    EXPECT_TRUE(Game().nodeDataTable.NodesData.empty()) << "a loss clears the table";
     EXPECT_EQ(Game().Progress.Level, level) << "the next fresh level counts on";
 
     Game().StartLevel();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Game().Progress.Level, level + 1);
     std::vector<std::int64_t> table;
-    for (const auto& record : Game().NodesData) table.push_back(record->NodeType);
+    for (const auto& record : Game().nodeDataTable.NodesData) table.push_back(record->NodeType);
     EXPECT_EQ(table, (std::vector<std::int64_t>{2, 4, 8, 16, 32})) << "the start table again";
     EXPECT_EQ(Gameplay().ascendingNodeTypes, table);
     EXPECT_EQ(Gameplay().playerLifes, 1);

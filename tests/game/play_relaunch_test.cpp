@@ -91,7 +91,7 @@ protected:
 
     std::vector<std::int64_t> Table() {
         std::vector<std::int64_t> values;
-        for (const auto& record : Game().NodesData) values.push_back(record->NodeType);
+        for (const auto& record : Game().nodeDataTable.NodesData) values.push_back(record->NodeType);
         return values;
     }
     LevelStart Now() {
@@ -116,13 +116,13 @@ protected:
         scene.ApplicationPause(false);
         Gameplay().playerLifes = 0;
         Drag(0, 1, 1, 1);
-        ASSERT_TRUE(RunUntil([&] { return Open(Game().GetLoseScreen()) != nullptr; }, 10));
+        ASSERT_TRUE(RunUntil([&] { return Open(Game().themes.GetLoseScreen()) != nullptr; }, 10));
     }
 };
 
 TEST_F(RelaunchTest, QuittingOnTheLoseScreenThenRelaunchingStartsTheNextLevelAsNextWould) {
     LoseALevelAfterAPause();
-    ASSERT_TRUE(Tap(Open(Game().GetLoseScreen()), "NextLevelButton"));
+    ASSERT_TRUE(Tap(Open(Game().themes.GetLoseScreen()), "NextLevelButton"));
     ASSERT_TRUE(Settle());
     const LevelStart next = Now();
     ASSERT_EQ(next.table.back(), 32) << "a fresh level's table";
@@ -163,14 +163,14 @@ TEST_F(RelaunchTest, ReopeningInTheDarkThemeShowsTheDarkTheme) {
     Start();
     // 4096 is one value past the light theme's colours: the table switches to the dark theme.
     LayOut(Grid{{2, 4, 8}, {16, 32, 64}, {128, 256, 4096}});
-    ASSERT_EQ(Game().currentTheme, 1);
+    ASSERT_EQ(Game().themes.currentTheme, 1);
     ASSERT_TRUE(Settle());
     Quit();
 
     Relaunch();
-    EXPECT_EQ(Game().currentTheme, 1);
+    EXPECT_EQ(Game().themes.currentTheme, 1);
     EXPECT_EQ(Hud()->GUIScreenType, dark.gameplayScreen);
-    EXPECT_EQ(Game().GetLoseScreen(), dark.loseScreen);
+    EXPECT_EQ(Game().themes.GetLoseScreen(), dark.loseScreen);
     auto* background = dynamic_cast<engine::MeshRenderer*>(Gameplay().backgroundRenderer.Get());
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->material, dark.backgroundColor);

@@ -188,8 +188,8 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     Gameplay().playerLifes = 0;
     const int score = Gameplay().CurrentScore;
     Drag(0, 1, 1, 1);
-    ASSERT_TRUE(WaitForScreen(Game().GetLoseScreen()));
-    GUIScreen* lose = Open(Game().GetLoseScreen());
+    ASSERT_TRUE(WaitForScreen(Game().themes.GetLoseScreen()));
+    GUIScreen* lose = Open(Game().themes.GetLoseScreen());
     EXPECT_EQ(TextOf(lose, "ScoreText"), std::to_string(score));
     Seconds(0.5);
     Picture("lose");
