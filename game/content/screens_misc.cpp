@@ -5,7 +5,6 @@
 #include "engine/ui/button.h"
 #include "game/content/screens_parts.h"
 #include "game/tutorial/tutorial_screen.h"
-#include "game/ui/example_gui_screen.h"
 
 namespace game::screens_kit {
 namespace {
@@ -77,10 +76,8 @@ void BuildExampleScreen(const std::string& name) {
     Veil(root);
     engine::SceneObject& card = Card(root, {0, 0}, {860, 560}, look.card);
     AddText(At(card, "Title", kCentre, {0, 120}, {800, 110}).Object(), "EXAMPLE SCREEN", 70, look.text, true);
-    auto& close = AddButton(card, "CloseButton", kCentre, {0, -130}, {420, 140}, "CLOSE", 60, look.button,
-                            look.onButton);
-    auto& example = root.AddComponent<ExampleGUIScreen>();
-    example.CloseButton = &close;
+    AddButton(card, "CloseButton", kCentre, {0, -130}, {420, 140}, "CLOSE", 60, look.button, look.onButton);
+    CloseOnClick(screen, "CloseButton");
 }
 
 }  // namespace game::screens_kit
