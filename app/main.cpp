@@ -5,7 +5,7 @@
 #include "app/session.h"
 #include "engine/platform/termination_signals.h"
 #include "engine/storage/data_directory.h"
-#include "game/config/gameplay_configuration.h"
+#include "game/persistence/player_progress_helper.h"
 
 int main(int argc, char** argv) {
     // First of all: a Ctrl-C or a SIGTERM while the configuration loads must still end in a save.
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     if (!parsed.proceed) return parsed.exitCode;
     if (options.clearData) {
         if (!options.host.dataDir.empty()) engine::DataDirectory::SetOverride(options.host.dataDir);
-        game::GameplayConfiguration::ClearAllGameFiles();
+        game::PlayerProgressHelper::ClearAllGameFiles();
         return 0;
     }
     return app::RunSession(options);

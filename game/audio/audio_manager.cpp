@@ -10,8 +10,8 @@
 #include "engine/events/event_bus.h"
 #include "engine/platform/host.h"
 #include "engine/tween/tween.h"
-#include "game/board/collections_extensions.h"
 #include "game/config/audio_configuration.h"
+#include "game/core/collections_extensions.h"
 #include "game/core/message.h"
 #include "game/flow/game_manager.h"
 

@@ -9,11 +9,11 @@
 #include "game/board/board.h"
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
-#include "game/board/collections_extensions.h"
 #include "game/board/node.h"
 #include "game/board/node_values.h"
 #include "game/config/assets_configuration.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/collections_extensions.h"
 #include "game/core/message.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
@@ -214,7 +214,7 @@ Node* Board::CreateNode(BoardSlot* _boardSlot, std::int64_t nt) {
         engine::Log::Line("Board: the piece template has no Node; no piece is made");
         return nullptr;
     }
-    node->SetupNode(_boardSlot, GameManager::instance()->GetNodeData(nt));
+    node->SetupNode(_boardSlot, GameManager::instance()->nodeDataTable.GetNodeData(nt));
     _boardSlot->CurrentNode = node;
     return node;
 }
@@ -231,7 +231,7 @@ std::int64_t Board::NextFallbackValue() {
         value = loopedRandomizedNodeTypes[static_cast<size_t>(loopIndex) % loopedRandomizedNodeTypes.size()];
     } else {
         // No base types configured: the smallest known value stands in for the bag.
-        const auto& table = GameManager::instance()->NodesData;
+        const auto& table = GameManager::instance()->nodeDataTable.NodesData;
         if (!table.empty() && table.front()) value = table.front()->NodeType;
     }
     return value;
@@ -259,17 +259,6 @@ std::vector<std::int64_t> Board::GetAllUniqueNodeDataOnBoard() const {
     for (const auto& record : GetAllNodeDataOnBoard())
         if (!Contains(values, record->NodeType)) values.push_back(record->NodeType);
     return values;
-}
-
-std::vector<std::shared_ptr<NodeData>> GameplayManager::GetNodeTypesToSpawn() {
-    std::vector<std::shared_ptr<NodeData>> picks;
-    Board* board = currentBoard.Get();
-    if (!board) return picks;
-    const auto onBoard = board->GetAllNodeDataOnBoard();
-    if (onBoard.empty()) return picks;
-    for (int i = 0; i < GameplayConfiguration::instance().NumberOfNodesToChoose; ++i)
-        picks.push_back(CollectionsExtensions::RandomElement(onBoard));
-    return CollectionsExtensions::Shuffle(picks);
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/board/board_slot.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/events/event_bus.h"
 #include "engine/world/sprite_renderer.h"
@@ -102,6 +104,30 @@ bool BoardSlot::CheckForNeighbourWithSameNodeType() const {
         if (other && other->NodeData == mine->NodeData) return true;
     }
     return false;
+}
+
+std::vector<BoardSlot*> BoardSlot::GetNeighboursWithSameNodeType() {
+    std::vector<BoardSlot*> result;
+    for (const auto& ref : AllNeightbours) {
+        Node* mine = CurrentNode.Get();
+        BoardSlot* neighbour = ref.Get();
+        if (!mine || !neighbour || neighbour->WasCheckedForSelection) continue;
+        Node* other = neighbour->CurrentNode.Get();
+        if (!other || other->Value() != mine->Value()) continue;
+        neighbour->WasCheckedForSelection = true;
+        result.push_back(neighbour);
+        const std::vector<BoardSlot*> further = neighbour->GetNeighboursWithSameNodeType();
+        result.insert(result.end(), further.begin(), further.end());
+    }
+    return result;
+}
+
+void BoardSlot::MergeNodesToMe(std::vector<BoardSlot*> _boardSlots) {
+    _boardSlots.erase(std::remove(_boardSlots.begin(), _boardSlots.end(), this), _boardSlots.end());
+    Node* receiver = CurrentNode.Get();
+    for (BoardSlot* slot : _boardSlots)
+        if (Node* node = slot->CurrentNode.Get()) node->AnimateAndRemoveNode(receiver);
+    if (receiver) receiver->LevelUp();
 }
 
 }  // namespace game

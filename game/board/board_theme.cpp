@@ -10,7 +10,7 @@
 namespace game {
 
 void Board::ChangeThemeOnBoard() {
-    const auto& table = GameManager::instance()->NodesData;
+    const auto& table = GameManager::instance()->nodeDataTable.NodesData;
     if (table.empty()) return;
     for (const auto& columnRef : BoardColumns) {
         BoardColumn* column = columnRef.Get();

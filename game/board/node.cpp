@@ -8,7 +8,6 @@
 #include "engine/world/renderer.h"
 #include "game/board/board_slot.h"
 #include "game/board/node_animator.h"
-#include "game/board/node_data_table.h"
 #include "game/board/node_input.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/config/theme_so.h"
@@ -59,7 +58,7 @@ void Node::SetupNode(BoardSlot* _boardSlot, std::shared_ptr<game::NodeData> _nod
     NodeData = std::move(_nodeData);
     CurrentBoardSlot = _boardSlot;
     if (auto* label = engine::FindText(Object(), true); label && NodeData) label->font = NodeData->FontAsset;
-    OrignalPosition = GetTransform().Position();
+    OriginalPosition = GetTransform().Position();
     UnlockInput();
     if (auto* animator = NodeAnimator.Get()) animator->OnSetupNode();
     UpdateVisuals();
@@ -107,7 +106,7 @@ void Node::SetPositions(engine::Vec3 /*_fromPosition*/, engine::Vec3 _toPosition
                                  .Append(engine::tween::ScaleX(transform, 1.f, t / 4))
                                  .Insert(0, engine::tween::Move(transform, _toPosition, t))
                                  .OnComplete([this] { changePositionSequence = {}; });
-    OrignalPosition = _toPosition;
+    OriginalPosition = _toPosition;
 }
 
 void Node::AssignToBoardSlot(BoardSlot* currentSnappedSlot) {
@@ -115,14 +114,14 @@ void Node::AssignToBoardSlot(BoardSlot* currentSnappedSlot) {
     CurrentBoardSlot = currentSnappedSlot;
     if (!currentSnappedSlot) return;
     currentSnappedSlot->AssignNode(this);
-    OrignalPosition = currentSnappedSlot->GetTransform().Position();
+    OriginalPosition = currentSnappedSlot->GetTransform().Position();
     Object().SetParent(&currentSnappedSlot->Object(), true);
 }
 
 void Node::LevelUp() {
     if (!NodeData) return;
-    GrowNodeDataTableFor(NodeData->NodeType);
-    NodeData = GameManager::instance()->GetLevelUpNodeData(*NodeData);
+    GameManager::instance()->nodeDataTable.GrowFor(NodeData->NodeType);
+    NodeData = GameManager::instance()->nodeDataTable.GetLevelUpNodeData(*NodeData);
     if (!NodeData) return;
     if (auto* animator = NodeAnimator.Get()) animator->OnLevelUpAnim(NodeData);
     engine::Bus().Broadcast<std::int64_t>(Message::OnNodeMerge, NodeData->NodeType);
@@ -178,17 +177,11 @@ void Node::BringToFront(bool toFront) {
 }
 
 void Node::MoveByOffset(engine::Vec3 offset) {
-    GetTransform().SetPosition(OrignalPosition + offset);
+    GetTransform().SetPosition(OriginalPosition + offset);
 }
 
 void Node::SetupNodeSlot(BoardSlot* _boardSlot) {
     CurrentBoardSlot = _boardSlot;
-}
-
-void Node::GetBonusAndRemove(std::int64_t /*_nodeType*/) {
-    GUIManager::instance()->GetGUIScreen(GUIScreenType::GameoverWin, true, true);
-    RemoveNode(true);
-    engine::Bus().Broadcast(Message::OnBoardCheckDone);
 }
 
 }  // namespace game

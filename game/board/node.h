@@ -29,7 +29,7 @@ public:
     std::shared_ptr<game::NodeData> NodeData;
     engine::Ref<BoardSlot> CurrentBoardSlot;
     engine::Ref<game::NodeInput> NodeInput;
-    engine::Vec3 OrignalPosition{};  // where the piece rests when nothing moves it
+    engine::Vec3 OriginalPosition{};  // where the piece rests when nothing moves it
     engine::Ref<game::NodeAnimator> NodeAnimator;
     engine::Ref<engine::SceneObject> VisualsTR;
     engine::Ref<engine::MeshRenderer> BackMR;
@@ -70,8 +70,6 @@ public:
     void BringToFront(bool toFront);
     void MoveByOffset(engine::Vec3 offset);
     void SetupNodeSlot(BoardSlot* _boardSlot);
-    void GetBonusAndRemove(std::int64_t _nodeType);
-    void CheckForWinBonus(std::int64_t /*_nodeType*/) {}
 
     // The piece's value, 0 without a record.
     std::int64_t Value() const { return NodeData ? NodeData->NodeType : 0; }

@@ -2,11 +2,7 @@
 
 #include <system_error>
 
-#include "engine/core/log.h"
-#include "engine/storage/file_io.h"
-#include "engine/storage/preferences.h"
 #include "game/flow/game_manager.h"
-#include "game/persistence/player_progress_helper.h"
 
 namespace game {
 namespace {
@@ -32,14 +28,6 @@ int GameplayConfiguration::GetMaxNodeExp(int nodeType) const {
     return Entry(MaxNodeExperience, nodeType);
 }
 
-void GameplayConfiguration::ClearAllGameFiles() {
-    engine::RemoveFile(PlayerProgressHelper::SaveFilePath());
-    // Else a later damaged save would bring back the record this cleared.
-    engine::RemoveFile(PlayerProgressHelper::BackupFilePath());
-    engine::Preferences::DeleteAll();
-    engine::Log::Line("All data cleared!");
-}
-
 void GameplayConfiguration::Read(ConfigReader& r) {
     r.Vec2("GridSize", GridSize);
     r.Float("nodeDropTime", nodeDropTime);
@@ -54,7 +42,7 @@ void GameplayConfiguration::Read(ConfigReader& r) {
     r.Int("NeightboursToMerge", NeightboursToMerge, 2, 5);
     r.Int("RemoveTopValuesFromRandomNodes", RemoveTopValuesFromRandomNodes, 0, 4);
     r.Bool("CheckBoardFromLowerToHigher", CheckBoardFromLowerToHigher);
-    r.Int("PlayerLives", PlayerLives, 1, 3);
+    r.Int("PlayerLives", ExtraMovesOnStart, 1, 3);
     r.IntList("LevelUpExperience", LevelUpExperience, 1);
     r.IntList("ComboExperience", ComboExperience, 1);
     r.IntList("MaxNodeExperience", MaxNodeExperience);

@@ -32,22 +32,22 @@ void GameManager::Awake() {
     }
     Progress = PlayerProgressHelper::ReadPlayerProgress();
     Progress.FillData();
-    if (Progress.BestScore == 0) NodesData.clear();
+    if (Progress.BestScore == 0) nodeDataTable.NodesData.clear();
     if (Progress.levelProgress && !Progress.levelProgress->NodesData.empty())
         RebuildNodeDataFromSnapshot(*Progress.levelProgress);
     else
-        FillStartNodeData();
-    ChangeBackgroundMaterial();
+        nodeDataTable.FillStartNodeData();
+    themes.ChangeBackgroundMaterial();
     GetScene()->clock.targetFrameRate = 60;
 }
 
 void GameManager::RebuildNodeDataFromSnapshot(LevelProgress& snapshot) {
-    for (const auto& d : snapshot.NodesData) NodesData.push_back(std::make_shared<NodeData>(d));
-    std::stable_sort(NodesData.begin(), NodesData.end(),
+    for (const auto& d : snapshot.NodesData) nodeDataTable.NodesData.push_back(std::make_shared<NodeData>(d));
+    std::stable_sort(nodeDataTable.NodesData.begin(), nodeDataTable.NodesData.end(),
                      [](const auto& a, const auto& b) { return a->NodeType < b->NodeType; });
     GameplayManager* gameplay = GameplayManager::instance();
     gameplay->fillingDuringGameplay = true;
-    for (const auto& d : NodesData) gameplay->ascendingNodeTypes.push_back(d->NodeType);
+    for (const auto& d : nodeDataTable.NodesData) gameplay->ascendingNodeTypes.push_back(d->NodeType);
     const auto& known = gameplay->ascendingNodeTypes;
     auto& possible = snapshot.PossibleNodes;
     possible.erase(std::remove_if(possible.begin(), possible.end(),
@@ -56,12 +56,12 @@ void GameManager::RebuildNodeDataFromSnapshot(LevelProgress& snapshot) {
                                   }),
                    possible.end());
     // A hand-edited file could hold a value whose double does not fit; it then stays the highest.
-    const std::int64_t highest = NodesData.back()->NodeType;
+    const std::int64_t highest = nodeDataTable.NodesData.back()->NodeType;
     gameplay->currentHighestNode =
         highest <= std::numeric_limits<std::int64_t>::max() / 2 ? highest * 2 : highest;
     // The restored pieces keep their materials: the theme they belong to is the one to show.
-    currentTheme = FindThemeOfMaterial(NodesData.back()->NodeMeshMaterial);
-    gameplay->currentMaterial = FindIndexOfMaterial();
+    themes.currentTheme = themes.FindThemeOfMaterial(nodeDataTable.NodesData.back()->NodeMeshMaterial);
+    gameplay->currentMaterial = themes.FindIndexOfMaterial();
     if (gameplay->currentMaterial > 12) gameplay->currentMaterial = 0;
 }
 
@@ -95,7 +95,7 @@ engine::Routine GameManager::StartLevelRoutine() {
     }
     GUIManager* gui = GUIManager::instance();
     gui->RemoveGUIScreen(GUIScreenType::GameoverWin);
-    gui->RemoveGUIScreen(GetLoseScreen());
+    gui->RemoveGUIScreen(themes.GetLoseScreen());
     SetGameState(game::GameState::PreGameplay);
     co_await engine::NextFrame();
     SetGameState(game::GameState::Gameplay);
@@ -121,7 +121,7 @@ engine::Routine GameManager::LevelDoneRoutine(bool win) {
         pendingResultScreen = InvokeRealtime(delay, [this, tutorialDone] {
             pendingResultScreen = {};
             const GUIScreenType screen =
-                tutorialDone ? GetLoseScreen() : GUIScreenType::GameoverLoseBlackTutorial;
+                tutorialDone ? themes.GetLoseScreen() : GUIScreenType::GameoverLoseBlackTutorial;
             GUIManager::instance()->GetGUIScreen(screen, true, true);
         });
     }
@@ -157,10 +157,10 @@ void GameManager::RestartBoard() {
     GameplayManager* gameplay = GameplayManager::instance();
     gameplay->CurrentScore = 0;
     // A fresh level's table, as after a loss: the values this board reached go with it.
-    NodesData.clear();
+    nodeDataTable.NodesData.clear();
     gameplay->currentHighestNode = 2;
     gameplay->currentMaterial = 0;
-    nextBigValue = 1000;
+    nodeDataTable.nextBigValue = 1000;
     StartLevel();
 }
 

@@ -1,6 +1,6 @@
 // The top of the game: loads the player record at start-up, rebuilds the node-data table, owns the
 // game state and its notifications, runs the level-start and level-done sequences, and saves the
-// record when the application is paused or quits. It also owns the theme and node-data operations.
+// record when the application is paused or quits. It holds the node-data table and the themes.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,8 @@
 #include "game/core/gui_screen_type.h"
 #include "game/core/node_data.h"
 #include "game/core/singleton_behaviour.h"
+#include "game/flow/node_data_table.h"
+#include "game/flow/themes.h"
 #include "game/persistence/player_progress.h"
 
 namespace game {
@@ -31,9 +33,8 @@ private:
 
 public:
     engine::Ref<GUIScreen> currentGameplayScreen;
-    std::vector<std::shared_ptr<NodeData>> NodesData;  // ascending by value
-    int currentTheme = 0;
-    std::int64_t nextBigValue = 1000;
+    NodeDataTable nodeDataTable;
+    Themes themes;
 
     game::GameState PreviousGameState() const { return _previousGameState; }
     game::GameState GameState() const { return _gameState; }
@@ -52,22 +53,6 @@ public:
     // starts with a fresh table; the player's level, best score, experience and settings stay.
     void RestartBoard();
     void OnQuitTimeSave();
-
-    // Themes.
-    void SwitchMotive();
-    void SetMaterialsAndSpriteForMotive();
-    int FindIndexOfMaterial() const;
-    // The first theme whose piece materials hold this one; 0 when none does.
-    int FindThemeOfMaterial(const std::shared_ptr<engine::Material>& material) const;
-    void ChangeBackgroundMaterial();
-    void ChangeGUIScreen();
-    GUIScreenType GetLoseScreen() const;
-
-    // The node-data table.
-    void FillStartNodeData();
-    std::shared_ptr<NodeData> AddNodeData();
-    std::shared_ptr<NodeData> GetNodeData(std::int64_t value) const;
-    std::shared_ptr<NodeData> GetLevelUpNodeData(const NodeData& nodeData) const;
 
     void Awake() override;
     void Start() override;

@@ -97,23 +97,29 @@ Board* LevelManager::NewBoardFrom(engine::SceneObject* proto) {
 
 void LevelManager::EnsureNodeData() {
     GameManager& game = *GameManager::instance();
-    if (game.NodesData.empty()) game.FillStartNodeData();
+    if (game.nodeDataTable.NodesData.empty()) game.nodeDataTable.FillStartNodeData();
+}
+
+Board* LevelManager::NewConfiguredBoard(Vector2Int size) {
+    const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
+    Board* board = NewBoardFrom(ref.Get());
+    if (!board) {
+        engine::Log::Line("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
+        return nullptr;
+    }
+    EnsureNodeData();
+    board->CreateBoard(size);
+    return board;
 }
 
 void LevelManager::SpawnRestored() {
     const LevelProgress& snapshot = *GameManager::instance()->Progress.levelProgress;
     GameplayManager& gameplay = *GameplayManager::instance();
     gameplay.CurrentScore = snapshot.CurrentScore;
-    gameplay.playerLifes = snapshot.ExtraMoves;
-    const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
-    Board* board = NewBoardFrom(ref.Get());
-    if (!board) {
-        engine::Log::Line("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
-        return;
-    }
-    // A snapshot whose table went with a loss cannot give its pieces their records.
-    EnsureNodeData();
-    board->CreateBoard(snapshot.GetSavedBoardSize());
+    gameplay.extraMoves = snapshot.ExtraMoves;
+    // A snapshot whose table went with a loss cannot give its pieces their records: the build makes it.
+    Board* board = NewConfiguredBoard(snapshot.GetSavedBoardSize());
+    if (!board) return;
     // The board keeps lists of its own; the snapshot's replace what the build seeded. An empty pool
     // (a hand-edited file) would leave only the fallback bag, so the seeded one stays then.
     if (!snapshot.PossibleNodes.empty()) board->currentPossibleNodes = snapshot.PossibleNodes;
@@ -126,15 +132,9 @@ void LevelManager::SpawnFresh() {
     GameplayManager& gameplay = *GameplayManager::instance();
     progress.Level += 1;
     gameplay.CurrentScore = 0;
-    gameplay.playerLifes = GameplayConfiguration::instance().PlayerLives;
-    const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
-    Board* board = NewBoardFrom(ref.Get());
-    if (!board) {
-        engine::Log::Line("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
-        return;
-    }
-    EnsureNodeData();
-    board->CreateBoard(currentBoardSize);
+    gameplay.extraMoves = GameplayConfiguration::instance().ExtraMovesOnStart;
+    Board* board = NewConfiguredBoard(currentBoardSize);
+    if (!board) return;
     board->FillBoardInstant();
 }
 
@@ -145,7 +145,7 @@ void LevelManager::SpawnTutorial() {
                                      ? templates[static_cast<size_t>(level)].Get()
                                      : nullptr;
     GameplayManager& gameplay = *GameplayManager::instance();
-    gameplay.playerLifes = 0;
+    gameplay.extraMoves = 0;
     Board* board = NewBoardFrom(proto);
     if (!board) {
         // A broken installation; a plain board keeps the game playable.
@@ -178,7 +178,7 @@ void LevelManager::OnLevelWin() {
     GameManager& game = *GameManager::instance();
     game.Progress.Level += 1;
     GameplayManager::instance()->fillingDuringGameplay = true;
-    game.nextBigValue = 1000;
+    game.nodeDataTable.nextBigValue = 1000;
     engine::Bus().Broadcast(Message::OnLockGameplay, true);
     engine::Bus().Broadcast(Message::LockInput, true);
     game.Progress.levelSaved = false;
@@ -191,7 +191,7 @@ void LevelManager::OnLevelLoose() {
     engine::Log::Line("OnLevelLoose");
     GameManager& game = *GameManager::instance();
     GameplayManager::instance()->fillingDuringGameplay = false;
-    game.nextBigValue = 1000;
+    game.nodeDataTable.nextBigValue = 1000;
     engine::Bus().Broadcast(Message::OnLockGameplay, true);
     engine::Bus().Broadcast(Message::LockInput, true);
     game.OnLevelDone(false);

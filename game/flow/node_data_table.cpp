@@ -1,9 +1,12 @@
-// The game manager's node-data table: one shared display record per piece value, grown by doubling.
+#include "game/flow/node_data_table.h"
+
+#include <algorithm>
 #include <limits>
 #include <string>
 
 #include "engine/events/event_bus.h"
 #include "engine/world/mesh_renderer.h"
+#include "game/board/board.h"
 #include "game/board/node_values.h"
 #include "game/config/assets_configuration.h"
 #include "game/config/gameplay_configuration.h"
@@ -29,7 +32,7 @@ const char* MilestoneLabel(std::int64_t threshold) {
 }
 }  // namespace
 
-void GameManager::FillStartNodeData() {
+void NodeDataTable::FillStartNodeData() {
     NodesData = {};
     GameplayManager* gameplay = GameplayManager::instance();
     gameplay->ascendingNodeTypes.clear();
@@ -41,22 +44,23 @@ void GameManager::FillStartNodeData() {
     }
 }
 
-std::shared_ptr<NodeData> GameManager::AddNodeData() {
+std::shared_ptr<NodeData> NodeDataTable::AddNodeData() {
     GameplayManager* gameplay = GameplayManager::instance();
+    Themes& theming = GameManager::instance()->themes;
     const auto& themes = AssetsConfiguration::instance().themes;
     auto record = std::make_shared<NodeData>();
     record->NodeType = gameplay->currentHighestNode;
 
     if (gameplay->currentMaterial >=
-        static_cast<int>(themes[static_cast<size_t>(currentTheme)]->nodeMaterials.size())) {
-        currentTheme = (currentTheme + 1) % static_cast<int>(themes.size());
-        SwitchMotive();
+        static_cast<int>(themes[static_cast<size_t>(theming.currentTheme)]->nodeMaterials.size())) {
+        theming.currentTheme = (theming.currentTheme + 1) % static_cast<int>(themes.size());
+        theming.SwitchTheme();
         // The switch gave the table the new theme's materials from its first one. When the theme has
         // more materials than the table has values, the new value takes the next free one, so no two
         // values share a colour; restarting at the first would give it the colour of 2.
         size_t records = 0;
         for (const auto& existing : NodesData) records += existing ? 1 : 0;
-        const size_t count = themes[static_cast<size_t>(currentTheme)]->nodeMaterials.size();
+        const size_t count = themes[static_cast<size_t>(theming.currentTheme)]->nodeMaterials.size();
         gameplay->currentMaterial = records < count ? static_cast<int>(records) : 0;
     }
     if (record->NodeType > nextBigValue) {
@@ -66,7 +70,7 @@ std::shared_ptr<NodeData> GameManager::AddNodeData() {
         constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
         nextBigValue = nextBigValue <= kMax / 1000 ? nextBigValue * 1000 : kMax;
     }
-    const ThemeSO& theme = *themes[static_cast<size_t>(currentTheme)];
+    const ThemeSO& theme = *themes[static_cast<size_t>(theming.currentTheme)];
     record->NodeMeshMaterial = theme.nodeMaterials[static_cast<size_t>(gameplay->currentMaterial)];
     record->FontAsset = theme.fontMaterial;
     record->NodeText = NodeValueText(record->NodeType);
@@ -84,13 +88,13 @@ std::shared_ptr<NodeData> GameManager::AddNodeData() {
     return record;
 }
 
-std::shared_ptr<NodeData> GameManager::GetNodeData(std::int64_t value) const {
+std::shared_ptr<NodeData> NodeDataTable::GetNodeData(std::int64_t value) const {
     for (const auto& record : NodesData)
         if (record->NodeType == value) return record;
     return NodesData.empty() ? nullptr : NodesData.front();
 }
 
-std::shared_ptr<NodeData> GameManager::GetLevelUpNodeData(const NodeData& nodeData) const {
+std::shared_ptr<NodeData> NodeDataTable::GetLevelUpNodeData(const NodeData& nodeData) const {
     for (size_t i = 0; i + 1 < NodesData.size(); ++i)
         if (NodesData[i]->NodeType == nodeData.NodeType) return NodesData[i + 1];
     // Pieces at the cap merge into a piece at the cap.
@@ -98,6 +102,27 @@ std::shared_ptr<NodeData> GameManager::GetLevelUpNodeData(const NodeData& nodeDa
         NodesData.back()->NodeType == nodeData.NodeType)
         return NodesData.back();
     return NodesData.empty() ? nullptr : NodesData.front();
+}
+
+void NodeDataTable::GrowFor(std::int64_t value) {
+    auto& table = NodesData;
+    std::stable_sort(table.begin(), table.end(), [](const auto& a, const auto& b) {
+        return (a ? a->NodeType : 0) < (b ? b->NodeType : 0);
+    });
+    if (table.empty() || !table.back() || value < table.back()->NodeType) return;
+    if (table.back()->NodeType >= kMaxNodeValue) return;
+
+    auto record = AddNodeData();
+    table.push_back(record);
+    GameplayManager& gameplay = *GameplayManager::instance();
+    gameplay.ascendingNodeTypes.push_back(record->NodeType);
+    Board* board = gameplay.currentBoard.Get();
+    if (!board) return;
+    auto& pool = board->currentPossibleNodes;
+    pool.push_back(record->NodeType);
+    auto smallest = std::min_element(pool.begin(), pool.end());
+    board->numbersMonitored.push_back(*smallest);
+    pool.erase(smallest);
 }
 
 }  // namespace game

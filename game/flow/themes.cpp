@@ -1,11 +1,13 @@
-// The game manager's theme operations: which theme is current, and applying it.
+#include "game/flow/themes.h"
+
 #include <algorithm>
 
 #include "engine/world/mesh_renderer.h"
+#include "engine/world/particle_burst.h"
 #include "engine/world/renderer.h"
 #include "engine/world/sprite_renderer.h"
+#include "engine/world/trail_effect.h"
 #include "game/board/board.h"
-#include "game/board/node_data_table.h"
 #include "game/config/assets_configuration.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
@@ -27,6 +29,20 @@ void SetBackground(const ThemeSO& theme) {
         mesh->material = theme.backgroundColor;
 }
 
+// Gives a renderer of any kind the material (a sprite takes its colour).
+void SetRendererMaterial(engine::Renderer* renderer, const std::shared_ptr<engine::Material>& material) {
+    if (!renderer) return;
+    if (auto* mesh = dynamic_cast<engine::MeshRenderer*>(renderer)) {
+        mesh->material = material;
+    } else if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(renderer)) {
+        if (material) sprite->color = material->color;
+    } else if (auto* burst = dynamic_cast<engine::ParticleBurst*>(renderer)) {
+        burst->material = material;
+    } else if (auto* trail = dynamic_cast<engine::TrailEffect*>(renderer)) {
+        trail->material = material;
+    }
+}
+
 void SetAllRenderers(engine::SceneObject* object, const std::shared_ptr<engine::Material>& material) {
     if (!object) return;
     for (auto* renderer : object->GetComponentsInChildren<engine::Renderer>(true))
@@ -45,18 +61,19 @@ void SetLocationSprite(engine::SceneObject* object, const std::string& sprite) {
 }
 }  // namespace
 
-GUIScreenType GameManager::GetLoseScreen() const {
+GUIScreenType Themes::GetLoseScreen() const {
     return CurrentTheme(currentTheme).loseScreen;
 }
 
-int GameManager::FindIndexOfMaterial() const {
+int Themes::FindIndexOfMaterial() const {
+    const auto& NodesData = GameManager::instance()->nodeDataTable.NodesData;
     if (NodesData.empty()) return 0;
     const auto& materials = CurrentTheme(currentTheme).nodeMaterials;
     auto it = std::find(materials.begin(), materials.end(), NodesData.back()->NodeMeshMaterial);
     return it == materials.end() ? 0 : static_cast<int>(it - materials.begin()) + 1;
 }
 
-int GameManager::FindThemeOfMaterial(const std::shared_ptr<engine::Material>& material) const {
+int Themes::FindThemeOfMaterial(const std::shared_ptr<engine::Material>& material) const {
     if (!material) return 0;
     const auto& themes = AssetsConfiguration::instance().themes;
     for (size_t t = 0; t < themes.size(); ++t) {
@@ -67,13 +84,14 @@ int GameManager::FindThemeOfMaterial(const std::shared_ptr<engine::Material>& ma
     return 0;
 }
 
-void GameManager::ChangeBackgroundMaterial() {
+void Themes::ChangeBackgroundMaterial() {
     SetBackground(CurrentTheme(currentTheme));
     ChangeGUIScreen();
 }
 
-void GameManager::ChangeGUIScreen() {
+void Themes::ChangeGUIScreen() {
     GUIManager* gui = GUIManager::instance();
+    engine::Ref<GUIScreen>& currentGameplayScreen = GameManager::instance()->currentGameplayScreen;
     if (GUIScreen* screen = currentGameplayScreen.Get()) {
         // Off at once: a theme switch happens inside a merge, and the old HUD must not hear the rest of
         // it (both HUDs would add the same merge to the score).
@@ -85,12 +103,12 @@ void GameManager::ChangeGUIScreen() {
     currentGameplayScreen = gui->GetGUIScreen(CurrentTheme(currentTheme).gameplayScreen, true, true);
 }
 
-void GameManager::SwitchMotive() {
+void Themes::SwitchTheme() {
     const ThemeSO& theme = CurrentTheme(currentTheme);
     // Tables longer than the theme take its materials round again from the first.
     const size_t count = theme.nodeMaterials.size();
     size_t m = 0;
-    for (const auto& record : NodesData) {
+    for (const auto& record : GameManager::instance()->nodeDataTable.NodesData) {
         if (!record || count == 0) continue;
         record->NodeMeshMaterial = record->MergePartcileMat = record->TrailMaterial = theme.nodeMaterials[m];
         record->FontAsset = theme.fontMaterial;
@@ -102,7 +120,7 @@ void GameManager::SwitchMotive() {
     if (Board* board = GameplayManager::instance()->currentBoard.Get()) board->ChangeThemeOnBoard();
 }
 
-void GameManager::SetMaterialsAndSpriteForMotive() {
+void Themes::SetMaterialsAndSpriteForMotive() {
     const ThemeSO& theme = CurrentTheme(currentTheme);
     const auto& assets = AssetsConfiguration::instance();
     GameplayManager* gameplay = GameplayManager::instance();

@@ -2,6 +2,8 @@
 
 #include "engine/events/event_bus.h"
 #include "game/board/board.h"
+#include "game/config/gameplay_configuration.h"
+#include "game/core/collections_extensions.h"
 #include "game/core/message.h"
 #include "game/input/input_data.h"
 
@@ -33,7 +35,7 @@ void GameplayManager::OnBoardCreated(Board* board) {
     StopChecks();
     globalCombo = -1;
     currentBoard = board;
-    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, playerLifes, false);
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, extraMoves, false);
 }
 
 int GameplayManager::GetNextSortingLayer() {
@@ -41,6 +43,17 @@ int GameplayManager::GetNextSortingLayer() {
     if (next > maxNodeSortingLayer) next = 0;
     nodeSortingLayer = next;
     return next;
+}
+
+std::vector<std::shared_ptr<NodeData>> GameplayManager::GetNodeTypesToSpawn() {
+    std::vector<std::shared_ptr<NodeData>> picks;
+    Board* board = currentBoard.Get();
+    if (!board) return picks;
+    const auto onBoard = board->GetAllNodeDataOnBoard();
+    if (onBoard.empty()) return picks;
+    for (int i = 0; i < GameplayConfiguration::instance().NumberOfNodesToChoose; ++i)
+        picks.push_back(CollectionsExtensions::RandomElement(onBoard));
+    return CollectionsExtensions::Shuffle(picks);
 }
 
 }  // namespace game

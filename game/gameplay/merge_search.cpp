@@ -13,30 +13,6 @@
 
 namespace game {
 
-std::vector<BoardSlot*> BoardSlot::GetNeighboursWithSameNodeType() {
-    std::vector<BoardSlot*> result;
-    for (const auto& ref : AllNeightbours) {
-        Node* mine = CurrentNode.Get();
-        BoardSlot* neighbour = ref.Get();
-        if (!mine || !neighbour || neighbour->WasCheckedForSelection) continue;
-        Node* other = neighbour->CurrentNode.Get();
-        if (!other || other->Value() != mine->Value()) continue;
-        neighbour->WasCheckedForSelection = true;
-        result.push_back(neighbour);
-        const std::vector<BoardSlot*> further = neighbour->GetNeighboursWithSameNodeType();
-        result.insert(result.end(), further.begin(), further.end());
-    }
-    return result;
-}
-
-void BoardSlot::MergeNodesToMe(std::vector<BoardSlot*> _boardSlots) {
-    _boardSlots.erase(std::remove(_boardSlots.begin(), _boardSlots.end(), this), _boardSlots.end());
-    Node* receiver = CurrentNode.Get();
-    for (BoardSlot* slot : _boardSlots)
-        if (Node* node = slot->CurrentNode.Get()) node->AnimateAndRemoveNode(receiver);
-    if (receiver) receiver->LevelUp();
-}
-
 int GameplayManager::FindChainFromSlot(BoardSlot* slot) {
     if (!slot || slot->WasCheckedForSelection) return 0;
     slot->WasCheckedForSelection = true;
@@ -85,7 +61,7 @@ std::vector<int> GameplayManager::FindMergesForNodeType(const InputData& record,
     std::vector<Node*> candidates;
     for (const auto& ref : record.movingNodes) {
         Node* node = ref.Get();
-        if (OnTheBoard(node) && node != record.pushNode.Get() && node->Value() == nodeType)
+        if (OnTheBoard(node) && node->Value() == nodeType)
             candidates.push_back(node);
     }
     return SearchFrom(candidates);

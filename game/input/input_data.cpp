@@ -13,10 +13,6 @@
 namespace game {
 
 namespace {
-const char* DirectionName(MoveDirection direction) {
-    return direction == MoveDirection::Horizontal ? "Horizontal" : "Vertical";
-}
-
 // Puts a marker on a piece, turned for the axis, without changing its parent.
 void PlaceMarker(LineVisuals& marker, const Node& node, MoveDirection direction) {
     engine::Transform& transform = marker.GetTransform();
@@ -76,7 +72,7 @@ void InputData::ResetAllPositions() {
     // Each piece's own anchor: a fast frame back across a cell can swap two pieces back without a
     // rebuild, so where the record last saw them may be each other's cells.
     for (const auto& ref : movingNodes)
-        if (Node* node = ref.Get()) node->GetTransform().SetPosition(node->OrignalPosition);
+        if (Node* node = ref.Get()) node->GetTransform().SetPosition(node->OriginalPosition);
 }
 
 void InputData::UpdateScales(float dist) {

@@ -43,10 +43,6 @@ engine::Vec3 MoveTowards(engine::Vec3 from, engine::Vec3 to, float maxStep) {
     return from + delta * (maxStep / length);
 }
 
-const char* DirectionName(MoveDirection direction) {
-    return direction == MoveDirection::Horizontal ? "Horizontal" : "Vertical";
-}
-
 std::string SlotText(const BoardSlot* slot) {
     return slot ? slot->Object().name : "null";
 }
@@ -74,7 +70,7 @@ void InputManager::Awake() {
     gameplay.CurrentLineCrossVisuals = CurrentLineCrossVisuals;
     gameplay.CurrentNodeLocation = CurrentNodeLocation;
     GameManager& game = *GameManager::instance();
-    game.SetMaterialsAndSpriteForMotive();
+    game.themes.SetMaterialsAndSpriteForMotive();
     for (LineVisuals* marker :
          {CurrentLineVisuals.Get(), CurrentLineCrossVisuals.Get(), CurrentNodeLocation.Get()})
         if (marker) marker->Hide();
@@ -128,7 +124,7 @@ void InputManager::LockGameplay(bool lock) {
 
 void InputManager::CheckNullsOnBoard() {
     Board* board = GameplayManager::instance()->currentBoard.Get();
-    const bool settled = board && !board->IsNullOnBoard();
+    const bool settled = board && !board->IsNotSettled();
     engine::Bus().Broadcast(Message::LockInput, !(settled && InputEnabled));
 }
 
@@ -203,7 +199,7 @@ void InputManager::BeginPress(NodeInput* nodeInput) {
     engine::Bus().Broadcast<BoardSlot*>(Message::OnBoardSlotSelected, node->CurrentBoardSlot.Get());
     engine::Bus().Broadcast(Message::OnInputStartedFeedback);
     // The anchor, not where the piece stands: a piece still sliding home would shift the whole gesture.
-    const engine::Vec3 anchor = node->OrignalPosition;
+    const engine::Vec3 anchor = node->OriginalPosition;
     originalPosition = originalPositionToCompareDirection = precisePosition = anchor;
     engine::Vec3 grip = anchor;
     if (!PointerOnDragSurface(grip)) {
@@ -294,8 +290,8 @@ BoardSlot* InputManager::NeighbourOnAxis(const BoardSlot& cell, int sense) const
 
 float InputManager::OffsetOnAxis(const Node& node) const {
     const engine::Vec3 at = node.GetTransform().Position();
-    return moveDirection == MoveDirection::Horizontal ? at.x - node.OrignalPosition.x
-                                                      : at.y - node.OrignalPosition.y;
+    return moveDirection == MoveDirection::Horizontal ? at.x - node.OriginalPosition.x
+                                                      : at.y - node.OriginalPosition.y;
 }
 
 void InputManager::SquashHint(const BoardSlot& cell, float offset) {
@@ -445,7 +441,7 @@ void InputManager::AbandonGesture() {
         record->DestroyObjects(false);
     }
     if (node) {
-        node->GetTransform().SetPosition(node->OrignalPosition);
+        node->GetTransform().SetPosition(node->OriginalPosition);
         engine::tween::Scale(node->GetTransform(), 1.f, kPressScaleTime);
     }
     for (LineVisuals* marker :

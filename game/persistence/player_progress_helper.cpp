@@ -11,7 +11,8 @@
 #include "engine/storage/data_directory.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
-#include "game/persistence/encryptor.h"
+#include "engine/storage/preferences.h"
+#include "game/persistence/save_encoding.h"
 
 namespace game {
 namespace {
@@ -183,8 +184,8 @@ public:
     // would write null and the start after it would lose the field.
     void Float(const char* key, float& out) const {
         if (const json* v = Get(key)) {
-            if (v->is_number() && FitsFloat(v->get<double>()))
-                out = static_cast<float>(v->get<double>());
+            if (const std::optional<float> f = engine::JsonFloat(*v))
+                out = *f;
             else
                 WrongType(key);
         }
@@ -246,15 +247,7 @@ public:
     }
 
 private:
-    // Below 2^128 - 2^103 a double rounds to a finite float (FLT_MAX at most); from there on, to
-    // infinity. The shortest text of FLT_MAX reads back a little above it, so FLT_MAX is no bound.
-    static bool FitsFloat(double d) { return std::fabs(d) < std::ldexp(1.0, 128) - std::ldexp(1.0, 103); }
-    static std::optional<std::int64_t> AsInt64(const json& v) {
-        if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<std::int64_t>();
-        if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::numeric_limits<std::int64_t>::max())
-            return static_cast<std::int64_t>(v.get<std::uint64_t>());
-        return std::nullopt;
-    }
+    static std::optional<std::int64_t> AsInt64(const json& v) { return engine::JsonInt64(v); }
 
     const json& object_;
     std::string path_;
@@ -404,9 +397,9 @@ void KeepBackup(const std::filesystem::path& file) {
 }
 
 const char* WhatIsWrong(const std::string& bytes) {
-    return bytes.empty()                             ? "is empty"
-           : Encryptor::DecryptBase64(bytes).empty() ? "is not Base64 text"
-                                                     : "does not hold a JSON record";
+    return bytes.empty()                         ? "is empty"
+           : SaveEncoding::Decode(bytes).empty() ? "is not Base64 text"
+                                                 : "does not hold a JSON record";
 }
 
 }  // namespace
@@ -438,7 +431,7 @@ std::optional<PlayerProgress> PlayerProgressHelper::FromJsonText(std::string_vie
 }
 
 std::optional<PlayerProgress> PlayerProgressHelper::FromFileContent(std::string_view bytes) {
-    const std::string text = Encryptor::DecryptBase64(bytes);
+    const std::string text = SaveEncoding::Decode(bytes);
     if (text.empty()) return std::nullopt;
     return FromJsonText(text);
 }
@@ -497,13 +490,21 @@ bool PlayerProgressHelper::SavePlayerProgress(const PlayerProgress& record) {
         CountFailure(Run().state.problem);
         return false;
     }
-    const std::string bytes = Encryptor::EncryptBase64(ToJsonText(record));
+    const std::string bytes = SaveEncoding::Encode(ToJsonText(record));
     KeepBackup(path);
     if (!engine::WriteFileAtomic(path, bytes)) {
         CountFailure("the save file " + path.string() + " could not be written");
         return false;
     }
     return true;
+}
+
+void PlayerProgressHelper::ClearAllGameFiles() {
+    engine::RemoveFile(SaveFilePath());
+    // Else a later damaged save would bring back the record this cleared.
+    engine::RemoveFile(BackupFilePath());
+    engine::Preferences::DeleteAll();
+    engine::Log::Line("All data cleared!");
 }
 
 }  // namespace game

@@ -36,6 +36,10 @@ struct PlayerProgressHelper {
     // file atomically; false (logged, and counted in State()) when the record is not saved.
     static bool SavePlayerProgress(const PlayerProgress& record);
 
+    // Deletes the save file, its backup and every stored preference. A maintenance action: no game
+    // flow calls it, and it needs no loaded configuration.
+    static void ClearAllGameFiles();
+
     static const SaveFileState& State();
     // Forgets the run's failures (tests; a new run starts clean anyway).
     static void ResetState();

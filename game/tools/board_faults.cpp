@@ -18,7 +18,7 @@ std::string Cell(int x, int y) {
 }
 
 void CheckTable(const GameManager& game, const GameplayManager& gameplay, std::vector<std::string>& faults) {
-    const auto& table = game.NodesData;
+    const auto& table = game.nodeDataTable.NodesData;
     const auto& known = gameplay.ascendingNodeTypes;
     if (table.size() != known.size())
         faults.push_back("the table has " + std::to_string(table.size()) + " records but " +
@@ -58,7 +58,7 @@ void CheckSlot(const GameManager& game, BoardSlot& slot, int x, int y, std::vect
         faults.push_back("the piece in " + Cell(x, y) + " is still flying into a merge");
     const std::int64_t v = node->Value();
     if (v < 2 || (v & (v - 1)) != 0) faults.push_back(Cell(x, y) + " holds " + std::to_string(v));
-    const auto record = game.GetNodeData(v);
+    const auto record = game.nodeDataTable.GetNodeData(v);
     if (!record || record->NodeType != v || node->NodeData != record)
         faults.push_back(Cell(x, y) + " does not show the table's record of " + std::to_string(v));
 }

@@ -113,7 +113,7 @@ bool GameProbe::InputAccepted() const {
     if (!board || !input || State() != GameState::Gameplay) return false;
     if (!input->InputEnabled || input->InputLocked || input->lockGameplay || input->IsDragInProgress)
         return false;
-    return !board->IsNullOnBoard();
+    return !board->IsNotSettled();
 }
 
 std::vector<GUIScreen*> GameProbe::Screens() const {
@@ -212,7 +212,7 @@ nlohmann::ordered_json GameProbe::Dump() const {
     dump["level"] = manager ? manager->Progress.Level : 0;
     dump["score"] = Score();
     dump["best"] = manager ? manager->Progress.BestScore : 0;
-    dump["lives"] = gameplay ? gameplay->playerLifes : 0;
+    dump["lives"] = gameplay ? gameplay->extraMoves : 0;
     dump["combo"] = gameplay ? gameplay->globalCombo : -1;
     dump["size"] = {size.x, size.y};
     ordered_json board = ordered_json::array();
@@ -220,10 +220,10 @@ nlohmann::ordered_json GameProbe::Dump() const {
     dump["board"] = std::move(board);
     dump["screens"] = OpenScreens();
     dump["hud"] = HudTexts();
-    dump["theme"] = manager ? manager->currentTheme : 0;
+    dump["theme"] = manager ? manager->themes.currentTheme : 0;
     ordered_json table = ordered_json::array();
     if (manager)
-        for (const auto& record : manager->NodesData)
+        for (const auto& record : manager->nodeDataTable.NodesData)
             if (record) table.push_back(record->NodeType);
     dump["table"] = std::move(table);
     return dump;

@@ -50,15 +50,15 @@ TEST_F(BoardDrop, WorkedExampleOfAColumnOfThree) {
     const auto created = NewSince(before);
     ASSERT_EQ(created.size(), 2u);
     EXPECT_EQ(Pieces(board, 2), (std::vector<Node*>{a, created[0], created[1]})) << "A, B, C from the bottom";
-    EXPECT_EQ(a->OrignalPosition, At(2, 0));
+    EXPECT_EQ(a->OriginalPosition, At(2, 0));
     EXPECT_EQ(a->GetTransform().Position(), At(2, 2)) << "nothing has moved within the frame";
-    EXPECT_TRUE(board.IsNullOnBoard());
+    EXPECT_TRUE(board.IsNotSettled());
     Frames(15);
     for (int y = 0; y < 3; ++y)
         EXPECT_EQ(board.SlotAt(2, y)->CurrentNode->GetTransform().Position(), At(2, y));
     EXPECT_EQ(a->Object().Parent(), &board.SlotAt(2, 0)->Object());
     EXPECT_EQ(a->CurrentBoardSlot.Get(), board.SlotAt(2, 0));
-    EXPECT_FALSE(board.IsNullOnBoard());
+    EXPECT_FALSE(board.IsNotSettled());
 }
 
 TEST_F(BoardDrop, FullBoardMovesNothingAndStillAnnounces) {
@@ -101,7 +101,7 @@ TEST_F(BoardDrop, GapAtTheBottomOfAFourHighColumn) {
     EXPECT_EQ(Pieces(board, 1), (std::vector<Node*>{above[1], above[2], above[3], created[0]}));
     EXPECT_EQ(created[0]->Value(), 16);
     for (int y = 0; y < 3; ++y) {
-        EXPECT_EQ(above[y + 1]->OrignalPosition, At(1, y)) << "one slot down";
+        EXPECT_EQ(above[y + 1]->OriginalPosition, At(1, y)) << "one slot down";
         EXPECT_EQ(above[y + 1]->GetTransform().Position(), At(1, y + 1)) << "each animates its one step";
     }
     for (const auto& line : log) EXPECT_EQ(line.find("taken"), std::string::npos) << line;
@@ -117,7 +117,7 @@ TEST_F(BoardDrop, WholeEmptyColumnIsMadeInTheTopSlot) {
     EXPECT_EQ(Pieces(board, 1), created) << "the first falls two slots, the second one, the third stays";
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(created[i]->GetTransform().Position(), At(1, 2)) << "all made in the top slot";
-        EXPECT_EQ(created[i]->OrignalPosition, At(1, i));
+        EXPECT_EQ(created[i]->OriginalPosition, At(1, i));
     }
     EXPECT_FALSE(created[2]->changePositionSequence.IsActive());
     Frames(15);
@@ -154,25 +154,25 @@ TEST_F(BoardDrop, MovingIntoATakenSlotOrFromAnEmptyOneChangesNothing) {
 TEST_F(BoardDrop, SettledOnlyWhenFullAtRestAndNoComboRuns) {
     Build();
     Board& board = Laid({{2, 4, 8}, {4, 8, 2}, {8, 2, 0}});
-    EXPECT_TRUE(board.IsNullOnBoard()) << "an empty slot";
+    EXPECT_TRUE(board.IsNotSettled()) << "an empty slot";
     board.CreateNode(board.SlotAt(2, 2), 16);
     Frames(1);
-    EXPECT_FALSE(board.IsNullOnBoard());
+    EXPECT_FALSE(board.IsNotSettled());
     Node* piece = board.SlotAt(1, 1)->CurrentNode.Get();
     piece->MoveByOffset({0.005f, 0, 0});
-    EXPECT_FALSE(board.IsNullOnBoard()) << "within a hundredth of a cell counts as resting";
+    EXPECT_FALSE(board.IsNotSettled()) << "within a hundredth of a cell counts as resting";
     piece->MoveByOffset({0.02f, 0, 0});
-    EXPECT_TRUE(board.IsNullOnBoard());
+    EXPECT_TRUE(board.IsNotSettled());
     piece->MoveByOffset({});
     gameplay->globalCombo = 0;
-    EXPECT_TRUE(board.IsNullOnBoard()) << "a combo is being counted";
+    EXPECT_TRUE(board.IsNotSettled()) << "a combo is being counted";
     gameplay->globalCombo = -1;
     engine::tween::To(
         board.SlotAt(0, 0)->Object(), [] { return 0.f; }, [](float) {}, 1.f, 0.5f,
         &board.SlotAt(0, 0)->GetTransform());
-    EXPECT_TRUE(board.IsNullOnBoard()) << "a slot being animated";
+    EXPECT_TRUE(board.IsNotSettled()) << "a slot being animated";
     Frames(40);
-    EXPECT_FALSE(board.IsNullOnBoard());
+    EXPECT_FALSE(board.IsNotSettled());
 }
 
 TEST_F(BoardDrop, AvailableMovesCompareRecordsByIdentity) {
@@ -186,10 +186,10 @@ TEST_F(BoardDrop, AvailableMovesCompareRecordsByIdentity) {
 
     // An equal value in a record of its own is not the same value for this test.
     Node* copy = board.SlotAt(1, 0)->CurrentNode.Get();
-    copy->NodeData = std::make_shared<NodeData>(*gm->GetNodeData(2));
-    board.SlotAt(0, 0)->CurrentNode->NodeData = gm->GetNodeData(2);
+    copy->NodeData = std::make_shared<NodeData>(*gm->nodeDataTable.GetNodeData(2));
+    board.SlotAt(0, 0)->CurrentNode->NodeData = gm->nodeDataTable.GetNodeData(2);
     EXPECT_FALSE(board.SlotAt(0, 0)->CheckForNeighbourWithSameNodeType());
-    copy->NodeData = gm->GetNodeData(2);
+    copy->NodeData = gm->nodeDataTable.GetNodeData(2);
     EXPECT_TRUE(board.SlotAt(0, 0)->CheckForNeighbourWithSameNodeType());
     RecordBroadcasts();
     board.OnFalldownAnimationDone();
@@ -229,7 +229,9 @@ TEST_F(BoardDrop, SwapsOfTheDragAndOfTwoSlots) {
     board.SwitchNodePlaces(s1, s2);
     EXPECT_EQ(s1->CurrentNode.Get(), second);
     EXPECT_EQ(s2->CurrentNode.Get(), first);
-    EXPECT_EQ(first->CurrentBoardSlot.Get(), s1) << "the pieces' own slot references are not touched";
+    EXPECT_EQ(first->CurrentBoardSlot.Get(), s2) << "each piece names the slot it moved to";
+    EXPECT_EQ(second->CurrentBoardSlot.Get(), s1);
+    EXPECT_EQ(first->Object().Parent(), &s2->Object());
     Frames(20);
     EXPECT_EQ(first->GetTransform().Position(), At(0, 2));
     EXPECT_EQ(second->GetTransform().Position(), At(0, 1));

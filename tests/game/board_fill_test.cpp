@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "board_fixture.h"
-#include "game/board/collections_extensions.h"
 #include "game/board/merge_moves.h"
+#include "game/core/collections_extensions.h"
 #include "game/core/message.h"
 
 using namespace game;

@@ -100,16 +100,16 @@ protected:
 
     // Makes the table reach `value` (doubling from its highest), as merges would.
     void GrowTableTo(std::int64_t value) {
-        while (gm->NodesData.back()->NodeType < value) {
-            auto record = gm->AddNodeData();
-            gm->NodesData.push_back(record);
+        while (gm->nodeDataTable.NodesData.back()->NodeType < value) {
+            auto record = gm->nodeDataTable.AddNodeData();
+            gm->nodeDataTable.NodesData.push_back(record);
             gameplay->ascendingNodeTypes.push_back(record->NodeType);
         }
     }
 
     std::vector<std::int64_t> TableValues() const {
         std::vector<std::int64_t> values;
-        for (const auto& r : gm->NodesData) values.push_back(r->NodeType);
+        for (const auto& r : gm->nodeDataTable.NodesData) values.push_back(r->NodeType);
         return values;
     }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "board_fixture.h"
-#include "game/board/node_data_table.h"
 #include "game/core/message.h"
 #include "game/input/line_visuals.h"
 
@@ -36,8 +35,8 @@ TEST_F(NodeDataTable, FreshStartHoldsTwoToThirtyTwoAndNextIsSixtyFour) {
     EXPECT_EQ(gameplay->currentHighestNode, 64);
     EXPECT_EQ(gameplay->currentMaterial, 5);
     const auto& light = *AssetsConfiguration::instance().themes[0];
-    for (size_t i = 0; i < gm->NodesData.size(); ++i) {
-        const auto& r = *gm->NodesData[i];
+    for (size_t i = 0; i < gm->nodeDataTable.NodesData.size(); ++i) {
+        const auto& r = *gm->nodeDataTable.NodesData[i];
         EXPECT_EQ(r.NodeMeshMaterial, light.nodeMaterials[i]);
         EXPECT_EQ(r.MergePartcileMat, r.NodeMeshMaterial);
         EXPECT_EQ(r.TrailMaterial, r.NodeMeshMaterial);
@@ -46,8 +45,8 @@ TEST_F(NodeDataTable, FreshStartHoldsTwoToThirtyTwoAndNextIsSixtyFour) {
         EXPECT_FLOAT_EQ(r.FontSize, 4.9f);
     }
     EXPECT_EQ(background->material, light.backgroundColor);
-    EXPECT_EQ(gm->AddNodeData()->NodeType, 64) << "the record is made but not added";
-    EXPECT_EQ(gm->NodesData.size(), 5u);
+    EXPECT_EQ(gm->nodeDataTable.AddNodeData()->NodeType, 64) << "the record is made but not added";
+    EXPECT_EQ(gm->nodeDataTable.NodesData.size(), 5u);
 }
 
 TEST_F(NodeDataTable, MilestonesAtTheFirstValueAboveEachThousandfold) {
@@ -55,9 +54,9 @@ TEST_F(NodeDataTable, MilestonesAtTheFirstValueAboveEachThousandfold) {
     RecordBroadcasts();
     std::vector<std::string> expected;
     for (int n = 6; n <= 42; ++n) {
-        auto record = gm->AddNodeData();
+        auto record = gm->nodeDataTable.AddNodeData();
         ASSERT_EQ(record->NodeType, Pow2(n));
-        gm->NodesData.push_back(record);
+        gm->nodeDataTable.NodesData.push_back(record);
         const char* label = n == 10 ? "1K" : n == 20 ? "1M" : n == 30 ? "1B" : n == 40 ? "1T" : nullptr;
         if (label) expected.push_back(std::string(Message::OnMilestoneReached) + " \"" + label + "\"");
         EXPECT_EQ(Milestones(), expected) << "after the record for 2^" << n;
@@ -73,31 +72,32 @@ TEST_F(NodeDataTable, MilestonesAtTheFirstValueAboveEachThousandfold) {
             EXPECT_FLOAT_EQ(record->FontPosY, -0.08f);
         }
     }
-    EXPECT_EQ(gm->nextBigValue, 1000000000000000LL);
+    EXPECT_EQ(gm->nodeDataTable.nextBigValue, 1000000000000000LL);
 }
 
 TEST_F(NodeDataTable, GrowingPastTheLargestValueStaysInRange) {
     // A save can hold values near the 64-bit limit; growing on from there must not overflow.
     Build();
-    for (int n = 6; n <= 62; ++n) gm->NodesData.push_back(gm->AddNodeData());
-    EXPECT_EQ(gm->NodesData.back()->NodeType, Pow2(62));
-    auto beyond = gm->AddNodeData();
+    for (int n = 6; n <= 62; ++n) gm->nodeDataTable.NodesData.push_back(gm->nodeDataTable.AddNodeData());
+    EXPECT_EQ(gm->nodeDataTable.NodesData.back()->NodeType, Pow2(62));
+    auto beyond = gm->nodeDataTable.AddNodeData();
     EXPECT_EQ(beyond->NodeType, Pow2(62));
     EXPECT_EQ(gameplay->currentHighestNode, Pow2(62));
-    EXPECT_GT(gm->nextBigValue, Pow2(62));
+    EXPECT_GT(gm->nodeDataTable.nextBigValue, Pow2(62));
 }
 
 TEST_F(NodeDataTable, LevelUpLooksUpTheNextRecordAndWrapsAtTheEnd) {
     Build();
     GrowTableTo(64);
-    auto& table = gm->NodesData;
-    EXPECT_EQ(gm->GetLevelUpNodeData(*table[4]), table[5]) << "32 levels up to 64";
-    EXPECT_EQ(gm->GetLevelUpNodeData(*table[5]), table[0]) << "the last record answers the first";
+    auto& table = gm->nodeDataTable.NodesData;
+    EXPECT_EQ(gm->nodeDataTable.GetLevelUpNodeData(*table[4]), table[5]) << "32 levels up to 64";
+    EXPECT_EQ(gm->nodeDataTable.GetLevelUpNodeData(*table[5]), table[0])
+        << "the last record answers the first";
     NodeData stranger;
     stranger.NodeType = 6;
-    EXPECT_EQ(gm->GetLevelUpNodeData(stranger), table[0]);
-    EXPECT_EQ(gm->GetNodeData(16), table[3]);
-    EXPECT_EQ(gm->GetNodeData(3), table[0]) << "a value without a record shows as the smallest";
+    EXPECT_EQ(gm->nodeDataTable.GetLevelUpNodeData(stranger), table[0]);
+    EXPECT_EQ(gm->nodeDataTable.GetNodeData(16), table[3]);
+    EXPECT_EQ(gm->nodeDataTable.GetNodeData(3), table[0]) << "a value without a record shows as the smallest";
 }
 
 TEST_F(NodeDataTable, LevelUpOfTheHighestPieceGrowsTableAndSlidesThePool) {
@@ -105,27 +105,27 @@ TEST_F(NodeDataTable, LevelUpOfTheHighestPieceGrowsTableAndSlidesThePool) {
     Board& board = NewBoard({3, 3});
     board.FillBoardInstant();
     Node* piece = board.SlotAt(0, 0)->CurrentNode.Get();
-    piece->NodeData = gm->GetNodeData(32);
+    piece->NodeData = gm->nodeDataTable.GetNodeData(32);
     // Out of order on purpose: the level-up sorts the table first.
-    std::swap(gm->NodesData[0], gm->NodesData[4]);
+    std::swap(gm->nodeDataTable.NodesData[0], gm->nodeDataTable.NodesData[4]);
     RecordBroadcasts();
     piece->LevelUp();
     EXPECT_EQ(TableValues(), (std::vector<std::int64_t>{2, 4, 8, 16, 32, 64}));
     EXPECT_EQ(gameplay->ascendingNodeTypes, (std::vector<std::int64_t>{2, 4, 8, 16, 32, 64}));
     EXPECT_EQ(board.currentPossibleNodes, (std::vector<std::int64_t>{4, 8, 16, 32, 64}));
     EXPECT_EQ(board.numbersMonitored, (std::vector<std::int64_t>{2}));
-    EXPECT_EQ(piece->NodeData, gm->NodesData[5]);
+    EXPECT_EQ(piece->NodeData, gm->nodeDataTable.NodesData[5]);
     EXPECT_EQ(piece->NodeText->text, "64");
-    EXPECT_EQ(piece->BackMR->material, gm->NodesData[5]->NodeMeshMaterial);
+    EXPECT_EQ(piece->BackMR->material, gm->nodeDataTable.NodesData[5]->NodeMeshMaterial);
     EXPECT_NE(std::find(broadcasts.begin(), broadcasts.end(), std::string(Message::OnNodeMerge) + " 64"),
               broadcasts.end());
 
     // A piece below the top only takes the next record.
     Node* low = board.SlotAt(1, 0)->CurrentNode.Get();
-    low->NodeData = gm->GetNodeData(4);
+    low->NodeData = gm->nodeDataTable.GetNodeData(4);
     low->LevelUp();
     EXPECT_EQ(low->Value(), 8);
-    EXPECT_EQ(gm->NodesData.size(), 6u);
+    EXPECT_EQ(gm->nodeDataTable.NodesData.size(), 6u);
     EXPECT_EQ(board.currentPossibleNodes.size(), 5u);
 }
 
@@ -150,7 +150,7 @@ protected:
     }
     std::vector<std::shared_ptr<engine::Material>> TableMaterials() const {
         std::vector<std::shared_ptr<engine::Material>> out;
-        for (const auto& r : gm->NodesData) out.push_back(r->NodeMeshMaterial);
+        for (const auto& r : gm->nodeDataTable.NodesData) out.push_back(r->NodeMeshMaterial);
         return out;
     }
     std::vector<std::shared_ptr<ThemeSO>> themes;
@@ -159,7 +159,7 @@ protected:
 TEST_F(ThemeSwitch, ValueAfterTheLastMaterialSwitchesAndTheLongerTableReusesMaterials) {
     Build();
     // The start table of five ran through theme 0's three materials and switched at 16.
-    EXPECT_EQ(gm->currentTheme, 1);
+    EXPECT_EQ(gm->themes.currentTheme, 1);
     EXPECT_EQ(TableMaterials(), (std::vector{Mat(1, 0), Mat(1, 1), Mat(1, 0), Mat(1, 0), Mat(1, 1)}))
         << "2, 4, 8 re-coloured by the switch (reusing the start of the list), 16 and 32 handed out after it";
     EXPECT_EQ(gameplay->currentMaterial, 2);
@@ -168,13 +168,13 @@ TEST_F(ThemeSwitch, ValueAfterTheLastMaterialSwitchesAndTheLongerTableReusesMate
     board.FillBoardInstant();
     screens->opened.clear();
     // 64 is the value after theme 1's last material: back to theme 0.
-    auto record = gm->AddNodeData();
-    gm->NodesData.push_back(record);
-    EXPECT_EQ(gm->currentTheme, 0);
+    auto record = gm->nodeDataTable.AddNodeData();
+    gm->nodeDataTable.NodesData.push_back(record);
+    EXPECT_EQ(gm->themes.currentTheme, 0);
     EXPECT_EQ(record->NodeMeshMaterial, Mat(0, 0));
     EXPECT_EQ(TableMaterials(),
               (std::vector{Mat(0, 0), Mat(0, 1), Mat(0, 2), Mat(0, 0), Mat(0, 1), Mat(0, 0)}));
-    EXPECT_EQ(gm->NodesData[0]->NodeMeshMaterial, record->NodeMeshMaterial)
+    EXPECT_EQ(gm->nodeDataTable.NodesData[0]->NodeMeshMaterial, record->NodeMeshMaterial)
         << "the new value takes the material the first entry got in the same switch";
     EXPECT_EQ(gameplay->currentMaterial, 1);
     EXPECT_EQ(background->material, themes[0]->backgroundColor);
@@ -182,7 +182,8 @@ TEST_F(ThemeSwitch, ValueAfterTheLastMaterialSwitchesAndTheLongerTableReusesMate
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 3; ++y) {
             Node* piece = board.SlotAt(x, y)->CurrentNode.Get();
-            EXPECT_EQ(piece->BackMR->material, gm->GetNodeData(piece->Value())->NodeMeshMaterial);
+            EXPECT_EQ(piece->BackMR->material,
+                      gm->nodeDataTable.GetNodeData(piece->Value())->NodeMeshMaterial);
             EXPECT_EQ(piece->NodeText->font, themes[0]->fontMaterial);
         }
 }
@@ -196,15 +197,15 @@ protected:
 TEST_F(ThemeSwitchIntoALongerTheme, TheNewValueTakesTheNextFreeMaterialSoNoTwoValuesShareOne) {
     Build();
     // 16 opened theme 1: 2, 4, 8 were re-coloured from its first material, 16 took the one after them.
-    EXPECT_EQ(gm->currentTheme, 1);
+    EXPECT_EQ(gm->themes.currentTheme, 1);
     EXPECT_EQ(TableMaterials(), (std::vector{Mat(1, 0), Mat(1, 1), Mat(1, 2), Mat(1, 3), Mat(1, 4)}));
     GrowTableTo(64);
-    EXPECT_EQ(gm->NodesData.back()->NodeMeshMaterial, Mat(1, 5));
-    EXPECT_EQ(gm->currentTheme, 1) << "the theme serves values until its materials run out";
+    EXPECT_EQ(gm->nodeDataTable.NodesData.back()->NodeMeshMaterial, Mat(1, 5));
+    EXPECT_EQ(gm->themes.currentTheme, 1) << "the theme serves values until its materials run out";
     // 128: back to theme 0, whose three materials cannot keep seven values apart: from its first again.
     GrowTableTo(128);
-    EXPECT_EQ(gm->currentTheme, 0);
-    EXPECT_EQ(gm->NodesData.back()->NodeMeshMaterial, Mat(0, 0));
+    EXPECT_EQ(gm->themes.currentTheme, 0);
+    EXPECT_EQ(gm->nodeDataTable.NodesData.back()->NodeMeshMaterial, Mat(0, 0));
     EXPECT_EQ(gameplay->currentMaterial, 1);
 }
 
@@ -213,7 +214,7 @@ TEST_F(ThemeSwitch, PiecesWithRecordsOfTheirOwnTakeTheTableLookByValue) {
     Board& board = NewBoard({3, 3});
     board.FillBoardInstant();
     Node* piece = board.SlotAt(1, 1)->CurrentNode.Get();
-    auto own = std::make_shared<NodeData>(*gm->GetNodeData(piece->Value()));
+    auto own = std::make_shared<NodeData>(*gm->nodeDataTable.GetNodeData(piece->Value()));
     own->NodeMeshMaterial = nullptr;
     piece->NodeData = own;
     Node* missing = board.SlotAt(2, 2)->CurrentNode.Get();
@@ -222,23 +223,24 @@ TEST_F(ThemeSwitch, PiecesWithRecordsOfTheirOwnTakeTheTableLookByValue) {
     missing->NodeData = odd;
 
     board.ChangeThemeOnBoard();
-    const auto& entry = *gm->GetNodeData(piece->Value());
+    const auto& entry = *gm->nodeDataTable.GetNodeData(piece->Value());
     EXPECT_EQ(piece->BackMR->material, entry.NodeMeshMaterial);
     EXPECT_EQ(own->NodeMeshMaterial, entry.NodeMeshMaterial);
     EXPECT_EQ(own->MergePartcileMat, entry.NodeMeshMaterial);
     EXPECT_EQ(own->TrailMaterial, entry.NodeMeshMaterial);
     EXPECT_EQ(own->FontAsset, piece->NodeText->font);
-    EXPECT_EQ(missing->BackMR->material, gm->NodesData[0]->NodeMeshMaterial) << "no entry: the first one";
-    EXPECT_EQ(odd->FontAsset, gm->NodesData[0]->FontAsset);
+    EXPECT_EQ(missing->BackMR->material, gm->nodeDataTable.NodesData[0]->NodeMeshMaterial)
+        << "no entry: the first one";
+    EXPECT_EQ(odd->FontAsset, gm->nodeDataTable.NodesData[0]->FontAsset);
 }
 
 TEST_F(ThemeSwitch, MaterialIndexOfTheLastRecordForAResume) {
     Build();
-    EXPECT_EQ(gm->FindIndexOfMaterial(), 2) << "32 wears theme 1's material 1";
-    gm->currentTheme = 0;
-    EXPECT_EQ(gm->FindIndexOfMaterial(), 0) << "a material the theme does not have";
-    gm->currentTheme = 1;
-    EXPECT_EQ(gm->GetLoseScreen(), themes[1]->loseScreen);
+    EXPECT_EQ(gm->themes.FindIndexOfMaterial(), 2) << "32 wears theme 1's material 1";
+    gm->themes.currentTheme = 0;
+    EXPECT_EQ(gm->themes.FindIndexOfMaterial(), 0) << "a material the theme does not have";
+    gm->themes.currentTheme = 1;
+    EXPECT_EQ(gm->themes.GetLoseScreen(), themes[1]->loseScreen);
 }
 
 TEST_F(ThemeSwitch, MarkersAndTheirTemplatesTakeTheTheme) {
@@ -250,9 +252,9 @@ TEST_F(ThemeSwitch, MarkersAndTheirTemplatesTakeTheTheme) {
     gameplay->CurrentLineVisuals = line.GetComponent<LineVisuals>();
     gameplay->CurrentLineCrossVisuals = cross.GetComponent<LineVisuals>();
     gameplay->CurrentNodeLocation = spot.GetComponent<LineVisuals>();
-    gm->currentTheme = 1;
+    gm->themes.currentTheme = 1;
     themes[1]->nodeLocationSprite.name = "OtherSpot";
-    gm->SetMaterialsAndSpriteForMotive();
+    gm->themes.SetMaterialsAndSpriteForMotive();
     for (engine::SceneObject* o : {&line, assets.LineVisual_Template.Get()})
         for (auto* r : o->GetComponentsInChildren<engine::MeshRenderer>(true))
             EXPECT_EQ(r->material, themes[1]->lineGOMat);

@@ -99,9 +99,9 @@ TEST_F(BoardPicture, FreshBoardsInBothThemesAreReadable) {
         for (int theme : {0, 1}) {
             SCOPED_TRACE(std::to_string(size) + "x" + std::to_string(size) + " theme " +
                          std::to_string(theme));
-            if (gm->currentTheme != theme) {
-                gm->currentTheme = theme;
-                gm->SwitchMotive();
+            if (gm->themes.currentTheme != theme) {
+                gm->themes.currentTheme = theme;
+                gm->themes.SwitchTheme();
             }
             engine::Random::Seed(7 + size);
             gameplay->fillingDuringGameplay = false;

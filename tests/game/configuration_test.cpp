@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ TEST_F(ConfigurationTest, ShippedAssetsLoadWithTheDesignerValues) {
     ASSERT_EQ(Startup(), 0);
     const auto& gameplay = GameplayConfiguration::instance();
     EXPECT_EQ(gameplay.BoardSize, (Vector2Int{3, 3}));
-    EXPECT_EQ(gameplay.PlayerLives, 3);
+    EXPECT_EQ(gameplay.ExtraMovesOnStart, 3);
     EXPECT_EQ(gameplay.NumberOfNodesOnStart_3x3, 3);
     EXPECT_EQ(gameplay.NumberOfNodesOnStart_4x4, 4);
     EXPECT_EQ(gameplay.NeightboursToMerge, 3);
@@ -125,6 +126,7 @@ TEST_F(ConfigurationTest, ABrokenAssetStopsStartupNamingTheFileAndTheField) {
          gameplayHead + R"("PlayerLifes": 2})",
          {"Gameplay.json", "\"PlayerLifes\"", "no such field"}},
         {"_Configuration/Gameplay.json", gameplayHead + R"("BoardSize": [3]})", {"\"BoardSize\""}},
+        {"_Configuration/Gameplay.json", gameplayHead + R"("glowtime": 3.4028236e38})", {"\"glowtime\""}},
         {"_Configuration/Gameplay.json",
          R"({"type": "GameplayConfiguration", "ComboExperience": [0]})",
          {"\"LevelUpExperience\""}},
@@ -210,9 +212,19 @@ TEST_F(ConfigurationTest, MissingKeysKeepTheDefaults) {
     EXPECT_EQ(g.timeToShowLoseScreen, 1.f);
     EXPECT_EQ(g.NeightboursToMerge, 2);
     EXPECT_EQ(g.RemoveTopValuesFromRandomNodes, 2);
-    EXPECT_EQ(g.PlayerLives, 1);
+    EXPECT_EQ(g.ExtraMovesOnStart, 1);
     EXPECT_EQ(g.BoardSize, (Vector2Int{5, 5}));
     EXPECT_TRUE(g.PushNodeCurve.Empty());
+}
+
+TEST_F(ConfigurationTest, TheLargestFloatReadsAsWrittenInItsShortestText) {
+    CopyShippedResources();
+    Write("_Configuration/Gameplay.json",
+          R"({"type": "GameplayConfiguration", "LevelUpExperience": [10], "ComboExperience": [0], )"
+          R"("glowtime": 3.4028235e38, "nodeDropTime": -3.4028235e38})");
+    ASSERT_EQ(RunStartup().first, 0);
+    EXPECT_EQ(GameplayConfiguration::instance().glowtime, std::numeric_limits<float>::max());
+    EXPECT_EQ(GameplayConfiguration::instance().nodeDropTime, -std::numeric_limits<float>::max());
 }
 
 TEST_F(ConfigurationTest, LookupsClampPastTheEndOfTheirTables) {
@@ -261,7 +273,7 @@ TEST_F(ConfigurationTest, ClearAllGameFilesRemovesTheSaveAndThePreferences) {
     ASSERT_TRUE(engine::Preferences::Save());
     ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(PlayerProgress{}));
     engine::Log::BeginCapture();
-    GameplayConfiguration::ClearAllGameFiles();
+    PlayerProgressHelper::ClearAllGameFiles();
     const auto lines = engine::Log::EndCapture();
     EXPECT_FALSE(std::filesystem::exists(SaveFile()));
     EXPECT_FALSE(std::filesystem::exists(data / "prefs.json"));

@@ -16,8 +16,8 @@
 #include "game/core/message.h"
 #include "game/flow/game_scene.h"
 #include "game/gameplay/gameplay_manager.h"
-#include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 #include "game/ui/gui_manager.h"
 #include "spine_fixture.h"
 
@@ -94,7 +94,7 @@ protected:
     std::string StateName() const { return ToString(GameManager::instance()->GameState()); }
     PlayerProgress SavedRecord() const {
         return PlayerProgressHelper::FromJsonText(
-                   Encryptor::DecryptBase64(engine::ReadFile(SaveFile()).value_or("")))
+                   SaveEncoding::Decode(engine::ReadFile(SaveFile()).value_or("")))
             .value_or(PlayerProgress{});
     }
 
@@ -134,12 +134,12 @@ TEST_F(GameManagerTest, StartUpThenTheLevelStartSequenceFrameByFrame) {
 
 TEST_F(GameManagerTest, FirstLaunchBuildsTheStartTable) {
     Build();
-    ASSERT_EQ(gm->NodesData.size(), 5u);
+    ASSERT_EQ(gm->nodeDataTable.NodesData.size(), 5u);
     EXPECT_EQ(gameplay->ascendingNodeTypes, (std::vector<std::int64_t>{2, 4, 8, 16, 32}));
     EXPECT_EQ(gameplay->currentHighestNode, 64);
     const auto& materials = AssetsConfiguration::instance().themes[0]->nodeMaterials;
-    for (size_t i = 0; i < gm->NodesData.size(); ++i)
-        EXPECT_EQ(gm->NodesData[i]->NodeMeshMaterial, materials[i]);
+    for (size_t i = 0; i < gm->nodeDataTable.NodesData.size(); ++i)
+        EXPECT_EQ(gm->nodeDataTable.NodesData[i]->NodeMeshMaterial, materials[i]);
 }
 
 TEST_F(GameManagerTest, LevelDoneSequenceOpensItsScreenAfterTheRealTimeDelay) {
@@ -232,15 +232,15 @@ TEST_F(GameManagerTest, ResumeRebuildsTheTableFromTheSnapshot) {
 
         Build();
         std::vector<std::int64_t> table;
-        for (const auto& d : gm->NodesData) table.push_back(d->NodeType);
+        for (const auto& d : gm->nodeDataTable.NodesData) table.push_back(d->NodeType);
         EXPECT_EQ(table, (std::vector<std::int64_t>{2, 4, 8}));
         EXPECT_EQ(gameplay->ascendingNodeTypes, (std::vector<std::int64_t>{2, 4, 8}));
         EXPECT_EQ(gm->Progress.levelProgress->PossibleNodes, (std::vector<std::int64_t>{2, 4, 8}));
         EXPECT_EQ(gameplay->currentHighestNode, 16);
         EXPECT_TRUE(gameplay->fillingDuringGameplay);
         EXPECT_EQ(gameplay->currentMaterial, c.currentMaterial);
-        EXPECT_EQ(gm->currentTheme, 0);
-        EXPECT_EQ(gm->nextBigValue, 1000);
+        EXPECT_EQ(gm->themes.currentTheme, 0);
+        EXPECT_EQ(gm->nodeDataTable.nextBigValue, 1000);
     }
 }
 
@@ -272,14 +272,14 @@ TEST_F(GameManagerTest, APauseAfterALossKeepsNoSnapshotToRestore) {
     Board& board = boardObject.AddComponent<Board>();
     Frames(2);
     gameplay->currentBoard = &board;
-    gameplay->playerLifes = 2;
+    gameplay->extraMoves = 2;
     scene.ApplicationPause(true);
     ASSERT_TRUE(gm->Progress.levelSaved) << "a level in play is snapshotted";
     ASSERT_TRUE(gm->Progress.levelProgress);
     EXPECT_EQ(gm->Progress.levelProgress->ExtraMoves, 2);
     scene.ApplicationPause(false);
 
-    gameplay->playerLifes = -1;
+    gameplay->extraMoves = -1;
     gm->OnLevelDone(false);
     Frames(1);
     scene.ApplicationPause(true);
@@ -329,7 +329,7 @@ TEST_F(GameManagerTest, ASnapshotKeepsEverySlotInPlaceAndLeavesOutPiecesFlyingIn
     };
     auto piece = [&](BoardColumn& c, int y, std::int64_t value) -> Node& {
         Node& node = scene.CreateObject("Piece").AddComponent<Node>();
-        node.NodeData = gm->GetNodeData(value);
+        node.NodeData = gm->nodeDataTable.GetNodeData(value);
         c.BoardSlots[static_cast<size_t>(y)]->CurrentNode = &node;
         return node;
     };
@@ -350,7 +350,7 @@ TEST_F(GameManagerTest, ASnapshotKeepsEverySlotInPlaceAndLeavesOutPiecesFlyingIn
     Frames(1);
 
     gameplay->currentBoard = &board;
-    gameplay->playerLifes = 1;
+    gameplay->extraMoves = 1;
     gameplay->CurrentScore = 55;
     board.currentPossibleNodes = {2, 4, 8};
     board.numbersMonitored = {2};
@@ -366,7 +366,8 @@ TEST_F(GameManagerTest, ASnapshotKeepsEverySlotInPlaceAndLeavesOutPiecesFlyingIn
     EXPECT_EQ(snapshot.CurrentScore, 55);
     EXPECT_EQ(snapshot.PossibleNodes, (std::vector<std::int64_t>{2, 4, 8}));
     EXPECT_EQ(snapshot.MonitoredNumbers, (std::vector<std::int64_t>{2}));
-    ASSERT_EQ(snapshot.NodesData.size(), gm->NodesData.size());
+    ASSERT_EQ(snapshot.NodesData.size(), gm->nodeDataTable.NodesData.size());
     EXPECT_EQ(snapshot.NodesData.back().NodeType, 32);
-    EXPECT_EQ(snapshot.NodesData.back().NodeMeshMaterial, gm->NodesData.back()->NodeMeshMaterial);
+    EXPECT_EQ(snapshot.NodesData.back().NodeMeshMaterial,
+              gm->nodeDataTable.NodesData.back()->NodeMeshMaterial);
 }

@@ -39,7 +39,7 @@ protected:
                 const engine::Vec3 at = node->GetTransform().Position();
                 const engine::Vec3 home = Slot(x, y)->GetTransform().Position();
                 EXPECT_LT(engine::Vec3::Distance(at, home), 1e-4f) << x << "," << y;
-                EXPECT_LT(engine::Vec3::Distance(node->OrignalPosition, home), 1e-4f) << x << "," << y;
+                EXPECT_LT(engine::Vec3::Distance(node->OriginalPosition, home), 1e-4f) << x << "," << y;
             }
     }
 };
@@ -52,7 +52,8 @@ TEST_F(DragTest, ADragOfOneCellIsAValidMove) {
     EXPECT_EQ(Values(), (Grid{{2, 32, 8}, {16, 4, 64}, {128, 256, 512}}));
     ASSERT_TRUE(Settle());
     ExpectEveryPieceHome();
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives - 1) << "nothing merged: the move costs a life";
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart - 1)
+        << "nothing merged: the move costs a life";
 }
 
 TEST_F(DragTest, TwoCellsAndBackIsACancelledMoveWithEveryPieceBack) {
@@ -70,7 +71,7 @@ TEST_F(DragTest, TwoCellsAndBackIsACancelledMoveWithEveryPieceBack) {
     ASSERT_TRUE(Settle());
     Seconds(0.25);  // the last slides end exactly on their cells
     ExpectEveryPieceHome();
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives) << "a cancelled move costs nothing";
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart) << "a cancelled move costs nothing";
 }
 
 TEST_F(DragTest, APressReleasedBeforeTheAxisIsFixedSendsNothing) {

@@ -46,11 +46,11 @@ TEST_F(LimitsTest, PiecesAtTheCapMergeWithoutGrowingTheTableAndInputOpensAgain) 
     Launch();
     ASSERT_TRUE(Settle(10)) << "the board never settled: input stayed locked";
     std::set<std::int64_t> seen;
-    for (const auto& data : Game().NodesData) {
+    for (const auto& data : Game().nodeDataTable.NodesData) {
         EXPECT_LE(data->NodeType, kCap);
         EXPECT_TRUE(seen.insert(data->NodeType).second) << "the table holds " << data->NodeType << " twice";
     }
-    EXPECT_EQ(Game().NodesData.size(), 5u);
+    EXPECT_EQ(Game().nodeDataTable.NodesData.size(), 5u);
     for (const auto& column : Values())
         for (std::int64_t v : column) EXPECT_TRUE(v > 0 && v <= kCap) << v;
     EXPECT_GT(Count("OnNodeMerge"), 0) << "the group of caps merged";

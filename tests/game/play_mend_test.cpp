@@ -95,7 +95,7 @@ TEST_F(MendTest, LevelCreationLeavesInputLockedUntilTheStartChecksAreOver) {
     ASSERT_FALSE(locks.empty());
     EXPECT_TRUE(locks.back());
     EXPECT_TRUE(Input().InputLocked);
-    EXPECT_TRUE(CurrentBoard().IsNullOnBoard()) << "a whole-board check is waiting";
+    EXPECT_TRUE(CurrentBoard().IsNotSettled()) << "a whole-board check is waiting";
     EXPECT_TRUE(Gameplay().IsCheckRunning());
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(Gameplay().IsCheckRunning());
@@ -128,7 +128,7 @@ TEST_F(MendTest, ARestoredBoardHoldingAGroupMergesOnceAndNoPressIsTakenMeanwhile
     EXPECT_EQ(Count("OnInputDone"), 0);
     EXPECT_EQ(Firsts("OnMergeFeedback"), (std::vector<nlohmann::json>{3}))
         << "merged once, not again by a second check while its pieces fly";
-    EXPECT_EQ(Gameplay().playerLifes, 1) << "a whole-board check costs no life";
+    EXPECT_EQ(Gameplay().extraMoves, 1) << "a whole-board check costs no life";
     EXPECT_TRUE(BoardFull());
 }
 
@@ -141,7 +141,7 @@ TEST_F(MendTest, ANewBoardStopsTheChecksOfTheOldOne) {
     ASSERT_TRUE(Settle());
     Seconds(1);
     EXPECT_EQ(Gameplay().globalCombo, -1);
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives) << "the old check charged the new level";
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart) << "the old check charged the new level";
     EXPECT_TRUE(InputOpen());
 }
 
@@ -197,7 +197,7 @@ TEST_F(MendTest, ALockOrDisableArrivingDuringAGestureEndsItQuietly) {
         for (int x = 0; x < 3; ++x)
             for (int y = 0; y < 3; ++y) {
                 Node* node = Piece(x, y);
-                EXPECT_LT(engine::Vec3::Distance(node->GetTransform().Position(), node->OrignalPosition),
+                EXPECT_LT(engine::Vec3::Distance(node->GetTransform().Position(), node->OriginalPosition),
                           0.2f);
             }
         MoveTo(1.5, 0);
@@ -225,10 +225,10 @@ TEST_F(MendTest, ALockOrDisableArrivingDuringAGestureEndsItQuietly) {
 TEST_F(MendTest, APressTakesThePiecesAnchorNotWhereItSlides) {
     StartPastTutorial();
     Node* node = Piece(1, 1);
-    node->GetTransform().SetPosition(node->OrignalPosition + engine::Vec3{0.3f, 0, 0});
+    node->GetTransform().SetPosition(node->OriginalPosition + engine::Vec3{0.3f, 0, 0});
     Input().BeginPress(node->NodeInput.Get());
-    EXPECT_EQ(Input().originalPosition.x, node->OrignalPosition.x);
-    EXPECT_EQ(Input().originalPosition.y, node->OrignalPosition.y);
+    EXPECT_EQ(Input().originalPosition.x, node->OriginalPosition.x);
+    EXPECT_EQ(Input().originalPosition.y, node->OriginalPosition.y);
     Input().EndPress();
     ASSERT_TRUE(Settle());
 }
@@ -263,10 +263,10 @@ TEST_F(MendTest, ACancelledGestureWithAFastFrameBackLeavesEveryPieceOnItsOwnCell
 
 TEST_F(MendTest, ARestoredLevelOnAnEmptiedTableRebuildsTheStartTable) {
     StartPastTutorial();
-    Gameplay().playerLifes = 0;
+    Gameplay().extraMoves = 0;
     Gameplay().CheckForGameOver();  // the level is lost: the table goes
     Frames(3);
-    ASSERT_TRUE(Game().NodesData.empty());
+    ASSERT_TRUE(Game().nodeDataTable.NodesData.empty());
     // A snapshot to restore all the same (a hand-edited record, say).
     Game().Progress.levelSaved = true;
     LevelProgress snapshot;
@@ -276,11 +276,11 @@ TEST_F(MendTest, ARestoredLevelOnAnEmptiedTableRebuildsTheStartTable) {
     Game().Progress.levelProgress = snapshot;
     Game().StartLevel();
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Game().NodesData.size(), 5u);
+    EXPECT_EQ(Game().nodeDataTable.NodesData.size(), 5u);
     EXPECT_EQ(Values(), (Grid{{2, 4, 8}, {4, 8, 2}, {8, 2, 4}}));
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 3; ++y)
-            EXPECT_EQ(Piece(x, y)->NodeData, Game().GetNodeData(Piece(x, y)->Value()));
+            EXPECT_EQ(Piece(x, y)->NodeData, Game().nodeDataTable.GetNodeData(Piece(x, y)->Value()));
 }
 
 TEST(SavedBoardSize, ASnapshotOfThreeOrFourColumnsKeepsItsSizeOthersTakeTheConfiguredOne) {

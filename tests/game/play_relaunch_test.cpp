@@ -13,7 +13,7 @@
 #include "engine/ui/ui_input.h"
 #include "engine/world/mesh_renderer.h"
 #include "game/config/assets_configuration.h"
-#include "game/persistence/encryptor.h"
+#include "game/persistence/save_encoding.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 #include "game/tools/game_probe.h"
@@ -92,17 +92,17 @@ protected:
 
     std::vector<std::int64_t> Table() {
         std::vector<std::int64_t> values;
-        for (const auto& record : Game().NodesData) values.push_back(record->NodeType);
+        for (const auto& record : Game().nodeDataTable.NodesData) values.push_back(record->NodeType);
         return values;
     }
     LevelStart Now() {
         std::vector<std::int64_t> pool = CurrentBoard().currentPossibleNodes;
         std::sort(pool.begin(), pool.end());
-        return {Game().Progress.Level, Table(), pool, Gameplay().CurrentScore, Gameplay().playerLifes};
+        return {Game().Progress.Level, Table(), pool, Gameplay().CurrentScore, Gameplay().extraMoves};
     }
     PlayerProgress SavedRecord() {
         return PlayerProgressHelper::FromJsonText(
-                   Encryptor::DecryptBase64(engine::ReadFile(SaveFile()).value_or("")))
+                   SaveEncoding::Decode(engine::ReadFile(SaveFile()).value_or("")))
             .value_or(PlayerProgress{});
     }
 
@@ -115,15 +115,15 @@ protected:
         ASSERT_TRUE(Settle());
         scene.ApplicationPause(true);
         scene.ApplicationPause(false);
-        Gameplay().playerLifes = 0;
+        Gameplay().extraMoves = 0;
         Drag(0, 1, 1, 1);
-        ASSERT_TRUE(RunUntil([&] { return Open(Game().GetLoseScreen()) != nullptr; }, 10));
+        ASSERT_TRUE(RunUntil([&] { return Open(Game().themes.GetLoseScreen()) != nullptr; }, 10));
     }
 };
 
 TEST_F(RelaunchTest, QuittingOnTheLoseScreenThenRelaunchingStartsTheNextLevelAsNextWould) {
     LoseALevelAfterAPause();
-    ASSERT_TRUE(Tap(Open(Game().GetLoseScreen()), "NextLevelButton"));
+    ASSERT_TRUE(Tap(Open(Game().themes.GetLoseScreen()), "NextLevelButton"));
     ASSERT_TRUE(Settle());
     const LevelStart next = Now();
     ASSERT_EQ(next.table.back(), 32) << "a fresh level's table";
@@ -146,12 +146,12 @@ TEST_F(RelaunchTest, EveryWayOfSayingNoSnapshotStartsAFreshLevel) {
         SCOPED_TRACE(form);
         const std::string text =
             std::string(R"({"Level":5,"tutorialDone":true,"levelSaved":true,)") + form + R"("BestScore":40})";
-        ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), Encryptor::EncryptBase64(text)));
+        ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), SaveEncoding::Encode(text)));
         Relaunch();
         EXPECT_EQ(Game().Progress.Level, 6) << "a fresh level, not level 5 again";
         EXPECT_EQ(Gameplay().CurrentScore, 0);
-        EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives);
-        EXPECT_FALSE(CurrentBoard().IsNullOnBoard());
+        EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart);
+        EXPECT_FALSE(CurrentBoard().IsNotSettled());
         Quit();
     }
 }
@@ -164,14 +164,14 @@ TEST_F(RelaunchTest, ReopeningInTheDarkThemeShowsTheDarkTheme) {
     Start();
     // 4096 is one value past the light theme's colours: the table switches to the dark theme.
     LayOut(Grid{{2, 4, 8}, {16, 32, 64}, {128, 256, 4096}});
-    ASSERT_EQ(Game().currentTheme, 1);
+    ASSERT_EQ(Game().themes.currentTheme, 1);
     ASSERT_TRUE(Settle());
     Quit();
 
     Relaunch();
-    EXPECT_EQ(Game().currentTheme, 1);
+    EXPECT_EQ(Game().themes.currentTheme, 1);
     EXPECT_EQ(Hud()->GUIScreenType, dark.gameplayScreen);
-    EXPECT_EQ(Game().GetLoseScreen(), dark.loseScreen);
+    EXPECT_EQ(Game().themes.GetLoseScreen(), dark.loseScreen);
     auto* background = dynamic_cast<engine::MeshRenderer*>(Gameplay().backgroundRenderer.Get());
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->material, dark.backgroundColor);
@@ -222,7 +222,7 @@ TEST_F(RelaunchTest, RestartSavesTheRecordAndStartsAFreshBoardOfTheSameSize) {
     EXPECT_EQ(Gameplay().CurrentScore, 0);
     EXPECT_EQ(TextOf(Hud(), "CurrentScoreText"), "0");
     EXPECT_EQ(TextOf(Hud(), "BestScoreText"), "250");
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives);
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart);
     EXPECT_EQ(Table().back(), 32) << "a fresh level's table";
     EXPECT_EQ(Game().Progress.Level, level + 1);
     EXPECT_TRUE(Game().Progress.tutorialDone);

@@ -128,15 +128,15 @@ protected:
                 GrowTableTo(grid[x][y]);
                 game::Node* node = Piece(x, y);
                 ASSERT_NE(node, nullptr);
-                node->NodeData = Game().GetNodeData(grid[x][y]);
+                node->NodeData = Game().nodeDataTable.GetNodeData(grid[x][y]);
                 node->UpdateVisuals();
             }
         }
     }
     void GrowTableTo(std::int64_t value) {
-        auto& table = Game().NodesData;
+        auto& table = Game().nodeDataTable.NodesData;
         while (!table.empty() && table.back()->NodeType < value) {
-            auto next = Game().AddNodeData();
+            auto next = Game().nodeDataTable.AddNodeData();
             table.push_back(next);
             Gameplay().ascendingNodeTypes.push_back(next->NodeType);
         }
@@ -163,7 +163,7 @@ protected:
     // Until the board has settled and the drag controller takes presses again.
     bool Settle(double seconds = 20) {
         Frames(1);
-        return RunUntil([this] { return InputOpen() && !CurrentBoard().IsNullOnBoard(); }, seconds);
+        return RunUntil([this] { return InputOpen() && !CurrentBoard().IsNotSettled(); }, seconds);
     }
 
     // The screen point over a place of the board in cell units (cell centres at whole numbers).

@@ -112,9 +112,9 @@ TEST_F(ThemeColours, NoTwoValuesShareAColourThroughTheThemeSwitch) {
     Build();
     // From the start table through the switch at 4096 up to the last value the second theme colours.
     const size_t longest = std::max(Themes()[0]->nodeMaterials.size(), Themes()[1]->nodeMaterials.size());
-    while (gm->NodesData.size() < longest) {
-        GrowTableTo(gm->NodesData.back()->NodeType * 2);
-        const auto& table = gm->NodesData;
+    while (gm->nodeDataTable.NodesData.size() < longest) {
+        GrowTableTo(gm->nodeDataTable.NodesData.back()->NodeType * 2);
+        const auto& table = gm->nodeDataTable.NodesData;
         for (size_t i = 0; i < table.size(); ++i)
             for (size_t j = i + 1; j < table.size(); ++j)
                 EXPECT_GE(
@@ -123,7 +123,7 @@ TEST_F(ThemeColours, NoTwoValuesShareAColourThroughTheThemeSwitch) {
                     << table[i]->NodeType << " and " << table[j]->NodeType << " in a table up to "
                     << table.back()->NodeType;
     }
-    EXPECT_EQ(gm->currentTheme, 1) << "the table outgrew the first theme";
+    EXPECT_EQ(gm->themes.currentTheme, 1) << "the table outgrew the first theme";
 }
 
 TEST_F(ThemeColours, APieceDrawsItsNumeralInItsThemesColour) {
@@ -146,7 +146,7 @@ TEST_F(ThemeColours, APieceDrawsItsNumeralInItsThemesColour) {
     numeralsMatchTheirTheme(*Themes()[0]);
     // 4096 opens the second theme, which re-colours the pieces already on the board.
     GrowTableTo(4096);
-    ASSERT_EQ(gm->currentTheme, 1);
+    ASSERT_EQ(gm->themes.currentTheme, 1);
     numeralsMatchTheirTheme(*Themes()[1]);
 }
 

@@ -210,7 +210,7 @@ TEST_F(HudTest, AtAThemeSwitchOnlyTheNewHudCountsAndItStartsFromTheRecord) {
     Record().BestScore = 500;
     Record().PlayerLevel = 4;
     Record().CurrentExp = 0;
-    gm->ChangeGUIScreen();
+    gm->themes.ChangeGUIScreen();
     GUIScreen* fresh = Hud();
     ASSERT_NE(fresh, old);
     EXPECT_FALSE(old->Object().ActiveSelf()) << "the old HUD is off at once";
@@ -230,8 +230,8 @@ TEST_F(HudTest, AHudThatReplacesAnotherShowsTheMovesLeftAtOnce) {
     };
     for (const Case c : {Case{1, "1"}, Case{0, "0"}, Case{-1, "0"}}) {
         SCOPED_TRACE(c.lives);
-        gameplay->playerLifes = c.lives;
-        gm->ChangeGUIScreen();
+        gameplay->extraMoves = c.lives;
+        gm->themes.ChangeGUIScreen();
         EXPECT_EQ(TextOf("Count"), c.shown) << "before any move";
     }
 }

@@ -1,4 +1,4 @@
-#include "game/board/collections_extensions.h"
+#include "game/core/collections_extensions.h"
 
 #include <gtest/gtest.h>
 

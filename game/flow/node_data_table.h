@@ -1,0 +1,31 @@
+// The node-data table: one shared display record per piece value, ascending, grown by doubling as
+// merges reach new values. Each new value takes the current theme's next material.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/core/node_data.h"
+
+namespace game {
+
+class NodeDataTable {
+public:
+    std::vector<std::shared_ptr<NodeData>> NodesData;  // ascending by value
+    // The next milestone a new value announces (1K, 1M, 1B, 1T).
+    std::int64_t nextBigValue = 1000;
+
+    void FillStartNodeData();
+    // The record of the next value (the table is not changed: the caller adds it).
+    std::shared_ptr<NodeData> AddNodeData();
+    std::shared_ptr<NodeData> GetNodeData(std::int64_t value) const;
+    std::shared_ptr<NodeData> GetLevelUpNodeData(const NodeData& nodeData) const;
+
+    // Before a piece of `value` levels up: keeps the table sorted and, when the piece holds the highest
+    // value, adds the next record, widens the board's spawn pool by it and retires the pool's smallest
+    // value into monitoring.
+    void GrowFor(std::int64_t value);
+};
+
+}  // namespace game

@@ -1,0 +1,26 @@
+// Which theme is current, and applying it: the piece materials of the table, the background, the
+// markers' materials and sprite, the HUD and lose screen of the theme, and the pieces on the board.
+#pragma once
+
+#include <memory>
+
+#include "engine/world/material.h"
+#include "game/core/gui_screen_type.h"
+
+namespace game {
+
+class Themes {
+public:
+    int currentTheme = 0;
+
+    void SwitchTheme();
+    void SetMaterialsAndSpriteForMotive();
+    int FindIndexOfMaterial() const;
+    // The first theme whose piece materials hold this one; 0 when none does.
+    int FindThemeOfMaterial(const std::shared_ptr<engine::Material>& material) const;
+    void ChangeBackgroundMaterial();
+    void ChangeGUIScreen();
+    GUIScreenType GetLoseScreen() const;
+};
+
+}  // namespace game
