@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -309,6 +310,15 @@ TEST(AutoplayReport, GivesTheMedianTheNinetiethPercentileAndTheMaximumOfTheGames
     std::vector<int> moves(26, 1);
     moves.insert(moves.end(), {19, 21, 22, 23});
     EXPECT_EQ(game::AutoplayReport::Spread(moves).dump(), "{\"median\":1.0,\"p90\":19.2,\"max\":23}");
+}
+
+TEST(AutoplayReport, ListsEachGamesMovesAndScoreInTheOrderPlayed) {
+    game::AutoplayReport report;
+    EXPECT_EQ(report.Json()["perGame"].dump(), "[]");
+    report.gameMoves = {12, 3, 12};
+    report.gameScores = {140, 0, 95};
+    EXPECT_EQ(report.Json()["perGame"].dump(),
+              R"([{"moves":12,"score":140},{"moves":3,"score":0},{"moves":12,"score":95}])");
 }
 
 // --- the executable ----------------------------------------------------------------------------------------
@@ -674,6 +684,16 @@ TEST(MergelineAutoplay, WithGamesItPlaysOnAfterALossUntilThatManyGamesHaveEnded)
         EXPECT_LE(s["median"].get<double>(), s["p90"].get<double>());
         EXPECT_LE(s["p90"].get<double>(), s["max"].get<double>());
     }
+    // Each game's own figures add up to the run's moves and give the spread's maximum.
+    ASSERT_EQ(report["perGame"].size(), 4u) << report.dump();
+    int moves = 0, longest = 0;
+    for (const json& g : report["perGame"]) {
+        moves += g["moves"].get<int>();
+        longest = std::max(longest, g["moves"].get<int>());
+        EXPECT_TRUE(g["score"].is_number_integer()) << g;
+    }
+    EXPECT_EQ(moves, report["moves"].get<int>());
+    EXPECT_EQ(longest, report["gameMoves"]["max"].get<int>());
     // Every move was made in one of the four games; the longest of them cannot have made more.
     EXPECT_LE(report["gameMoves"]["max"].get<int>(), report["moves"].get<int>());
     EXPECT_GE(report["gameMoves"]["max"].get<int>() * 4, report["moves"].get<int>());
