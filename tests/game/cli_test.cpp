@@ -375,6 +375,7 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  --frames N            run N more frames after the script (or from start-up), then quit\n"
         "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
         "  --games G             with --autoplay: Next after a loss too, until N moves or G games\n"
+        "  --board NxN           3x3 or 4x4: the size of the fresh boards (what the size switch picks)\n"
         "  --screenshot FILE     write a PNG of the last frame before exiting\n"
         "  --size WxH            screen size in pixels (default 540x960)\n"
         "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
@@ -403,6 +404,10 @@ TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
         {"--games 3 --headless", "", "--games counts the built-in player's games: add --autoplay N"},
         {"--autoplay 5 --games 0 --headless", "", "--games: '0' is not a number of games (1 or more)"},
         {"--autoplay 5 --games -2 --headless", "", "--games: '-2' is not a number of games"},
+        {"--headless --board 5x5" + dir, "", "--board: '5x5' is not a board size (3x3 or 4x4)"},
+        {"--headless --board 3x4" + dir, "", "--board: '3x4' is not a board size"},
+        {"--headless --board 2x2" + dir, "", "--board: '2x2' is not a board size"},
+        {"--headless --board" + dir, "", "--board needs a value NxN"},
         {"--script - " + dir, "", "--script plays on the headless host: add --headless"},
         {"--headless --script - --autoplay 3" + dir, "", "choose one"},
         {"--headless --script " + Quoted(data / "missing.txt") + dir, "", "cannot read"},
@@ -634,6 +639,42 @@ TEST(MergelineScript, ADragThatLinesUpThreeMergesThemAndTheQuitSavesTheNewBoard)
     std::vector<std::int64_t> nodes;
     for (const auto& column : after) nodes.insert(nodes.end(), column.begin(), column.end());
     EXPECT_EQ(record->levelProgress->Nodes, nodes);
+}
+
+TEST(MergelineBoard, FreshBoardsTakeTheSizeAskedForAndARestoredLevelKeepsItsOwn) {
+    struct Case {
+        std::string arguments;
+        bool savedLevel;  // a 3x3 level saved mid-play, else a fresh record past the tutorial
+        json sizes;       // at the start and after the scene was built again (a script's restart)
+    };
+    const std::vector<Case> cases = {
+        {"", false, {{3, 3}, {3, 3}}},
+        {"--board 4x4", false, {{4, 4}, {4, 4}}},
+        {"--board 3x3", false, {{3, 3}, {3, 3}}},
+        {"--board 4x4", true, {{3, 3}, {3, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments + (c.savedLevel ? " (saved level)" : ""));
+        storage_test::TempDirectory data;
+        if (c.savedLevel) {
+            WriteSavedLevel(data, {{2, 4, 8}, {8, 16, 2}, {4, 2, 16}});
+        } else {
+            game::PlayerProgress record;
+            record.tutorialDone = true;
+            record.Level = 4;
+            const std::string text =
+                game::Encryptor::EncryptBase64(game::PlayerProgressHelper::ToJsonText(record));
+            ASSERT_TRUE(engine::WriteFileAtomic(data / "vexpp", text));
+        }
+        ProcessRun run =
+            Mergeline("--headless --seed 1 --script - " + c.arguments + " --data-dir " + Quoted(data.Path()),
+                      "dump\nrestart\nsettle\ndump\n");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<json> dumps = Dumps(run.out);
+        ASSERT_EQ(dumps.size(), 2u) << run.out;
+        EXPECT_EQ(json::array({dumps[0]["size"], dumps[1]["size"]}), c.sizes);
+        EXPECT_EQ(dumps[0]["state"], "Gameplay");
+    }
 }
 
 TEST(MergelineAutoplay, PlaysTheTutorialAndALevelAndReportsInOneJsonLine) {
