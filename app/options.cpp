@@ -44,6 +44,7 @@ const char* HelpText() {
            "  --frames N            run N more frames after the script (or from start-up), then quit\n"
            "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
            "  --games G             with --autoplay: Next after a loss too, until N moves or G games\n"
+           "  --board NxN           3x3 or 4x4: the size of the fresh boards (what the size switch picks)\n"
            "  --screenshot FILE     write a PNG of the last frame before exiting\n"
            "  --size WxH            screen size in pixels (default 540x960)\n"
            "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
@@ -79,6 +80,15 @@ engine::CommandLine CommandLineFor(Options& options) {
                            auto n = engine::ParseUnsigned(v, INT_MAX);
                            if (!n || *n == 0) return std::string("is not a number of games (1 or more)");
                            options.games = static_cast<int>(*n);
+                           return std::string();
+                       });
+    commandLine.Option("--board", "NxN",
+                       "3x3 or 4x4: the size of the fresh boards (what the size switch picks)",
+                       [&options](std::string_view v) {
+                           int columns = 0, rows = 0;
+                           if (!engine::ParseSize(v, 4, columns, rows) || columns != rows || columns < 3)
+                               return std::string("is not a board size (3x3 or 4x4)");
+                           options.board = columns;
                            return std::string();
                        });
     commandLine.Option("--audio-out", "FILE", "(headless) record the sound the game plays as a WAV",

@@ -1,5 +1,5 @@
 // mergeline's command line: the host's options (engine::HostOptions) plus the app's own: scripted
-// play, the event trace, the built-in player and clearing the data directory.
+// play, the event trace, the built-in player, the board size and clearing the data directory.
 #pragma once
 
 #include <iosfwd>
@@ -16,6 +16,7 @@ struct Options {
     std::string trace;            // --trace FILE, "-" for standard output; empty: none
     std::optional<int> autoplay;  // --autoplay N valid moves
     std::optional<int> games;     // --games G: the built-in player plays on through result screens
+    int board = 0;                // --board NxN: the side of the fresh boards (3 or 4); 0: the configured one
     bool clearData = false;       // --clear-data: delete the save file and the preferences, then exit
     std::string audioOut;         // --audio-out FILE: the headless mixer's output as a WAV; empty: none
 };

@@ -11,6 +11,7 @@
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
 #include "game/flow/game_scene.h"
+#include "game/flow/level_manager.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/tools/auto_player.h"
 #include "game/tools/event_trace.h"
@@ -73,6 +74,20 @@ int Drive(engine::HeadlessHost& host, const Options& options, const std::optiona
     return 0;
 }
 
+// The game scene, built again on every reload; with --board its fresh boards take that size, as after
+// the player's size switch (a restored level keeps its own).
+void InstallScene(engine::Scene& scene, int board) {
+    if (board == 0) {
+        game::InstallGameScene(scene);
+        return;
+    }
+    scene.SetBuilder([board](engine::Scene& built) {
+        game::BuildGameScene(built);
+        game::LevelManager::instance()->SetBoardSize(board, board);
+    });
+    scene.Build();
+}
+
 // A run whose progress was not saved must not look like a clean one to whoever started it.
 int SaveOutcome() {
     const game::SaveFileState& state = game::PlayerProgressHelper::State();
@@ -104,7 +119,7 @@ int RunSession(const Options& options) {
     if (int failed = game::Startup()) return failed;
     std::unique_ptr<engine::Host> host = Launch(options);
     if (!host) return kRunFailed;
-    game::InstallGameScene(host->GetScene());
+    InstallScene(host->GetScene(), options.board);
 
     int code = 0;
     auto* headless = dynamic_cast<engine::HeadlessHost*>(host.get());

@@ -7,8 +7,10 @@
 
 #include "engine/events/event_bus.h"
 #include "game/analytics/publisher_analytics.h"
+#include "game/board/board.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
+#include "game/flow/level_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/ui/gui_manager.h"
@@ -161,6 +163,9 @@ void GameManager::RestartBoard() {
     gameplay->currentHighestNode = 2;
     gameplay->currentMaterial = 0;
     nodeDataTable.nextBigValue = 1000;
+    // The same size as the board given up (a restored board may differ from the configured size).
+    if (Board* board = gameplay->currentBoard.Get(); board && board->ColumnCount() > 0)
+        LevelManager::instance()->SetBoardSize(board->ColumnCount(), board->RowCount(0));
     StartLevel();
 }
 

@@ -33,6 +33,12 @@ nlohmann::ordered_json AutoplayReport::Json() const {
     j["games"] = Games();
     j["gameMoves"] = Spread(gameMoves);
     j["gameScores"] = Spread(gameScores);
+    // Each game's own figures, in the order played, for whoever draws their distribution.
+    nlohmann::ordered_json perGame = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < gameMoves.size() && i < gameScores.size(); ++i)
+        perGame.push_back(
+            nlohmann::ordered_json::object({{"moves", gameMoves[i]}, {"score", gameScores[i]}}));
+    j["perGame"] = std::move(perGame);
     j["merges"] = merges;
     j["bestChain"] = bestChain;
     j["highest"] = highest;

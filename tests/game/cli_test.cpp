@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -311,6 +312,15 @@ TEST(AutoplayReport, GivesTheMedianTheNinetiethPercentileAndTheMaximumOfTheGames
     EXPECT_EQ(game::AutoplayReport::Spread(moves).dump(), "{\"median\":1.0,\"p90\":19.2,\"max\":23}");
 }
 
+TEST(AutoplayReport, ListsEachGamesMovesAndScoreInTheOrderPlayed) {
+    game::AutoplayReport report;
+    EXPECT_EQ(report.Json()["perGame"].dump(), "[]");
+    report.gameMoves = {12, 3, 12};
+    report.gameScores = {140, 0, 95};
+    EXPECT_EQ(report.Json()["perGame"].dump(),
+              R"([{"moves":12,"score":140},{"moves":3,"score":0},{"moves":12,"score":95}])");
+}
+
 // --- the executable ----------------------------------------------------------------------------------------
 
 struct ProcessRun {
@@ -365,6 +375,7 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  --frames N            run N more frames after the script (or from start-up), then quit\n"
         "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
         "  --games G             with --autoplay: Next after a loss too, until N moves or G games\n"
+        "  --board NxN           3x3 or 4x4: the size of the fresh boards (what the size switch picks)\n"
         "  --screenshot FILE     write a PNG of the last frame before exiting\n"
         "  --size WxH            screen size in pixels (default 540x960)\n"
         "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
@@ -393,6 +404,10 @@ TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
         {"--games 3 --headless", "", "--games counts the built-in player's games: add --autoplay N"},
         {"--autoplay 5 --games 0 --headless", "", "--games: '0' is not a number of games (1 or more)"},
         {"--autoplay 5 --games -2 --headless", "", "--games: '-2' is not a number of games"},
+        {"--headless --board 5x5" + dir, "", "--board: '5x5' is not a board size (3x3 or 4x4)"},
+        {"--headless --board 3x4" + dir, "", "--board: '3x4' is not a board size"},
+        {"--headless --board 2x2" + dir, "", "--board: '2x2' is not a board size"},
+        {"--headless --board" + dir, "", "--board needs a value NxN"},
         {"--script - " + dir, "", "--script plays on the headless host: add --headless"},
         {"--headless --script - --autoplay 3" + dir, "", "choose one"},
         {"--headless --script " + Quoted(data / "missing.txt") + dir, "", "cannot read"},
@@ -626,6 +641,42 @@ TEST(MergelineScript, ADragThatLinesUpThreeMergesThemAndTheQuitSavesTheNewBoard)
     EXPECT_EQ(record->levelProgress->Nodes, nodes);
 }
 
+TEST(MergelineBoard, FreshBoardsTakeTheSizeAskedForAndARestoredLevelKeepsItsOwn) {
+    struct Case {
+        std::string arguments;
+        bool savedLevel;  // a 3x3 level saved mid-play, else a fresh record past the tutorial
+        json sizes;       // at the start and after the scene was built again (a script's restart)
+    };
+    const std::vector<Case> cases = {
+        {"", false, {{3, 3}, {3, 3}}},
+        {"--board 4x4", false, {{4, 4}, {4, 4}}},
+        {"--board 3x3", false, {{3, 3}, {3, 3}}},
+        {"--board 4x4", true, {{3, 3}, {3, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments + (c.savedLevel ? " (saved level)" : ""));
+        storage_test::TempDirectory data;
+        if (c.savedLevel) {
+            WriteSavedLevel(data, {{2, 4, 8}, {8, 16, 2}, {4, 2, 16}});
+        } else {
+            game::PlayerProgress record;
+            record.tutorialDone = true;
+            record.Level = 4;
+            const std::string text =
+                game::SaveEncoding::Encode(game::PlayerProgressHelper::ToJsonText(record));
+            ASSERT_TRUE(engine::WriteFileAtomic(data / "vexpp", text));
+        }
+        ProcessRun run =
+            Mergeline("--headless --seed 1 --script - " + c.arguments + " --data-dir " + Quoted(data.Path()),
+                      "dump\nrestart\nsettle\ndump\n");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<json> dumps = Dumps(run.out);
+        ASSERT_EQ(dumps.size(), 2u) << run.out;
+        EXPECT_EQ(json::array({dumps[0]["size"], dumps[1]["size"]}), c.sizes);
+        EXPECT_EQ(dumps[0]["state"], "Gameplay");
+    }
+}
+
 TEST(MergelineAutoplay, PlaysTheTutorialAndALevelAndReportsInOneJsonLine) {
     storage_test::TempDirectory data;
     ProcessRun run = Mergeline("--headless --seed 1 --autoplay 200 --data-dir " + Quoted(data.Path()));
@@ -674,6 +725,16 @@ TEST(MergelineAutoplay, WithGamesItPlaysOnAfterALossUntilThatManyGamesHaveEnded)
         EXPECT_LE(s["median"].get<double>(), s["p90"].get<double>());
         EXPECT_LE(s["p90"].get<double>(), s["max"].get<double>());
     }
+    // Each game's own figures add up to the run's moves and give the spread's maximum.
+    ASSERT_EQ(report["perGame"].size(), 4u) << report.dump();
+    int moves = 0, longest = 0;
+    for (const json& g : report["perGame"]) {
+        moves += g["moves"].get<int>();
+        longest = std::max(longest, g["moves"].get<int>());
+        EXPECT_TRUE(g["score"].is_number_integer()) << g;
+    }
+    EXPECT_EQ(moves, report["moves"].get<int>());
+    EXPECT_EQ(longest, report["gameMoves"]["max"].get<int>());
     // Every move was made in one of the four games; the longest of them cannot have made more.
     EXPECT_LE(report["gameMoves"]["max"].get<int>(), report["moves"].get<int>());
     EXPECT_GE(report["gameMoves"]["max"].get<int>() * 4, report["moves"].get<int>());
