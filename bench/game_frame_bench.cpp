@@ -6,12 +6,15 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -145,22 +148,45 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-void ReportSpread(benchmark::State& state, std::vector<double> micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros[static_cast<size_t>(q * static_cast<double>(micros.size() - 1))]; };
-    state.counters["p50_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = micros.back();
-    state.counters["frames"] = static_cast<double>(micros.size());
+// This thread's processor time: a frame's cost without the time the machine gave to others (the
+// wall-clock maximum of a shared machine is mostly someone else's work).
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+// Wall-clock spread (p50_us, p99_us, max_us) and processor-time spread (cpu_p50_us, ...).
+struct Spread {
+    std::vector<double> wall, cpu;
+    void Add(double wallSeconds, double cpuSeconds) {
+        wall.push_back(wallSeconds * 1e6);
+        cpu.push_back(cpuSeconds * 1e6);
+    }
+    void Report(benchmark::State& state) {
+        Put(state, wall, "");
+        Put(state, cpu, "cpu_");
+        state.counters["frames"] = static_cast<double>(wall.size());
+    }
+    static void Put(benchmark::State& state, std::vector<double>& micros, const std::string& prefix) {
+        if (micros.empty()) return;
+        std::sort(micros.begin(), micros.end());
+        auto at = [&](double q) {
+            return micros[static_cast<size_t>(q * static_cast<double>(micros.size() - 1))];
+        };
+        state.counters[prefix + "p50_us"] = at(0.5);
+        state.counters[prefix + "p99_us"] = at(0.99);
+        state.counters[prefix + "max_us"] = micros.back();
+    }
+};
 
 // Frames at rest, one per iteration, timed one by one. part: 0 logic, 1 draw list, 2 whole headless
 // frame (poll, logic, draw list, present).
 void AtRest(benchmark::State& state, int size, int part) {
     Game g(size);
-    std::vector<double> micros;
+    Spread spread;
     for (auto _ : state) {
+        const double cpuStart = ThreadSeconds();
         const auto start = Clock::now();
         if (part == 0)
             g.LogicFrame();
@@ -169,14 +195,20 @@ void AtRest(benchmark::State& state, int size, int part) {
         else
             g.host->RunFrames(1);
         const double s = Seconds(Clock::now() - start);
+        spread.Add(s, ThreadSeconds() - cpuStart);
         state.SetIterationTime(s);
-        micros.push_back(s * 1e6);
     }
-    ReportSpread(state, std::move(micros));
+    spread.Report(state);
 }
-void LogicFrameAtRest(benchmark::State& state) { AtRest(state, static_cast<int>(state.range(0)), 0); }
-void DrawListAtRest(benchmark::State& state) { AtRest(state, static_cast<int>(state.range(0)), 1); }
-void HeadlessFrameAtRest(benchmark::State& state) { AtRest(state, static_cast<int>(state.range(0)), 2); }
+void LogicFrameAtRest(benchmark::State& state) {
+    AtRest(state, static_cast<int>(state.range(0)), 0);
+}
+void DrawListAtRest(benchmark::State& state) {
+    AtRest(state, static_cast<int>(state.range(0)), 1);
+}
+void HeadlessFrameAtRest(benchmark::State& state) {
+    AtRest(state, static_cast<int>(state.range(0)), 2);
+}
 BENCHMARK(LogicFrameAtRest)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawListAtRest)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(HeadlessFrameAtRest)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -187,30 +219,35 @@ BENCHMARK(HeadlessFrameAtRest)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark:
 void Chain(benchmark::State& state, bool whole) {
     const int size = static_cast<int>(state.range(0));
     Game g(size);
-    std::vector<double> micros;
+    Spread spread;
     double frames = 0;
     for (auto _ : state) {
         g.StartChain();
         double total = 0;
         for (int i = 0; i < 3000 && !g.Settled(); ++i) {
+            const double cpuStart = ThreadSeconds();
             const auto start = Clock::now();
             if (whole)
                 g.host->RunFrames(1);
             else
                 g.LogicFrame();
             const double s = Seconds(Clock::now() - start);
+            spread.Add(s, ThreadSeconds() - cpuStart);
             if (!whole) g.DrawListOnly();
             total += s;
-            micros.push_back(s * 1e6);
             ++frames;
         }
         state.SetIterationTime(total);
     }
-    ReportSpread(state, std::move(micros));
+    spread.Report(state);
     state.counters["frames_per_move"] = frames / static_cast<double>(state.iterations());
 }
-void LogicFramesOfAChain(benchmark::State& state) { Chain(state, false); }
-void HeadlessFramesOfAChain(benchmark::State& state) { Chain(state, true); }
+void LogicFramesOfAChain(benchmark::State& state) {
+    Chain(state, false);
+}
+void HeadlessFramesOfAChain(benchmark::State& state) {
+    Chain(state, true);
+}
 BENCHMARK(LogicFramesOfAChain)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HeadlessFramesOfAChain)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -256,6 +293,12 @@ void AllocationsAtRest(benchmark::State& state) {
         frame();
         allocations += bench::AllocationCount() - before;
     }
+    // The window's canvas splits each text command into lines in a list of its own (one allocation
+    // each), so its figure is read against this count.
+    double texts = 0;
+    for (const engine::DrawCommand& c : g.host->LastFrame().Commands())
+        texts += std::holds_alternative<engine::TextCommand>(c) ? 1 : 0;
+    state.counters["text_commands"] = texts;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
