@@ -26,19 +26,19 @@ private:
 };
 
 // A weak view of a Lifetime without the pointer it guards (owners of tweens and delayed calls).
+// The scene asks it thousands of times a frame: the Lifetime is read through a plain pointer once
+// the weak one says it still exists (scene things live on one thread), not through lock().
 class LifeWatch {
 public:
     LifeWatch() = default;
-    explicit LifeWatch(const Lived& owner) : life_(owner.LifeToken()) {}
-    bool Alive() const {
-        auto l = life_.lock();
-        return l && l->alive && !l->dying;
-    }
-    bool Empty() const { return !life_.lock(); }
-    bool SameAs(const Lived& other) const { return life_.lock() == other.LifeToken(); }
+    explicit LifeWatch(const Lived& owner) : life_(owner.LifeToken()), raw_(owner.LifeToken().get()) {}
+    bool Alive() const { return !life_.expired() && raw_->alive && !raw_->dying; }
+    bool Empty() const { return life_.expired(); }
+    bool SameAs(const Lived& other) const { return !Empty() && raw_ == other.LifeToken().get(); }
 
 private:
     std::weak_ptr<Lifetime> life_;
+    const Lifetime* raw_ = nullptr;
 };
 
 }  // namespace engine

@@ -137,6 +137,21 @@ SceneObject* Scene::Find(std::string_view name) const {
 
 void Scene::Register(Component& c) {
     components_.push_back({&c, LifeWatch(c)});
+    for (auto& r : registries_)
+        if (r->matches(c)) r->entries.push_back(components_.back());
+}
+
+const std::vector<Scene::ComponentEntry>& Scene::AddRegistry(const void* type,
+                                                             bool (*matches)(Component&)) const {
+    auto registry = std::make_unique<TypeRegistry>();
+    registry->type = type;
+    registry->matches = matches;
+    // Entries of this frame's destroyed components wait for compaction; they can never match again.
+    for (const ComponentEntry& e : components_)
+        if (!e.watch.Empty() && e.component->LifeToken()->alive && matches(*e.component))
+            registry->entries.push_back(e);
+    registries_.push_back(std::move(registry));
+    return registries_.back()->entries;
 }
 
 void Scene::Activate(Component& c) {
@@ -206,6 +221,7 @@ void Scene::TearDown(SceneObject& o) {
         for (auto& c : x->components_) c->LifeToken()->alive = false;
         x->LifeToken()->alive = false;
     }
+    deadRegistered_ = true;
 }
 
 void Scene::DestroyNow(SceneObject& o) {
@@ -223,6 +239,7 @@ void Scene::DestroyComponentNow(Component& c) {
         c.OnDestroy();
     }
     c.LifeToken()->alive = false;
+    deadRegistered_ = true;
     auto& list = c.object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
@@ -373,9 +390,10 @@ void Scene::RunTimers() {
 // --- the frame -------------------------------------------------------------------------------------------
 
 void Scene::RunStarts() {
-    auto pending = std::move(pendingStart_);
-    pendingStart_.clear();
-    for (auto& e : pending) {
+    // Components enabled by a Start join pendingStart_ and start next frame.
+    startingNow_.clear();
+    std::swap(startingNow_, pendingStart_);
+    for (auto& e : startingNow_) {
         if (!e.watch.Alive() || e.component->started_) continue;
         if (!e.component->IsActiveAndEnabled()) {
             pendingStart_.push_back(e);  // starts when it is next enabled and a frame begins
@@ -384,6 +402,7 @@ void Scene::RunStarts() {
         e.component->started_ = true;
         e.component->Start();
     }
+    startingNow_.clear();
 }
 
 void Scene::RunUpdates() {
@@ -399,12 +418,19 @@ void Scene::RunUpdates() {
 void Scene::EndOfFrame() {
     // Destroys may request further destroys from OnDisable/OnDestroy: run until none is due.
     for (;;) {
-        std::vector<PendingDestroy> due;
-        std::vector<PendingDestroy> later;
-        for (auto& d : pendingDestroy_) (d.due <= clock.time + kTimeEpsilon ? due : later).push_back(d);
-        pendingDestroy_ = std::move(later);
-        if (due.empty()) break;
-        for (auto& d : due) {
+        destroyingNow_.clear();
+        size_t kept = 0;
+        for (size_t i = 0; i < pendingDestroy_.size(); ++i) {
+            PendingDestroy& d = pendingDestroy_[i];
+            if (d.due <= clock.time + kTimeEpsilon)
+                destroyingNow_.push_back(std::move(d));
+            else if (kept++ != i)
+                pendingDestroy_[kept - 1] = std::move(d);
+        }
+        pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(kept),
+                              pendingDestroy_.end());
+        if (destroyingNow_.empty()) break;
+        for (auto& d : destroyingNow_) {
             auto l = d.watch;
             if (l.Empty()) continue;
             if (d.object) {
@@ -415,6 +441,7 @@ void Scene::EndOfFrame() {
             }
         }
     }
+    destroyingNow_.clear();
     CompactRegistries();
     if (reloadRequested_) {
         reloadRequested_ = false;
@@ -424,8 +451,16 @@ void Scene::EndOfFrame() {
 }
 
 void Scene::CompactRegistries() {
-    auto dead = [](const ComponentEntry& e) { return e.watch.Empty() || !e.component->LifeToken()->alive; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+    // Components die only through TearDown and DestroyComponentNow, which mark it.
+    if (deadRegistered_) {
+        deadRegistered_ = false;
+        auto dead = [](const ComponentEntry& e) {
+            return e.watch.Empty() || !e.component->LifeToken()->alive;
+        };
+        components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+        for (auto& r : registries_)
+            r->entries.erase(std::remove_if(r->entries.begin(), r->entries.end(), dead), r->entries.end());
+    }
     if (runningTasks_ == 0) {
         auto finished = [](const std::unique_ptr<RoutineTask>& t) { return t->done || t->stopped; };
         for (auto& t : tasks_)
@@ -470,6 +505,7 @@ void Scene::Clear() {
     }
     timers_.clear();
     components_.clear();
+    for (auto& r : registries_) r->entries.clear();
     for (auto& s : systems_) s.system->OnSceneCleared();
 }
 

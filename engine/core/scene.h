@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -54,18 +54,37 @@ public:
     // First live, active and enabled component of this type, in creation order.
     template <class T>
     T* FindObjectOfType() const {
-        for (auto& e : components_)
-            if (e.watch.Alive())
-                if (auto* t = dynamic_cast<T*>(e.component); t && e.component->IsActiveAndEnabled()) return t;
+        for (const ComponentEntry& e : RegistryOf<T>())
+            if (e.watch.Alive() && e.component->IsActiveAndEnabled()) return As<T>(e.component);
         return nullptr;
     }
+    // Every live, active and enabled component of this type, in creation order.
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (auto& e : components_)
-            if (e.watch.Alive())
-                if (auto* t = dynamic_cast<T*>(e.component); t && e.component->IsActiveAndEnabled()) out.push_back(t);
+        FindObjectsOfType(out);
         return out;
+    }
+    // The same into a buffer the caller keeps (cleared first), so a look-up made every frame does not
+    // allocate once the buffer has grown.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out) const {
+        out.clear();
+        for (const ComponentEntry& e : RegistryOf<T>())
+            if (e.watch.Alive() && e.component->IsActiveAndEnabled()) out.push_back(As<T>(e.component));
+    }
+
+    // Calls visit(T&) for every live, active and enabled component of this type, in creation order,
+    // without building a list. Each is checked as its turn comes; components created meanwhile are
+    // not visited. visit must not destroy things at once (Scene::Clear).
+    template <class T, class Visit>
+    void ForEachObjectOfType(Visit&& visit) const {
+        const std::vector<ComponentEntry>& entries = RegistryOf<T>();
+        const size_t count = entries.size();
+        for (size_t i = 0; i < count && i < entries.size(); ++i) {
+            const ComponentEntry& e = entries[i];
+            if (e.watch.Alive() && e.component->IsActiveAndEnabled()) visit(*As<T>(e.component));
+        }
     }
 
     // One frame: starts, updates, routines and delayed calls, systems, end-of-frame destroys (and reload).
@@ -84,7 +103,8 @@ public:
     void ApplicationQuit();
 
     // Delayed call owned by a scene thing; it never fires once the owner is destroyed.
-    TimerHandle Invoke(const Lived& owner, double delaySeconds, std::function<void()> call, bool realTime = false);
+    TimerHandle Invoke(const Lived& owner, double delaySeconds, std::function<void()> call,
+                       bool realTime = false);
     void CancelInvoke(TimerHandle handle);
     size_t PendingInvokeCount() const;
 
@@ -92,9 +112,10 @@ public:
 
     template <class T>
     T& System() {
+        const void* key = TypeKey<T>();
         for (auto& s : systems_)
-            if (s.type == std::type_index(typeid(T))) return static_cast<T&>(*s.system);
-        systems_.push_back({std::type_index(typeid(T)), std::make_unique<T>()});
+            if (s.type == key) return static_cast<T&>(*s.system);
+        systems_.push_back({key, std::make_unique<T>()});
         return static_cast<T&>(*systems_.back().system);
     }
 
@@ -122,9 +143,41 @@ private:
         double due;  // game time
     };
     struct SystemEntry {
-        std::type_index type;
+        const void* type;
         std::unique_ptr<SceneSystem> system;
     };
+    // The components of one type (and of the types derived from it), in creation order: kept up to
+    // date on register and compaction, so a look-up by type never walks every component.
+    struct TypeRegistry {
+        const void* type;
+        bool (*matches)(Component&);
+        std::vector<ComponentEntry> entries;
+    };
+
+    // One address per type, compared as a pointer (type_info comparisons may compare names).
+    template <class T>
+    static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    // A registry's entries are known to be of the type: a plain cast, unless T is not a component
+    // type (an interface some components also have).
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_base_of_v<Component, std::remove_cv_t<T>>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);
+    }
+    template <class T>
+    const std::vector<ComponentEntry>& RegistryOf() const {
+        using U = std::remove_cv_t<T>;
+        const void* key = TypeKey<U>();
+        for (const auto& r : registries_)
+            if (r->type == key) return r->entries;
+        return AddRegistry(key, [](Component& c) { return CastComponent<U>(&c) != nullptr; });
+    }
+    const std::vector<ComponentEntry>& AddRegistry(const void* type, bool (*matches)(Component&)) const;
 
     SceneObject& SpawnAt(const SceneObject& prototype, SceneObject* parent, const Vec3* worldPosition);
 
@@ -153,13 +206,18 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<ComponentEntry> components_;  // creation order
     std::vector<ComponentEntry> pendingStart_;
+    std::vector<ComponentEntry> startingNow_;  // RunStarts' working list, kept to reuse its memory
     std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<PendingDestroy> destroyingNow_;  // EndOfFrame's working list, kept to reuse its memory
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
     std::vector<Timer> timers_;
     std::vector<SystemEntry> systems_;
+    mutable std::vector<std::unique_ptr<TypeRegistry>> registries_;
     std::function<void(Scene&)> builder_;
     std::uint64_t nextId_ = 1;
     bool reloadRequested_ = false;
+    // Something registered has died since the registries were last compacted.
+    bool deadRegistered_ = false;
     int runningTasks_ = 0;
     Scene* previous_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/lifetime.h"
 #include "engine/math/vec.h"
 
@@ -29,10 +30,10 @@ public:
     SceneObject& Object() const { return *owner_; }
     Transform* Parent() const;
 
-    Vec3 Position() const;            // world position
-    void SetPosition(Vec3 world);     // keeps the parent, moves to this world position
-    float RotationZ() const;          // world rotation about the view axis
-    Vec3 LossyScale() const;          // world scale (product of the parents' scales)
+    Vec3 Position() const;         // world position
+    void SetPosition(Vec3 world);  // keeps the parent, moves to this world position
+    float RotationZ() const;       // world rotation about the view axis
+    Vec3 LossyScale() const;       // world scale (product of the parents' scales)
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
@@ -66,9 +67,11 @@ public:
     SceneObject* Parent() const { return parent_; }
     const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
     size_t ChildCount() const { return children_.size(); }
-    SceneObject* Child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
-    SceneObject* FindChild(std::string_view childName) const;            // direct child by exact name
-    SceneObject* FindInDescendants(std::string_view objectName);         // depth-first, self included
+    SceneObject* Child(size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
+    SceneObject* FindChild(std::string_view childName) const;     // direct child by exact name
+    SceneObject* FindInDescendants(std::string_view objectName);  // depth-first, self included
     SceneObject& CreateChild(std::string childName);
     // Moves this object under another parent (nullptr = scene root). keepWorldPosition keeps where it
     // is in the world; otherwise its local values are kept.
@@ -86,15 +89,22 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentGone(*c)) return t;
+            if (auto* t = CastComponent<T>(c.get()); t && !ComponentGone(*c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentGone(*c)) out.push_back(t);
+            if (auto* t = CastComponent<T>(c.get()); t && !ComponentGone(*c)) out.push_back(t);
         return out;
+    }
+    // Calls visit(T&) for each live component of this type on this object, in order, without building
+    // a list. visit must not add or remove components of this object.
+    template <class T, class Visit>
+    void ForEachComponent(Visit&& visit) const {
+        for (auto& c : components_)
+            if (auto* t = CastComponent<T>(c.get()); t && !ComponentGone(*c)) visit(*t);
     }
     // First in this object or its descendants (depth-first, pre-order).
     template <class T>

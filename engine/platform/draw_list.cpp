@@ -1,45 +1,69 @@
 #include "engine/platform/draw_list.h"
 
-#include <utility>
-
 namespace engine {
 
 void DrawList::FillRect(Rect rect, Color color, float cornerRadius, float rotationDegrees) {
-    commands.emplace_back(FillRectCommand{rect, color, cornerRadius, rotationDegrees});
+    Next<FillRectCommand>() = FillRectCommand{rect, color, cornerRadius, rotationDegrees};
 }
 
 void DrawList::FillCircle(Vec2 center, float radius, Color color) {
-    commands.emplace_back(FillCircleCommand{center, radius, color});
+    Next<FillCircleCommand>() = FillCircleCommand{center, radius, color};
 }
 
 void DrawList::Line(Vec2 a, Vec2 b, float thickness, Color color) {
-    commands.emplace_back(LineCommand{a, b, thickness, color});
+    Next<LineCommand>() = LineCommand{a, b, thickness, color};
 }
 
-void DrawList::Polyline(std::vector<Vec2> points, float thickness, Color color) {
-    commands.emplace_back(PolylineCommand{std::move(points), thickness, color});
+void DrawList::Polyline(const std::vector<Vec2>& points, float thickness, Color color) {
+    PolylineCommand& c = Next<PolylineCommand>();
+    c.points.assign(points.begin(), points.end());
+    c.thickness = thickness;
+    c.color = color;
 }
 
-void DrawList::Image(std::string imageName, Rect rect, Color tint, float rotationDegrees) {
-    commands.emplace_back(ImageCommand{std::move(imageName), rect, tint, rotationDegrees});
+void DrawList::Image(std::string_view imageName, Rect rect, Color tint, float rotationDegrees) {
+    ImageCommand& c = Next<ImageCommand>();
+    c.imageName.assign(imageName);
+    c.rect = rect;
+    c.tint = tint;
+    c.rotation = rotationDegrees;
 }
 
-void DrawList::Text(std::string text, std::string fontFile, int pixelSize, Color color, Rect rect,
+void DrawList::Text(std::string_view text, std::string_view fontFile, int pixelSize, Color color, Rect rect,
                     TextAlignment alignment, bool bold, float rotationDegrees) {
-    commands.emplace_back(TextCommand{std::move(text), std::move(fontFile), pixelSize, color, rect, alignment,
-                                      bold, rotationDegrees});
+    TextCommand& c = Next<TextCommand>();
+    c.text.assign(text);
+    c.fontFile.assign(fontFile);
+    c.pixelSize = pixelSize;
+    c.color = color;
+    c.rect = rect;
+    c.alignment = alignment;
+    c.bold = bold;
+    c.rotation = rotationDegrees;
 }
 
 void DrawList::PushClip(Rect rect) {
-    commands.emplace_back(PushClipCommand{rect});
+    Next<PushClipCommand>() = PushClipCommand{rect};
 }
 
 void DrawList::PopClip() {
-    commands.emplace_back(PopClipCommand{});
+    Next<PopClipCommand>();
 }
 
 void DrawList::Append(const DrawList& other) {
-    commands.insert(commands.end(), other.commands.begin(), other.commands.end());
+    // Through a copy when appending a list to itself: growing would move the commands being read.
+    if (&other == this) {
+        const DrawList copy = other;
+        Append(copy);
+        return;
+    }
+    for (const DrawCommand& command : other.Commands()) {
+        if (used < commands.size())
+            commands[used] = command;
+        else
+            commands.push_back(command);
+        ++used;
+    }
 }
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -80,29 +82,66 @@ struct PopClipCommand {};
 using DrawCommand = std::variant<FillRectCommand, FillCircleCommand, LineCommand, PolylineCommand,
                                  ImageCommand, TextCommand, PushClipCommand, PopClipCommand>;
 
+// The commands of a list, in order (valid until the list changes).
+class DrawCommands {
+public:
+    DrawCommands(const DrawCommand* first, std::size_t count) : first_(first), count_(count) {}
+    const DrawCommand* begin() const { return first_; }
+    const DrawCommand* end() const { return first_ + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const DrawCommand& operator[](std::size_t i) const { return first_[i]; }
+    const DrawCommand& at(std::size_t i) const {
+        if (i >= count_) throw std::out_of_range("DrawCommands::at");
+        return first_[i];
+    }
+    const DrawCommand& front() const { return first_[0]; }
+    const DrawCommand& back() const { return first_[count_ - 1]; }
+
+private:
+    const DrawCommand* first_;
+    std::size_t count_;
+};
+
+// Clearing keeps the commands' memory: a frame that draws what the last one drew (the same kinds of
+// command in the same order, strings no longer than before) allocates nothing.
 class DrawList {
 public:
     void FillRect(Rect rect, Color color, float cornerRadius = 0, float rotationDegrees = 0);
     void FillCircle(Vec2 center, float radius, Color color);
     void Line(Vec2 a, Vec2 b, float thickness, Color color);
-    void Polyline(std::vector<Vec2> points, float thickness, Color color);
-    void Image(std::string imageName, Rect rect, Color tint = Color::White(), float rotationDegrees = 0);
+    void Polyline(const std::vector<Vec2>& points, float thickness, Color color);
+    void Image(std::string_view imageName, Rect rect, Color tint = Color::White(), float rotationDegrees = 0);
     // Lines separated by '\n' are each aligned on their own (centred lines stay centred); the block as
     // a whole is placed in the rect by the vertical alignment. Text larger than its rect overflows.
-    void Text(std::string text, std::string fontFile, int pixelSize, Color color, Rect rect,
+    void Text(std::string_view text, std::string_view fontFile, int pixelSize, Color color, Rect rect,
               TextAlignment alignment = {}, bool bold = false, float rotationDegrees = 0);
     // Clips intersect with the clip already in force; an unmatched PopClip is ignored.
     void PushClip(Rect rect);
     void PopClip();
 
     void Append(const DrawList& other);
-    void Clear() { commands.clear(); }
-    bool Empty() const { return commands.empty(); }
-    std::size_t Size() const { return commands.size(); }
-    const std::vector<DrawCommand>& Commands() const { return commands; }
+    void Clear() { used = 0; }
+    bool Empty() const { return used == 0; }
+    std::size_t Size() const { return used; }
+    DrawCommands Commands() const { return {commands.data(), used}; }
 
 private:
-    std::vector<DrawCommand> commands;
+    // The next command's place: a kept one (of this kind when it was, so its strings keep their
+    // memory) or a new one.
+    template <class Command>
+    Command& Next() {
+        if (used < commands.size()) {
+            DrawCommand& slot = commands[used++];
+            if (auto* kept = std::get_if<Command>(&slot)) return *kept;
+            return slot.emplace<Command>();
+        }
+        ++used;
+        return std::get<Command>(commands.emplace_back(std::in_place_type<Command>));
+    }
+
+    std::vector<DrawCommand> commands;  // the first `used` are this list's; the rest are kept memory
+    std::size_t used = 0;
 };
 
 }  // namespace engine

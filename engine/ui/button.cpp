@@ -29,8 +29,11 @@ Color Button::Tint() const {
 
 Button* Button::Owning(const Graphic& target) {
     for (const SceneObject* o = &target.Object(); o; o = o->Parent()) {
-        for (Button* b : o->GetComponents<Button>())
-            if (b->IsActiveAndEnabled()) return b;
+        Button* owner = nullptr;
+        o->ForEachComponent<Button>([&](Button& b) {
+            if (!owner && b.IsActiveAndEnabled()) owner = &b;
+        });
+        if (owner) return owner;
         if (UILayout::IsCanvasRoot(*o)) break;
     }
     return nullptr;

@@ -6,12 +6,12 @@ namespace engine {
 
 UIGroupState UIGroupState::Through(const SceneObject& object) const {
     UIGroupState s = *this;
-    for (const CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
-        if (!g->Enabled()) continue;
-        s.alpha *= std::clamp(g->alpha, 0.f, 1.f);
-        s.interactable = s.interactable && g->interactable;
-        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
-    }
+    object.ForEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+        if (!g.Enabled()) return;
+        s.alpha *= std::clamp(g.alpha, 0.f, 1.f);
+        s.interactable = s.interactable && g.interactable;
+        s.blocksRaycasts = s.blocksRaycasts && g.blocksRaycasts;
+    });
     return s;
 }
 

@@ -20,15 +20,15 @@ Graphic* TopmostIn(Canvas& canvas, Vec2 point) {
         if (!groups.blocksRaycasts) return false;
         bool inside = false;
         bool insideKnown = false;
-        for (Graphic* g : object.GetComponents<Graphic>()) {
-            if (!g->raycastTarget || !g->IsActiveAndEnabled() || !g->IsAlive()) continue;
+        object.ForEachComponent<Graphic>([&](Graphic& g) {
+            if (!g.raycastTarget || !g.IsActiveAndEnabled() || !g.IsAlive()) return;
             if (!insideKnown) {
                 const Rect r = frame.ScreenRect();
                 inside = r.width > 0 && r.height > 0 && r.Contains(point);
                 insideKnown = true;
             }
-            if (inside) hit = g;
-        }
+            if (inside) hit = &g;
+        });
         return true;
     });
     return hit;

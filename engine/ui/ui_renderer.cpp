@@ -35,8 +35,11 @@ void ReportMissingSprite(const std::string& name) {
 // A button's target graphic is its own image or one inside it: look on the graphic's object and above.
 Color ButtonTint(const Graphic& g) {
     for (const SceneObject* o = &g.Object(); o; o = o->Parent()) {
-        for (Button* b : o->GetComponents<Button>())
-            if (b->IsActiveAndEnabled() && b->TargetGraphic() == &g) return b->Tint();
+        const Button* tinting = nullptr;
+        o->ForEachComponent<Button>([&](const Button& b) {
+            if (!tinting && b.IsActiveAndEnabled() && b.TargetGraphic() == &g) tinting = &b;
+        });
+        if (tinting) return tinting->Tint();
         if (UILayout::IsCanvasRoot(*o)) break;
     }
     return Color::White();
@@ -74,20 +77,24 @@ void DrawText(const Text& text, const UIFrame& frame, float alpha, DrawList& out
 }  // namespace
 
 void UIRenderer::Draw(Scene& scene, DrawList& out) {
-    for (Canvas* canvas : UITree::CanvasesInDrawOrder(scene)) {
+    // Kept between frames to reuse its memory (drawing the UI does not draw the UI again).
+    thread_local std::vector<Canvas*> canvases;
+    UITree::CanvasesInDrawOrder(scene, canvases);
+    for (Canvas* canvas : canvases) {
         UITree::Walk(*canvas, [&](SceneObject& object, const UIFrame& frame, const UIGroupState& groups) {
             // A group faded out hides everything under it.
             if (groups.alpha <= 0) return false;
             for (const auto& c : object.Components()) {
                 if (!c->IsActiveAndEnabled()) continue;
-                if (auto* image = dynamic_cast<const Image*>(c.get()))
+                if (auto* image = CastComponent<const Image>(c.get()))
                     DrawImage(*image, frame, groups.alpha, out);
-                else if (auto* text = dynamic_cast<const Text*>(c.get()))
+                else if (auto* text = CastComponent<const Text>(c.get()))
                     DrawText(*text, frame, groups.alpha, out);
             }
             return true;
         });
     }
+    canvases.clear();
 }
 
 }  // namespace engine

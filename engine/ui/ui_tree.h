@@ -15,6 +15,8 @@ class Scene;
 struct UITree {
     // Active, enabled canvases, bottom first: by sortingOrder, ties in creation order.
     static std::vector<Canvas*> CanvasesInDrawOrder(Scene& scene);
+    // The same into a buffer the caller keeps (cleared first): no allocation once it has grown.
+    static void CanvasesInDrawOrder(Scene& scene, std::vector<Canvas*>& out);
 
     // visit(object, frame, groups) answers whether to go on into the object's children. Inactive
     // objects are skipped, and so are nested canvases: they have their own turn.

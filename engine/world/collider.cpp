@@ -6,9 +6,13 @@
 namespace engine {
 
 PhysicsBody* Collider::AttachedBody() const {
-    for (const SceneObject* o = &Object(); o; o = o->Parent())
-        for (auto* body : o->GetComponents<PhysicsBody>())
-            if (body->Enabled()) return body;
+    for (const SceneObject* o = &Object(); o; o = o->Parent()) {
+        PhysicsBody* found = nullptr;
+        o->ForEachComponent<PhysicsBody>([&](PhysicsBody& body) {
+            if (!found && body.Enabled()) found = &body;
+        });
+        if (found) return found;
+    }
     return nullptr;
 }
 

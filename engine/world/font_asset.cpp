@@ -54,8 +54,9 @@ void FontLibrary::Clear() {
     Paths().clear();
 }
 
-std::string FontLibrary::FilePath(const FontAsset* font) {
-    if (!font || font->fileName.empty()) return {};
+const std::string& FontLibrary::FilePath(const FontAsset* font) {
+    static const std::string none;
+    if (!font || font->fileName.empty()) return none;
     auto& paths = Paths();
     if (auto it = paths.find(font->fileName); it != paths.end()) return it->second;
     return paths.emplace(font->fileName, Resolve(font->fileName)).first->second;

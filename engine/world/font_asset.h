@@ -24,7 +24,8 @@ public:
 
     // The path the draw list opens for this font; empty (the default font) for no font, for a file
     // that cannot be found and for a file name that is not a plain name (each reported once).
-    static std::string FilePath(const FontAsset* font);
+    // The answer stays valid until Clear.
+    static const std::string& FilePath(const FontAsset* font);
 };
 
 }  // namespace engine

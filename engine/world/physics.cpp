@@ -22,16 +22,16 @@ bool Physics::Raycast(Scene& scene, const Ray& ray, float maxDistance, int layer
     Collider* nearest = nullptr;
     float nearestDistance = 0;
     // Creation order breaks ties, so equal distances always answer the same collider.
-    for (Collider* c : scene.FindObjectsOfType<Collider>()) {
-        if (!Layers::InMask(c->Object().layer, layerMask)) continue;
-        if (c->isTrigger && !queryTriggers) continue;
-        auto distance = c->WorldBounds().IntersectRay(unit, maxDistance);
-        if (!distance) continue;
+    scene.ForEachObjectOfType<Collider>([&](Collider& c) {
+        if (!Layers::InMask(c.Object().layer, layerMask)) return;
+        if (c.isTrigger && !queryTriggers) return;
+        auto distance = c.WorldBounds().IntersectRay(unit, maxDistance);
+        if (!distance) return;
         if (!nearest || *distance < nearestDistance) {
-            nearest = c;
+            nearest = &c;
             nearestDistance = *distance;
         }
-    }
+    });
     if (!nearest) return false;
     out.collider = nearest;
     out.distance = nearestDistance;

@@ -43,25 +43,29 @@ void PhysicsSystem::Advance(Scene& scene) {
         std::remove_if(contacts_.begin(), contacts_.end(), [](const Contact& c) { return c.EitherFreed(); }),
         contacts_.end());
 
-    std::vector<Collider*> colliders;
-    std::vector<Bounds> bounds;
-    for (Collider* c : scene.FindObjectsOfType<Collider>()) {
-        colliders.push_back(c);
-        bounds.push_back(c->WorldBounds());
-    }
-    std::vector<Contact> now;
-    for (size_t i = 0; i < colliders.size(); ++i)
-        for (size_t j = i + 1; j < colliders.size(); ++j) {
-            Collider* a = colliders[i];
-            Collider* b = colliders[j];
-            if (!a->isTrigger && !b->isTrigger) continue;
-            if (&a->Object() == &b->Object()) continue;  // an object does not touch itself
-            if (bounds[i].Overlaps(bounds[j])) now.push_back({a, b, a->LifeToken(), b->LifeToken()});
+    std::vector<Contact>& now = now_;
+    scene.FindObjectsOfType(colliders_);
+    // What the pair test reads, side by side: it runs for every pair of colliders.
+    shapes_.clear();
+    for (Collider* c : colliders_) shapes_.push_back({c->WorldBounds(), &c->Object(), c->isTrigger});
+    now.clear();
+    const size_t count = shapes_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Shape& a = shapes_[i];
+        for (size_t j = i + 1; j < count; ++j) {
+            const Shape& b = shapes_[j];
+            if (!a.trigger && !b.trigger) continue;
+            if (a.object == b.object) continue;  // an object does not touch itself
+            if (a.bounds.Overlaps(b.bounds))
+                now.push_back(
+                    {colliders_[i], colliders_[j], colliders_[i]->LifeToken(), colliders_[j]->LifeToken()});
         }
+    }
 
     // Exits first, in the order the contacts began; then enters. Handlers may change anything, so
     // the bookkeeping is settled before each call and liveness is checked again at every call.
-    std::vector<Contact> ended;
+    std::vector<Contact>& ended = ended_;
+    ended.clear();
     for (auto it = contacts_.begin(); it != contacts_.end();) {
         const bool still =
             std::any_of(now.begin(), now.end(), [&](const Contact& n) { return n.Same(it->a, it->b); });
@@ -73,6 +77,7 @@ void PhysicsSystem::Advance(Scene& scene) {
         it = contacts_.erase(it);
     }
     for (auto& c : ended) Notify(c, false);
+    ended.clear();  // drops the lifetimes it held
 
     for (auto& n : now) {
         if (!n.BothExist() || !Participates(*n.a) || !Participates(*n.b)) continue;
@@ -80,6 +85,7 @@ void PhysicsSystem::Advance(Scene& scene) {
         contacts_.push_back(n);
         Notify(n, true);
     }
+    now.clear();
 }
 
 void PhysicsSystem::EndContactsOf(const Collider& collider) {

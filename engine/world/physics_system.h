@@ -8,6 +8,7 @@
 
 #include "engine/core/lifetime.h"
 #include "engine/core/scene.h"
+#include "engine/world/bounds.h"
 
 namespace engine {
 
@@ -45,6 +46,16 @@ private:
 
     static void Notify(const Contact& contact, bool enter);
     std::vector<Contact> contacts_;
+    // A frame's working lists, kept between frames to reuse their memory.
+    struct Shape {
+        Bounds bounds;
+        const SceneObject* object;
+        bool trigger;
+    };
+    std::vector<Collider*> colliders_;
+    std::vector<Shape> shapes_;
+    std::vector<Contact> now_;
+    std::vector<Contact> ended_;
 };
 
 }  // namespace engine

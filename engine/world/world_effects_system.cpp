@@ -6,9 +6,10 @@
 namespace engine {
 
 void WorldEffectsSystem::Advance(Scene& scene) {
-    for (ParticleBurst* burst : scene.FindObjectsOfType<ParticleBurst>())
-        burst->Simulate(scene.clock.deltaTime);
-    for (TrailEffect* trail : scene.FindObjectsOfType<TrailEffect>()) trail->Record(scene.clock.time);
+    scene.FindObjectsOfType(bursts_);
+    for (ParticleBurst* burst : bursts_) burst->Simulate(scene.clock.deltaTime);
+    scene.FindObjectsOfType(trails_);
+    for (TrailEffect* trail : trails_) trail->Record(scene.clock.time);
 }
 
 }  // namespace engine

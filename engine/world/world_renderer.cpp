@@ -16,18 +16,24 @@ void WorldRenderer::Draw(Scene& scene, const Camera& camera, DrawList& out) {
         const Renderer* renderer;
         int order;
         float depth;
+        size_t created;  // the look-up's creation order, which breaks ties
     };
-    std::vector<Entry> entries;
-    // FindObjectsOfType answers in creation order; the stable sort keeps it for ties.
-    for (const Renderer* r : scene.FindObjectsOfType<Renderer>()) {
-        const float depth = r->SortDepth(camera);
-        entries.push_back({r, r->sortingOrder, std::isnan(depth) ? 0.f : depth});  // NaN would break the sort
-    }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    // Kept between frames to reuse its memory (a renderer's Draw does not draw the world again).
+    thread_local std::vector<Entry> entries;
+    entries.clear();
+    scene.ForEachObjectOfType<Renderer>([&](const Renderer& r) {
+        const float depth = r.SortDepth(camera);
+        // NaN would break the sort.
+        entries.push_back({&r, r.sortingOrder, std::isnan(depth) ? 0.f : depth, entries.size()});
+    });
+    // The order a stable sort would give, without the buffer std::stable_sort allocates.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.order != b.order) return a.order < b.order;
-        return a.depth > b.depth;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.created < b.created;
     });
     for (const Entry& e : entries) e.renderer->Draw(camera, out);
+    entries.clear();
 }
 
 void WorldRenderer::Draw(Scene& scene, DrawList& out) {

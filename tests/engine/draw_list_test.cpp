@@ -31,6 +31,30 @@ TEST(DrawList, KeepsCommandsInOrderAndAppends) {
     EXPECT_TRUE(std::holds_alternative<PopClipCommand>(first.Commands()[4]));
 }
 
+// A cleared list keeps its commands' memory for the next frame: what it answers must still be only
+// this frame's commands, whatever kinds and strings the last frame left in those places.
+TEST(DrawList, AClearedListAnswersOnlyTheNewCommands) {
+    DrawList list;
+    list.Text("a long line of text that needs memory", "/fonts/Face.ttf", 20, Color::White(), {});
+    list.Image("piece", {0, 0, 4, 4});
+    list.Polyline({{0, 0}, {1, 1}, {2, 0}}, 2, Color::White());
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
+    EXPECT_EQ(list.Commands().size(), 0u);
+    list.FillRect({1, 1, 1, 1}, Color::Black());  // where a text was
+    list.Text("8", "", 10, Color::Black(), {});   // where an image was
+    ASSERT_EQ(list.Size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<FillRectCommand>(list.Commands()[0]));
+    const auto& text = std::get<TextCommand>(list.Commands().at(1));
+    EXPECT_EQ(text.text, "8");
+    EXPECT_EQ(text.fontFile, "");
+    EXPECT_FALSE(text.bold);
+    EXPECT_THROW(list.Commands().at(2), std::out_of_range) << "the third kept command is not this frame's";
+    list.Append(list);
+    ASSERT_EQ(list.Size(), 4u);
+    EXPECT_EQ(std::get<TextCommand>(list.Commands().back()).text, "8");
+}
+
 TEST(ImageLibrary, RegistersReplacesAndRefusesBadPixels) {
     std::vector<std::uint8_t> two(2 * 1 * 4, 255);
     ASSERT_TRUE(ImageLibrary::Register("test.bar", 2, 1, two));

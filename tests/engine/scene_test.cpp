@@ -167,6 +167,70 @@ TEST_F(SceneTest, LookUps) {
     EXPECT_EQ(scene.Find("b"), nullptr);
 }
 
+namespace {
+struct Tagged : Behaviour<Tagged> {
+    int tag = 0;
+};
+struct TaggedMore : Behaviour<TaggedMore, Tagged> {};
+
+std::vector<int> TagsOf(const std::vector<Tagged*>& found) {
+    std::vector<int> tags;
+    for (const Tagged* t : found) tags.push_back(t->tag);
+    return tags;
+}
+}  // namespace
+
+// The per-type registries behind the look-ups: every form answers live, active and enabled components
+// in creation order, derived types included, whether the type was first asked for before or after its
+// components were made, through destroys (compaction) and a reload.
+TEST_F(SceneTest, LookUpsByTypeAnswerInCreationOrderThroughDestroysAndReloads) {
+    auto tags = [&] {
+        std::vector<Tagged*> buffer{nullptr, nullptr, nullptr};  // the buffer form clears it first
+        scene.FindObjectsOfType(buffer);
+        std::vector<Tagged*> visited;
+        scene.ForEachObjectOfType<Tagged>([&](Tagged& t) { visited.push_back(&t); });
+        EXPECT_EQ(buffer, scene.FindObjectsOfType<Tagged>());
+        EXPECT_EQ(visited, buffer);
+        EXPECT_EQ(scene.FindObjectOfType<Tagged>(), buffer.empty() ? nullptr : buffer.front());
+        return TagsOf(buffer);
+    };
+    auto make = [&](int tag, bool derived, SceneObject* parent = nullptr) -> Tagged& {
+        SceneObject& o = scene.CreateObject("t" + std::to_string(tag), parent);
+        Tagged& t = derived ? static_cast<Tagged&>(o.AddComponent<TaggedMore>()) : o.AddComponent<Tagged>();
+        t.tag = tag;
+        return t;
+    };
+    Tagged& first = make(1, false);
+    Tagged& second = make(2, true);
+    EXPECT_EQ(tags(), (std::vector<int>{1, 2})) << "first asked for after its components were made";
+    EXPECT_EQ(scene.FindObjectsOfType<TaggedMore>().size(), 1u);
+    SceneObject& holder = scene.CreateObject("holder");
+    make(3, true, &holder);
+    Tagged& fourth = make(4, false);
+    EXPECT_EQ(tags(), (std::vector<int>{1, 2, 3, 4})) << "made after the first look-up";
+
+    fourth.SetEnabled(false);
+    holder.SetActive(false);
+    EXPECT_EQ(tags(), (std::vector<int>{1, 2}));
+    fourth.SetEnabled(true);
+    holder.SetActive(true);
+
+    first.Object().Destroy();
+    second.Destroy();
+    EXPECT_EQ(tags(), (std::vector<int>{3, 4})) << "a destroy due this frame hides them at once";
+    Frames(1);
+    make(5, true);
+    EXPECT_EQ(tags(), (std::vector<int>{3, 4, 5})) << "after compaction";
+    EXPECT_EQ(scene.FindObjectsOfType<TaggedMore>().size(), 2u);
+
+    scene.SetBuilder([&](Scene&) { make(6, false); });
+    scene.Reload();
+    Frames(1);
+    EXPECT_EQ(tags(), (std::vector<int>{6}));
+    scene.Clear();
+    EXPECT_EQ(tags(), (std::vector<int>{}));
+}
+
 TEST_F(SceneTest, RoutineFirstStepInlineThenWaitsInGameAndRealTime) {
     auto& r = scene.CreateObject("r").AddComponent<Runner>();
     scene.clock.timeScale = 0.5f;

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -13,12 +14,18 @@
 namespace engine {
 namespace {
 
-std::string FontKey(std::string_view file, int pixelSize, bool bold) {
-    std::string key(file);
+void AppendNumber(std::string& to, std::uint32_t value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    to.append(digits, end);
+}
+
+// Built into a kept string: a steady frame looks its fonts and lines up without allocating.
+void FontKey(std::string& key, std::string_view file, int pixelSize, bool bold) {
+    key.assign(file);
     key += '\x1f';
-    key += std::to_string(pixelSize);
-    key += bold ? "b" : "r";
-    return key;
+    AppendNumber(key, static_cast<std::uint32_t>(pixelSize));
+    key += bold ? 'b' : 'r';
 }
 
 bool FileExists(const std::string& path) {
@@ -80,12 +87,14 @@ _TTF_Font* SdlTextCache::OpenFont(const std::string& file, int pixelSize, bool b
 _TTF_Font* SdlTextCache::Font(std::string_view fontFile, int pixelSize, bool bold) {
     if (!ttfReady || pixelSize <= 0) return nullptr;
     pixelSize = std::min(pixelSize, kMaxPixelSize);
-    std::string file = fontFile.empty() ? std::string(kDefaultFontFile) : std::string(fontFile);
-    std::string key = FontKey(file, pixelSize, bold);
+    const std::string_view fileName = fontFile.empty() ? std::string_view(kDefaultFontFile) : fontFile;
+    std::string& key = fontKeyScratch;
+    FontKey(key, fileName, pixelSize, bold);
     if (auto it = fonts.find(key); it != fonts.end()) {
         MoveToFront(fontLru, it->second);
         return it->second->font;
     }
+    const std::string file(fileName);
     TTF_Font* font = OpenFont(file, pixelSize, bold);
     if (!font && file != kDefaultFontFile) {
         ReportOnce("font '" + file + "' could not be opened (" + TTF_GetError() +
@@ -115,16 +124,18 @@ SdlTextCache::FontMetrics SdlTextCache::Metrics(_TTF_Font* font) const {
 int SdlTextCache::LineWidth(_TTF_Font* font, std::string_view line) const {
     if (!font || line.empty()) return 0;
     int width = 0, height = 0;
-    if (TTF_SizeUTF8(font, std::string(line).c_str(), &width, &height) != 0) return 0;
+    lineScratch.assign(line);  // SDL_ttf wants it NUL-terminated
+    if (TTF_SizeUTF8(font, lineScratch.c_str(), &width, &height) != 0) return 0;
     return width;
 }
 
 SdlTextCache::LineTexture SdlTextCache::Line(std::string_view fontFile, int pixelSize, bool bold,
                                              std::string_view line, std::uint32_t rgb) {
     if (line.empty() || !ttfReady) return {};
-    std::string key = FontKey(fontFile, pixelSize, bold);
+    std::string& key = textKeyScratch;
+    FontKey(key, fontFile, pixelSize, bold);
     key += '\x1f';
-    key += std::to_string(rgb & 0xffffff);
+    AppendNumber(key, rgb & 0xffffff);
     key += '\x1f';
     key += line;
     if (auto it = texts.find(key); it != texts.end()) {

@@ -76,6 +76,10 @@ private:
     std::list<TextEntry> textLru;
     std::unordered_map<std::string, std::list<TextEntry>::iterator> texts;
     std::set<std::string> reported;
+    // Look-up keys and the NUL-terminated line, built in place to reuse their memory.
+    std::string fontKeyScratch;
+    std::string textKeyScratch;
+    mutable std::string lineScratch;
 };
 
 }  // namespace engine
