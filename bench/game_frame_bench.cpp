@@ -30,13 +30,13 @@
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
-#include "game/flow/configuration.h"
-#include "game/flow/game_driver.h"
+#include "game/config/configuration.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
 #include "game/flow/level_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/tools/game_driver.h"
 
 namespace {
 
@@ -109,14 +109,14 @@ public:
         for (int x = 0; x < board.ColumnCount(); ++x)
             for (int y = 0; y < board.RowCount(x); ++y) {
                 const std::int64_t value = grid[x][y];
-                auto& table = gameManager.NodesData;
+                auto& table = gameManager.nodeDataTable.NodesData;
                 while (!table.empty() && table.back()->NodeType < value) {
-                    auto next = gameManager.AddNodeData();
+                    auto next = gameManager.nodeDataTable.AddNodeData();
                     table.push_back(next);
                     gameplay.ascendingNodeTypes.push_back(next->NodeType);
                 }
                 game::Node* node = board.SlotAt(x, y)->CurrentNode.Get();
-                node->NodeData = gameManager.GetNodeData(value);
+                node->NodeData = gameManager.nodeDataTable.GetNodeData(value);
                 node->UpdateVisuals();
             }
     }
