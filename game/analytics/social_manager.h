@@ -12,9 +12,7 @@ public:
     static inline engine::Ref<SocialManager> instance;
 
     void Awake() override;
-    void Start() override {}
 
-    void OnInitComplete() {}
     // Game time stops while the SDK's overlay hides the game.
     void OnHideGame(bool isGameShown);
     void TutorialDoneEvent();

@@ -77,7 +77,6 @@ public:
     bool CheckBoardForAvailableMoves() const;
     void OnFalldownAnimationDone();
     void OnBoardSlotSelected(BoardSlot* _boardSlot);
-    void RemoveSelectedNodes(BoardSlot* _SelectedBoardSlot);
     void ClearBoardAnimation();
 
     // Themes.

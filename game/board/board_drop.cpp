@@ -197,10 +197,6 @@ void Board::OnFalldownAnimationDone() {
 
 void Board::OnBoardSlotSelected(BoardSlot* /*_boardSlot*/) {}
 
-void Board::RemoveSelectedNodes(BoardSlot* /*_SelectedBoardSlot*/) {
-    engine::Bus().Broadcast(Message::OnDisableInput);
-}
-
 void Board::ClearBoardAnimation() {
     const int width = ColumnCount();
     const int height = RowCount(0);

@@ -184,10 +184,4 @@ void Node::SetupNodeSlot(BoardSlot* _boardSlot) {
     CurrentBoardSlot = _boardSlot;
 }
 
-void Node::GetBonusAndRemove(std::int64_t /*_nodeType*/) {
-    GUIManager::instance()->GetGUIScreen(GUIScreenType::GameoverWin, true, true);
-    RemoveNode(true);
-    engine::Bus().Broadcast(Message::OnBoardCheckDone);
-}
-
 }  // namespace game

@@ -70,8 +70,6 @@ public:
     void BringToFront(bool toFront);
     void MoveByOffset(engine::Vec3 offset);
     void SetupNodeSlot(BoardSlot* _boardSlot);
-    void GetBonusAndRemove(std::int64_t _nodeType);
-    void CheckForWinBonus(std::int64_t /*_nodeType*/) {}
 
     // The piece's value, 0 without a record.
     std::int64_t Value() const { return NodeData ? NodeData->NodeType : 0; }

@@ -81,8 +81,4 @@ void NodeAnimator::AnimateAndRemoveNode(Node* destinationNode, Node* removeNode)
     });
 }
 
-void NodeAnimator::DEV_Anim() {
-    if (auto* node = Object().GetComponent<Node>()) OnLevelUpAnim(node->NodeData);
-}
-
 }  // namespace game

@@ -37,7 +37,6 @@ public:
     void OnSetupNode();
     void OnLevelUpAnim(const std::shared_ptr<NodeData>& nodeData);
     void AnimateAndRemoveNode(Node* destinationNode, Node* removeNode);
-    void DEV_Anim();
 
 private:
     engine::tween::Tween meshShake;

@@ -5,7 +5,7 @@
 #include "engine/ui/button.h"
 #include "game/content/screens_parts.h"
 #include "game/tutorial/tutorial_screen.h"
-#include "game/ui/example_gui_screen.h"
+#include "game/ui/gui_manager.h"
 
 namespace game::screens_kit {
 namespace {
@@ -15,14 +15,24 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 
 // A template button cannot point at the screen it will be cloned into; the screen binds it when it
 // opens, through a callback it is handed itself in.
-void CloseOnClick(GUIScreen& screen, const std::string& buttonName) {
-    screen.PreOpenEvent.push_back([buttonName](GUIScreen& self) {
+void OnClick(GUIScreen& screen, const std::string& buttonName, void (*action)(GUIScreen&)) {
+    screen.PreOpenEvent.push_back([buttonName, action](GUIScreen& self) {
         engine::SceneObject* object = self.Object().FindInDescendants(buttonName);
         auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
         if (!button) return;
         GUIScreen* target = &self;
-        button->onClick.AddListener([target] { target->ClosePopup(); });
+        button->onClick.AddListener([target, action] { action(*target); });
     });
+}
+
+void CloseOnClick(GUIScreen& screen, const std::string& buttonName) {
+    OnClick(screen, buttonName, [](GUIScreen& self) { self.ClosePopup(); });
+}
+
+// The screen scripts' way: the screen manager removes the screen's type at once.
+void RemoveOnClick(GUIScreen& screen, const std::string& buttonName) {
+    OnClick(screen, buttonName,
+            [](GUIScreen& self) { GUIManager::instance()->RemoveGUIScreen(self.GUIScreenType); });
 }
 
 }  // namespace
@@ -77,10 +87,8 @@ void BuildExampleScreen(const std::string& name) {
     Veil(root);
     engine::SceneObject& card = Card(root, {0, 0}, {860, 560}, look.card);
     AddText(At(card, "Title", kCentre, {0, 120}, {800, 110}).Object(), "EXAMPLE SCREEN", 70, look.text, true);
-    auto& close = AddButton(card, "CloseButton", kCentre, {0, -130}, {420, 140}, "CLOSE", 60, look.button,
-                            look.onButton);
-    auto& example = root.AddComponent<ExampleGUIScreen>();
-    example.CloseButton = &close;
+    AddButton(card, "CloseButton", kCentre, {0, -130}, {420, 140}, "CLOSE", 60, look.button, look.onButton);
+    RemoveOnClick(screen, "CloseButton");
 }
 
 }  // namespace game::screens_kit

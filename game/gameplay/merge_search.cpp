@@ -61,7 +61,7 @@ std::vector<int> GameplayManager::FindMergesForNodeType(const InputData& record,
     std::vector<Node*> candidates;
     for (const auto& ref : record.movingNodes) {
         Node* node = ref.Get();
-        if (OnTheBoard(node) && node != record.pushNode.Get() && node->Value() == nodeType)
+        if (OnTheBoard(node) && node->Value() == nodeType)
             candidates.push_back(node);
     }
     return SearchFrom(candidates);

@@ -18,14 +18,11 @@ class NodeInput;
 struct InputData {
     // One entry per cell in line order (left to right, bottom to top); none for a cell without a piece.
     std::vector<engine::Ref<Node>> movingNodes;
-    engine::Ref<Node> pushNode;  // never set: stays none
-    engine::Ref<Node> pullNode;  // never set: stays none
     MoveDirection moveDirection = MoveDirection::Horizontal;
     int directionSense = 0;
     engine::Ref<game::NodeInput> nodeInput;
     engine::Ref<LineVisuals> lineGO;
     engine::Ref<LineVisuals> lineGO2;
-    engine::Ref<LineVisuals> nodeLocation;  // never set: stays none
     engine::Ref<Node> nodeToMove;
 
     // A line record: the dragged piece's row (Horizontal) or column (Vertical), with the line marker

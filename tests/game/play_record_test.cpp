@@ -7,7 +7,6 @@
 #include "game/core/message.h"
 #include "game/input/input_data.h"
 #include "game/input/line_visuals.h"
-#include "game/input/switch_place_node.h"
 #include "scenario.h"
 
 using namespace game;
@@ -150,24 +149,6 @@ TEST_F(RecordTest, APickedUpPieceDimsEveryPieceOutsideItsRowAndColumnAndAPutDown
     Seconds(0.3);
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 4; ++y) EXPECT_LT(Piece(x, y)->NodeMaskSR->color.a, 0.01f);
-}
-
-TEST_F(RecordTest, ThePlaceSwitchTriggerRemembersTheFirstLockedPieceEnteringIt) {
-    Node* locked = Piece(2, 2);
-    locked->LockInput();
-    engine::SceneObject& switcher = scene.CreateObject("Switch");
-    auto& trigger = switcher.AddComponent<engine::BoxCollider>();
-    trigger.isTrigger = true;
-    trigger.size = {0.3f, 0.3f, 0.3f};
-    SwitchPlaceNode& watch = switcher.AddComponent<SwitchPlaceNode>();
-    switcher.GetTransform().localPosition = locked->GetTransform().Position();
-    Frames(2);
-    EXPECT_EQ(watch.newNodePlace.Get(), locked);
-    EXPECT_EQ(LogCount("Wchodze w node'a " + locked->Object().name), 1);
-    switcher.GetTransform().localPosition = {20, 20, 0};
-    Frames(2);
-    EXPECT_EQ(watch.newNodePlace.Get(), nullptr);
-    EXPECT_EQ(LogCount("WYCHODZE w node'a " + locked->Object().name), 1);
 }
 
 }  // namespace
