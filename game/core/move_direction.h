@@ -10,4 +10,9 @@ enum class MoveDirection : std::int32_t {
     Vertical = 1,
 };
 
+// The axis's name as the log lines write it.
+inline const char* DirectionName(MoveDirection direction) {
+    return direction == MoveDirection::Horizontal ? "Horizontal" : "Vertical";
+}
+
 }  // namespace game

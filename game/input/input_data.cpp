@@ -13,10 +13,6 @@
 namespace game {
 
 namespace {
-const char* DirectionName(MoveDirection direction) {
-    return direction == MoveDirection::Horizontal ? "Horizontal" : "Vertical";
-}
-
 // Puts a marker on a piece, turned for the axis, without changing its parent.
 void PlaceMarker(LineVisuals& marker, const Node& node, MoveDirection direction) {
     engine::Transform& transform = marker.GetTransform();

@@ -43,10 +43,6 @@ engine::Vec3 MoveTowards(engine::Vec3 from, engine::Vec3 to, float maxStep) {
     return from + delta * (maxStep / length);
 }
 
-const char* DirectionName(MoveDirection direction) {
-    return direction == MoveDirection::Horizontal ? "Horizontal" : "Vertical";
-}
-
 std::string SlotText(const BoardSlot* slot) {
     return slot ? slot->Object().name : "null";
 }
