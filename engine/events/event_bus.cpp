@@ -1,11 +1,11 @@
 #include "engine/events/event_bus.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/storage/json.h"
 
 #if __has_include(<cxxabi.h>)
 #include <cxxabi.h>
@@ -62,10 +62,7 @@ bool SameSignature(const std::type_info& a, const std::type_info& b) {
 // The shortest text that reads back as the same float, so 0.35f shows as 0.35 and not as the
 // double nearest to it.
 nlohmann::json FloatJson(float value) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof(text), value);
-    if (error != std::errc()) return static_cast<double>(value);
-    return std::strtod(std::string(text, end).c_str(), nullptr);
+    return ShortestFloat(value);
 }
 
 }  // namespace
