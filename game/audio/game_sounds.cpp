@@ -17,58 +17,56 @@ std::string VariantName(const char* bank, int n) {
     return std::string(bank) + "_" + std::to_string(n);
 }
 
+// Three variants of one sound: each takes its own frequency and brightness, the bank's seeds from
+// `firstSeed` on and the bank's variant names; everything else comes from `base`.
+struct Variant {
+    float frequency;
+    float brightness;
+};
+
+template <class Params>
+std::vector<engine::ClipPtr> Variants(Params base, const char* bank, uint32_t firstSeed,
+                                      const Variant (&variants)[3], engine::ClipPtr (*make)(const Params&)) {
+    std::vector<engine::ClipPtr> clips;
+    for (int i = 0; i < 3; ++i) {
+        Params p = base;
+        p.frequency = variants[i].frequency;
+        p.brightness = variants[i].brightness;
+        p.seed = firstSeed + static_cast<uint32_t>(i);
+        p.name = VariantName(bank, i + 1);
+        clips.push_back(make(p));
+    }
+    return clips;
+}
+
 // Merges play the bell at 0.8 up to 3 times its recorded rate, and the mixer resamples without
 // filtering, so a partial pushed past the output's Nyquist limit would fold back as a sour tone. At
 // 523 Hz the highest partial (about 9 times the fundamental) still sits near 14 kHz at pitch 3. The
 // variants keep one pitch and differ only in detune and balance, so a chain still reads as rising.
 std::vector<engine::ClipPtr> MergeBells() {
-    std::vector<engine::ClipPtr> clips;
-    const float brightness[] = {0.5f, 0.56f, 0.62f};
-    for (int i = 0; i < 3; ++i) {
-        engine::BellParams p;
-        p.frequency = 523.25f;
-        p.duration = 0.9f;
-        p.brightness = brightness[i];
-        p.seed = static_cast<uint32_t>(11 + i);
-        p.peak = 0.5f;
-        p.name = VariantName(GameSounds::kMerge, i + 1);
-        clips.push_back(engine::Synth::Bell(p));
-    }
-    return clips;
+    engine::BellParams p;
+    p.duration = 0.9f;
+    p.peak = 0.5f;
+    return Variants(p, GameSounds::kMerge, 11, {{523.25f, 0.5f}, {523.25f, 0.56f}, {523.25f, 0.62f}},
+                    &engine::Synth::Bell);
 }
 
 // Soft and round: a dull blip whose pitch drops quickly, three of them a few semitones apart.
 std::vector<engine::ClipPtr> PickUpPops() {
-    std::vector<engine::ClipPtr> clips;
-    const float frequency[] = {520.f, 580.f, 480.f};
-    for (int i = 0; i < 3; ++i) {
-        engine::PopParams p;
-        p.frequency = frequency[i];
-        p.duration = 0.07f;
-        p.brightness = 0.2f;
-        p.seed = static_cast<uint32_t>(21 + i);
-        p.peak = 0.45f;
-        p.name = VariantName(GameSounds::kInputDone, i + 1);
-        clips.push_back(engine::Synth::Pop(p));
-    }
-    return clips;
+    engine::PopParams p;
+    p.duration = 0.07f;
+    p.peak = 0.45f;
+    return Variants(p, GameSounds::kInputDone, 21, {{520.f, 0.2f}, {580.f, 0.2f}, {480.f, 0.2f}},
+                    &engine::Synth::Pop);
 }
 
 // Pieces knocking into place: a short, dry click with a woody body.
 std::vector<engine::ClipPtr> PlaceClicks() {
-    std::vector<engine::ClipPtr> clips;
-    const float frequency[] = {300.f, 340.f, 270.f};
-    for (int i = 0; i < 3; ++i) {
-        engine::ClickParams p;
-        p.frequency = frequency[i];
-        p.duration = 0.045f;
-        p.brightness = 0.3f;
-        p.seed = static_cast<uint32_t>(31 + i);
-        p.peak = 0.45f;
-        p.name = VariantName(GameSounds::kJump, i + 1);
-        clips.push_back(engine::Synth::Click(p));
-    }
-    return clips;
+    engine::ClickParams p;
+    p.duration = 0.045f;
+    p.peak = 0.45f;
+    return Variants(p, GameSounds::kJump, 31, {{300.f, 0.3f}, {340.f, 0.3f}, {270.f, 0.3f}},
+                    &engine::Synth::Click);
 }
 
 }  // namespace
