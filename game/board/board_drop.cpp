@@ -34,6 +34,16 @@ void SettleVisualsScale(Node& node) {
     if (engine::SceneObject* visuals = node.VisualsTR.Get())
         engine::tween::ScaleY(visuals->GetTransform(), 1.f, kSettleScaleTime);
 }
+
+// Links a piece and the slot it now belongs to, both ways: the piece hangs under the slot where it
+// stands, names it as its slot, and the slot holds it as taken. Every move and swap ends here, so the
+// two sides of the link cannot disagree.
+void Place(Node& node, BoardSlot& slot) {
+    node.Object().SetParent(&slot.Object(), true);
+    node.CurrentBoardSlot = &slot;
+    slot.AssignNode(&node);
+    SettleVisualsScale(node);
+}
 }  // namespace
 
 void Board::CheckForEmptyFieldsAndDrop(std::vector<std::int64_t>& possibleNodes,
@@ -111,10 +121,7 @@ void Board::MoveNode(BoardSlot* fromBoardSlot, BoardSlot* toBoardSlot) {
     toBoardSlot->CurrentNode = node;
     fromBoardSlot->CurrentNode = nullptr;
     node->SetPositions(fromBoardSlot->GetTransform().Position(), toBoardSlot->GetTransform().Position());
-    node->Object().SetParent(&toBoardSlot->Object(), true);
-    node->CurrentBoardSlot = toBoardSlot;
-    toBoardSlot->AssignNode(node);
-    SettleVisualsScale(*node);
+    Place(*node, *toBoardSlot);
 }
 
 void Board::MoveNodeTo(BoardSlot* _triggerBoardSlot, BoardSlot* _tappedBoardSlot) {
@@ -122,21 +129,11 @@ void Board::MoveNodeTo(BoardSlot* _triggerBoardSlot, BoardSlot* _tappedBoardSlot
     Node* fromTrigger = _triggerBoardSlot->CurrentNode.Get();
     Node* fromTapped = _tappedBoardSlot->CurrentNode.Get();
     if (!fromTrigger || !fromTapped) return;
-    _triggerBoardSlot->CurrentNode = fromTapped;
-    _tappedBoardSlot->CurrentNode = fromTrigger;
-
-    fromTrigger->Object().SetParent(&_tappedBoardSlot->Object(), true);
-    fromTrigger->CurrentBoardSlot = _tappedBoardSlot;
     fromTrigger->SetPositions(_triggerBoardSlot->GetTransform().Position(),
                               _tappedBoardSlot->GetTransform().Position());
-    _tappedBoardSlot->AssignNode(fromTrigger);
-    SettleVisualsScale(*fromTrigger);
-
-    // The drag places this one itself.
-    fromTapped->Object().SetParent(&_triggerBoardSlot->Object(), true);
-    fromTapped->CurrentBoardSlot = _triggerBoardSlot;
-    _triggerBoardSlot->AssignNode(fromTapped);
-    SettleVisualsScale(*fromTapped);
+    Place(*fromTrigger, *_tappedBoardSlot);
+    // The drag moves this one itself.
+    Place(*fromTapped, *_triggerBoardSlot);
 }
 
 void Board::SwitchNodePlaces(BoardSlot* _boardSlot1, BoardSlot* _boardSlot2) {
@@ -144,14 +141,12 @@ void Board::SwitchNodePlaces(BoardSlot* _boardSlot1, BoardSlot* _boardSlot2) {
     Node* first = _boardSlot1->CurrentNode.Get();
     Node* second = _boardSlot2->CurrentNode.Get();
     if (!first || !second) return;
-    _boardSlot1->CurrentNode = second;
-    _boardSlot2->CurrentNode = first;
     const engine::Vec3 p1 = _boardSlot1->GetTransform().Position();
     const engine::Vec3 p2 = _boardSlot2->GetTransform().Position();
     second->SetPositions(p2, p1);
-    second->Object().SetParent(&_boardSlot1->Object(), true);
+    Place(*second, *_boardSlot1);
     first->SetPositions(p1, p2);
-    first->Object().SetParent(&_boardSlot2->Object(), true);
+    Place(*first, *_boardSlot2);
 }
 
 bool Board::IsNullOnBoard() const {

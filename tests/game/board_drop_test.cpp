@@ -229,7 +229,9 @@ TEST_F(BoardDrop, SwapsOfTheDragAndOfTwoSlots) {
     board.SwitchNodePlaces(s1, s2);
     EXPECT_EQ(s1->CurrentNode.Get(), second);
     EXPECT_EQ(s2->CurrentNode.Get(), first);
-    EXPECT_EQ(first->CurrentBoardSlot.Get(), s1) << "the pieces' own slot references are not touched";
+    EXPECT_EQ(first->CurrentBoardSlot.Get(), s2) << "each piece names the slot it moved to";
+    EXPECT_EQ(second->CurrentBoardSlot.Get(), s1);
+    EXPECT_EQ(first->Object().Parent(), &s2->Object());
     Frames(20);
     EXPECT_EQ(first->GetTransform().Position(), At(0, 2));
     EXPECT_EQ(second->GetTransform().Position(), At(0, 1));
