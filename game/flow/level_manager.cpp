@@ -100,20 +100,26 @@ void LevelManager::EnsureNodeData() {
     if (game.nodeDataTable.NodesData.empty()) game.nodeDataTable.FillStartNodeData();
 }
 
+Board* LevelManager::NewConfiguredBoard(Vector2Int size) {
+    const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
+    Board* board = NewBoardFrom(ref.Get());
+    if (!board) {
+        engine::Log::Line("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
+        return nullptr;
+    }
+    EnsureNodeData();
+    board->CreateBoard(size);
+    return board;
+}
+
 void LevelManager::SpawnRestored() {
     const LevelProgress& snapshot = *GameManager::instance()->Progress.levelProgress;
     GameplayManager& gameplay = *GameplayManager::instance();
     gameplay.CurrentScore = snapshot.CurrentScore;
     gameplay.playerLifes = snapshot.ExtraMoves;
-    const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
-    Board* board = NewBoardFrom(ref.Get());
-    if (!board) {
-        engine::Log::Line("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
-        return;
-    }
-    // A snapshot whose table went with a loss cannot give its pieces their records.
-    EnsureNodeData();
-    board->CreateBoard(snapshot.GetSavedBoardSize());
+    // A snapshot whose table went with a loss cannot give its pieces their records: the build makes it.
+    Board* board = NewConfiguredBoard(snapshot.GetSavedBoardSize());
+    if (!board) return;
     // The board keeps lists of its own; the snapshot's replace what the build seeded. An empty pool
     // (a hand-edited file) would leave only the fallback bag, so the seeded one stays then.
     if (!snapshot.PossibleNodes.empty()) board->currentPossibleNodes = snapshot.PossibleNodes;
@@ -127,14 +133,8 @@ void LevelManager::SpawnFresh() {
     progress.Level += 1;
     gameplay.CurrentScore = 0;
     gameplay.playerLifes = GameplayConfiguration::instance().PlayerLives;
-    const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
-    Board* board = NewBoardFrom(ref.Get());
-    if (!board) {
-        engine::Log::Line("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
-        return;
-    }
-    EnsureNodeData();
-    board->CreateBoard(currentBoardSize);
+    Board* board = NewConfiguredBoard(currentBoardSize);
+    if (!board) return;
     board->FillBoardInstant();
 }
 

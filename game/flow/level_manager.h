@@ -33,6 +33,9 @@ public:
 
 private:
     Board* NewBoardFrom(engine::SceneObject* proto);
+    // The configured board template's board, built at that size with the start table when the table is
+    // empty; none (logged) when the template is not registered.
+    Board* NewConfiguredBoard(Vector2Int size);
     void SpawnRestored();
     void SpawnFresh();
     void SpawnTutorial();
