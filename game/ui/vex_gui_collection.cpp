@@ -157,8 +157,8 @@ void Vex_GUICollection::Arrive(engine::SceneObject& item, const Callback& callba
     item.Destroy(0.01f);
 }
 
-void Vex_GUICollection::AddItemOnScreenPosition(const engine::SceneObject& item, Callback callback,
-                                                engine::Vec2 from, engine::Vec2 to) {
+void Vex_GUICollection::Fly(const engine::SceneObject& item, const Callback& callback, engine::Vec2 from,
+                            const Flight& flight) {
     engine::RectTransform* rect = SpawnItem(item, from);
     if (!rect) {
         AnimsInProgress -= 1;
@@ -166,32 +166,30 @@ void Vex_GUICollection::AddItemOnScreenPosition(const engine::SceneObject& item,
     }
     engine::SceneObject* object = &rect->Object();
     const engine::LifeWatch self(*this);
-    engine::tween::Sequence(*object)
-        .Append(engine::tween::AnchorPos(*rect, from + engine::Vec2{0, 50}, StarPunchScaleAnimTime))
-        .Append(
-            engine::tween::AnchorPos(*rect, to, StarToPanelAnimTime).SetEase(engine::tween::Ease::InQuart))
-        .Join(engine::tween::SizeDelta(*rect, {50, 50}, StarToPanelAnimTime)
-                  .SetEase(engine::tween::Ease::InQuart))
-        .OnComplete([this, self, object, callback] {
-            if (self.Alive()) Arrive(*object, callback);
-        });
+    flight(engine::tween::Sequence(*object), *rect).OnComplete([this, self, object, callback] {
+        if (self.Alive()) Arrive(*object, callback);
+    });
+}
+
+void Vex_GUICollection::AddItemOnScreenPosition(const engine::SceneObject& item, Callback callback,
+                                                engine::Vec2 from, engine::Vec2 to) {
+    // A hop up, then the flight to the target, shrinking on the way.
+    Fly(item, callback, from, [this, from, to](engine::tween::Sequence path, engine::RectTransform& rect) {
+        return path.Append(engine::tween::AnchorPos(rect, from + engine::Vec2{0, 50}, StarPunchScaleAnimTime))
+            .Append(
+                engine::tween::AnchorPos(rect, to, StarToPanelAnimTime).SetEase(engine::tween::Ease::InQuart))
+            .Join(engine::tween::SizeDelta(rect, {50, 50}, StarToPanelAnimTime)
+                      .SetEase(engine::tween::Ease::InQuart));
+    });
 }
 
 void Vex_GUICollection::AddSingleItemOnScreenPosition(const engine::SceneObject& item, Callback callback,
                                                       engine::Vec2 from, engine::Vec2 to) {
-    engine::RectTransform* rect = SpawnItem(item, from);
-    if (!rect) {
-        AnimsInProgress -= 1;
-        return;
-    }
-    engine::SceneObject* object = &rect->Object();
-    const engine::LifeWatch self(*this);
-    engine::tween::Sequence(*object)
-        .Append(engine::tween::AnchorPos(*rect, to, 0.4f).SetEase(engine::tween::Ease::InQuart))
-        .Insert(0, engine::tween::SizeDelta(*rect, {50, 50}, 0.3f).SetEase(engine::tween::Ease::InQuart))
-        .OnComplete([this, self, object, callback] {
-            if (self.Alive()) Arrive(*object, callback);
-        });
+    // Straight to the target, shrinking on the way.
+    Fly(item, callback, from, [to](engine::tween::Sequence path, engine::RectTransform& rect) {
+        return path.Append(engine::tween::AnchorPos(rect, to, 0.4f).SetEase(engine::tween::Ease::InQuart))
+            .Insert(0, engine::tween::SizeDelta(rect, {50, 50}, 0.3f).SetEase(engine::tween::Ease::InQuart));
+    });
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/vec.h"
+#include "engine/tween/sequence.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/world/camera.h"
 
@@ -66,6 +67,11 @@ public:
 private:
     engine::RectTransform* SpawnItem(const engine::SceneObject& item, engine::Vec2 at);
     void Arrive(engine::SceneObject& item, const Callback& callback);
+    // The timeline of one item's way, built on the item's new sequence.
+    using Flight = std::function<engine::tween::Sequence(engine::tween::Sequence, engine::RectTransform&)>;
+    // Spawns the item at `from` and flies it along `flight`; it arrives when the timeline ends.
+    void Fly(const engine::SceneObject& item, const Callback& callback, engine::Vec2 from,
+             const Flight& flight);
 };
 
 }  // namespace game
