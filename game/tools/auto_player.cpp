@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
 #include "engine/platform/headless_host.h"
+#include "game/board/merge_moves.h"
 #include "game/core/message.h"
 
 namespace game {
@@ -201,42 +202,12 @@ std::vector<AutoPlayer::Drag> AutoPlayer::CandidateDrags(const BoardValues& valu
 }
 
 BoardValues AutoPlayer::AfterDrag(const BoardValues& values, const Drag& d) {
-    BoardValues after = values;
-    auto at = [&](int i) -> std::int64_t& { return d.y1 == d.y2 ? after[i][d.y1] : after[d.x1][i]; };
-    const int from = d.y1 == d.y2 ? d.x1 : d.y1, to = d.y1 == d.y2 ? d.x2 : d.y2;
-    const std::int64_t moving = at(from);
-    const int step = to > from ? 1 : -1;
-    for (int i = from; i != to; i += step) at(i) = at(i + step);
-    at(to) = moving;
-    return after;
+    const bool alongRow = d.y1 == d.y2;
+    return game::AfterDrag(values, d.x1, d.y1, alongRow, alongRow ? d.x2 - d.x1 : d.y2 - d.y1);
 }
 
 int AutoPlayer::LargestGroup(const BoardValues& values) {
-    const int columns = static_cast<int>(values.size()), rows = Rows(values);
-    std::vector<char> seen(static_cast<size_t>(columns * rows), 0);
-    int largest = 0;
-    std::vector<std::pair<int, int>> stack;
-    for (int x = 0; x < columns; ++x)
-        for (int y = 0; y < rows; ++y) {
-            if (values[x][y] == 0 || seen[x * rows + y]) continue;
-            int size = 0;
-            stack.assign(1, {x, y});
-            seen[x * rows + y] = 1;
-            while (!stack.empty()) {
-                auto [cx, cy] = stack.back();
-                stack.pop_back();
-                ++size;
-                const int next[4][2] = {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
-                for (auto [nx, ny] : next) {
-                    if (nx < 0 || ny < 0 || nx >= columns || ny >= rows || seen[nx * rows + ny]) continue;
-                    if (values[nx][ny] != values[x][y]) continue;
-                    seen[nx * rows + ny] = 1;
-                    stack.push_back({nx, ny});
-                }
-            }
-            largest = std::max(largest, size);
-        }
-    return largest;
+    return game::LargestGroup(values);
 }
 
 AutoPlayer::Kind AutoPlayer::Classify(const BoardValues& values, const Drag& drag, int mergeThreshold) {
