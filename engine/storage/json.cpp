@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -42,6 +43,21 @@ double ShortestFloat(float f) {
     double result = static_cast<double>(f);
     if (written.ec == std::errc()) std::from_chars(text, written.ptr, result);
     return result;
+}
+
+std::optional<std::int64_t> JsonInt64(const nlohmann::json& value) {
+    if (!value.is_number_integer()) return std::nullopt;
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return std::nullopt;
+    return value.get<std::int64_t>();
+}
+
+std::optional<float> JsonFloat(const nlohmann::json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double d = value.get<double>();
+    if (!(std::fabs(d) < std::ldexp(1.0, 128) - std::ldexp(1.0, 103))) return std::nullopt;
+    return static_cast<float>(d);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // written use nlohmann::ordered_json so their keys stay in declaration order in the file.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -22,5 +23,14 @@ std::string JsonDump(const nlohmann::json& value);
 // The double whose shortest decimal text is the float's shortest text, so storing a float writes
 // 4.9 rather than 4.900000095367432, and reading that back as double then float gives the same float.
 double ShortestFloat(float f);
+
+// Typed reads of one JSON value, shared by the readers of configuration assets and of the save file
+// (each keeps its own rule for what a wrong value means).
+// The integer a JSON number holds, when it is an integer that fits 64 signed bits.
+std::optional<std::int64_t> JsonInt64(const nlohmann::json& value);
+// The float a JSON number stands for, when it rounds to a finite float. Below 2^128 - 2^103 a double
+// rounds to a finite float (FLT_MAX at most); from there on, to infinity. The shortest text of
+// FLT_MAX reads back a little above it, so FLT_MAX itself is no bound.
+std::optional<float> JsonFloat(const nlohmann::json& value);
 
 }  // namespace engine

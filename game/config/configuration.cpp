@@ -52,16 +52,8 @@ std::optional<engine::Color> ParseHexColor(const std::string& text) {
     return engine::Color(channels[0] / 255.f, channels[1] / 255.f, channels[2] / 255.f, channels[3] / 255.f);
 }
 
-// The integer a JSON number holds, when it is an integer that fits 64 signed bits.
-std::optional<std::int64_t> AsInt64(const json& v) {
-    if (!v.is_number_integer()) return std::nullopt;
-    if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-        return std::nullopt;
-    return v.get<std::int64_t>();
-}
-
 bool FitsInt(const json& v, std::int64_t min = INT32_MIN) {
-    auto n = AsInt64(v);
+    auto n = engine::JsonInt64(v);
     return n && *n >= min && *n <= std::numeric_limits<int>::max();
 }
 
@@ -127,10 +119,9 @@ void ConfigReader::Int(const char* key, int& out, int min, int max) {
 void ConfigReader::Float(const char* key, float& out) {
     const json* v = Raw(key);
     if (!v) return;
-    if (!v->is_number() || !std::isfinite(v->get<double>()) ||
-        std::fabs(v->get<double>()) > std::numeric_limits<float>::max())
-        Fail(key, "expected a number, found " + v->dump());
-    out = static_cast<float>(v->get<double>());
+    const std::optional<float> f = engine::JsonFloat(*v);
+    if (!f) Fail(key, "expected a number, found " + v->dump());
+    out = *f;
 }
 
 void ConfigReader::Bool(const char* key, bool& out) {

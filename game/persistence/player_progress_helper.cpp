@@ -184,8 +184,8 @@ public:
     // would write null and the start after it would lose the field.
     void Float(const char* key, float& out) const {
         if (const json* v = Get(key)) {
-            if (v->is_number() && FitsFloat(v->get<double>()))
-                out = static_cast<float>(v->get<double>());
+            if (const std::optional<float> f = engine::JsonFloat(*v))
+                out = *f;
             else
                 WrongType(key);
         }
@@ -247,15 +247,7 @@ public:
     }
 
 private:
-    // Below 2^128 - 2^103 a double rounds to a finite float (FLT_MAX at most); from there on, to
-    // infinity. The shortest text of FLT_MAX reads back a little above it, so FLT_MAX is no bound.
-    static bool FitsFloat(double d) { return std::fabs(d) < std::ldexp(1.0, 128) - std::ldexp(1.0, 103); }
-    static std::optional<std::int64_t> AsInt64(const json& v) {
-        if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<std::int64_t>();
-        if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::numeric_limits<std::int64_t>::max())
-            return static_cast<std::int64_t>(v.get<std::uint64_t>());
-        return std::nullopt;
-    }
+    static std::optional<std::int64_t> AsInt64(const json& v) { return engine::JsonInt64(v); }
 
     const json& object_;
     std::string path_;

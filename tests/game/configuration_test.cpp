@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,7 @@ TEST_F(ConfigurationTest, ABrokenAssetStopsStartupNamingTheFileAndTheField) {
          gameplayHead + R"("PlayerLifes": 2})",
          {"Gameplay.json", "\"PlayerLifes\"", "no such field"}},
         {"_Configuration/Gameplay.json", gameplayHead + R"("BoardSize": [3]})", {"\"BoardSize\""}},
+        {"_Configuration/Gameplay.json", gameplayHead + R"("glowtime": 3.4028236e38})", {"\"glowtime\""}},
         {"_Configuration/Gameplay.json",
          R"({"type": "GameplayConfiguration", "ComboExperience": [0]})",
          {"\"LevelUpExperience\""}},
@@ -213,6 +215,16 @@ TEST_F(ConfigurationTest, MissingKeysKeepTheDefaults) {
     EXPECT_EQ(g.PlayerLives, 1);
     EXPECT_EQ(g.BoardSize, (Vector2Int{5, 5}));
     EXPECT_TRUE(g.PushNodeCurve.Empty());
+}
+
+TEST_F(ConfigurationTest, TheLargestFloatReadsAsWrittenInItsShortestText) {
+    CopyShippedResources();
+    Write("_Configuration/Gameplay.json",
+          R"({"type": "GameplayConfiguration", "LevelUpExperience": [10], "ComboExperience": [0], )"
+          R"("glowtime": 3.4028235e38, "nodeDropTime": -3.4028235e38})");
+    ASSERT_EQ(RunStartup().first, 0);
+    EXPECT_EQ(GameplayConfiguration::instance().glowtime, std::numeric_limits<float>::max());
+    EXPECT_EQ(GameplayConfiguration::instance().nodeDropTime, -std::numeric_limits<float>::max());
 }
 
 TEST_F(ConfigurationTest, LookupsClampPastTheEndOfTheirTables) {
