@@ -160,7 +160,7 @@ bool Board::IsNullOnBoard() const {
             Node* node = slot->CurrentNode.Get();
             if (!node) return true;
             const engine::Vec3 at = node->GetTransform().Position();
-            const engine::Vec3 rest = node->OrignalPosition;
+            const engine::Vec3 rest = node->OriginalPosition;
             if (std::fabs(at.x - rest.x) > toleranceX || std::fabs(at.y - rest.y) > toleranceY ||
                 std::fabs(at.z - rest.z) > toleranceX)
                 return true;

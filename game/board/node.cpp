@@ -58,7 +58,7 @@ void Node::SetupNode(BoardSlot* _boardSlot, std::shared_ptr<game::NodeData> _nod
     NodeData = std::move(_nodeData);
     CurrentBoardSlot = _boardSlot;
     if (auto* label = engine::FindText(Object(), true); label && NodeData) label->font = NodeData->FontAsset;
-    OrignalPosition = GetTransform().Position();
+    OriginalPosition = GetTransform().Position();
     UnlockInput();
     if (auto* animator = NodeAnimator.Get()) animator->OnSetupNode();
     UpdateVisuals();
@@ -106,7 +106,7 @@ void Node::SetPositions(engine::Vec3 /*_fromPosition*/, engine::Vec3 _toPosition
                                  .Append(engine::tween::ScaleX(transform, 1.f, t / 4))
                                  .Insert(0, engine::tween::Move(transform, _toPosition, t))
                                  .OnComplete([this] { changePositionSequence = {}; });
-    OrignalPosition = _toPosition;
+    OriginalPosition = _toPosition;
 }
 
 void Node::AssignToBoardSlot(BoardSlot* currentSnappedSlot) {
@@ -114,7 +114,7 @@ void Node::AssignToBoardSlot(BoardSlot* currentSnappedSlot) {
     CurrentBoardSlot = currentSnappedSlot;
     if (!currentSnappedSlot) return;
     currentSnappedSlot->AssignNode(this);
-    OrignalPosition = currentSnappedSlot->GetTransform().Position();
+    OriginalPosition = currentSnappedSlot->GetTransform().Position();
     Object().SetParent(&currentSnappedSlot->Object(), true);
 }
 
@@ -177,7 +177,7 @@ void Node::BringToFront(bool toFront) {
 }
 
 void Node::MoveByOffset(engine::Vec3 offset) {
-    GetTransform().SetPosition(OrignalPosition + offset);
+    GetTransform().SetPosition(OriginalPosition + offset);
 }
 
 void Node::SetupNodeSlot(BoardSlot* _boardSlot) {

@@ -29,7 +29,7 @@ public:
     std::shared_ptr<game::NodeData> NodeData;
     engine::Ref<BoardSlot> CurrentBoardSlot;
     engine::Ref<game::NodeInput> NodeInput;
-    engine::Vec3 OrignalPosition{};  // where the piece rests when nothing moves it
+    engine::Vec3 OriginalPosition{};  // where the piece rests when nothing moves it
     engine::Ref<game::NodeAnimator> NodeAnimator;
     engine::Ref<engine::SceneObject> VisualsTR;
     engine::Ref<engine::MeshRenderer> BackMR;

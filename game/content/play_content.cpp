@@ -78,7 +78,7 @@ void BuildTutorialBoard(const std::string& name, const TutorialBoardLayout& layo
             node.NodeInput = &input;
             node.NodeData = RecordFor(value);
             node.CurrentBoardSlot = &slot;
-            node.OrignalPosition = slot.WorldPosition;
+            node.OriginalPosition = slot.WorldPosition;
             node.UpdateVisuals();
             // Locked until the tutorial lets go: off the layers the drag ray tests.
             if (x != layout.movable.x || y != layout.movable.y) node.LockInput();

@@ -72,7 +72,7 @@ void InputData::ResetAllPositions() {
     // Each piece's own anchor: a fast frame back across a cell can swap two pieces back without a
     // rebuild, so where the record last saw them may be each other's cells.
     for (const auto& ref : movingNodes)
-        if (Node* node = ref.Get()) node->GetTransform().SetPosition(node->OrignalPosition);
+        if (Node* node = ref.Get()) node->GetTransform().SetPosition(node->OriginalPosition);
 }
 
 void InputData::UpdateScales(float dist) {

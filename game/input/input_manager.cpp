@@ -199,7 +199,7 @@ void InputManager::BeginPress(NodeInput* nodeInput) {
     engine::Bus().Broadcast<BoardSlot*>(Message::OnBoardSlotSelected, node->CurrentBoardSlot.Get());
     engine::Bus().Broadcast(Message::OnInputStartedFeedback);
     // The anchor, not where the piece stands: a piece still sliding home would shift the whole gesture.
-    const engine::Vec3 anchor = node->OrignalPosition;
+    const engine::Vec3 anchor = node->OriginalPosition;
     originalPosition = originalPositionToCompareDirection = precisePosition = anchor;
     engine::Vec3 grip = anchor;
     if (!PointerOnDragSurface(grip)) {
@@ -290,8 +290,8 @@ BoardSlot* InputManager::NeighbourOnAxis(const BoardSlot& cell, int sense) const
 
 float InputManager::OffsetOnAxis(const Node& node) const {
     const engine::Vec3 at = node.GetTransform().Position();
-    return moveDirection == MoveDirection::Horizontal ? at.x - node.OrignalPosition.x
-                                                      : at.y - node.OrignalPosition.y;
+    return moveDirection == MoveDirection::Horizontal ? at.x - node.OriginalPosition.x
+                                                      : at.y - node.OriginalPosition.y;
 }
 
 void InputManager::SquashHint(const BoardSlot& cell, float offset) {
@@ -441,7 +441,7 @@ void InputManager::AbandonGesture() {
         record->DestroyObjects(false);
     }
     if (node) {
-        node->GetTransform().SetPosition(node->OrignalPosition);
+        node->GetTransform().SetPosition(node->OriginalPosition);
         engine::tween::Scale(node->GetTransform(), 1.f, kPressScaleTime);
     }
     for (LineVisuals* marker :

@@ -50,7 +50,7 @@ TEST_F(BoardDrop, WorkedExampleOfAColumnOfThree) {
     const auto created = NewSince(before);
     ASSERT_EQ(created.size(), 2u);
     EXPECT_EQ(Pieces(board, 2), (std::vector<Node*>{a, created[0], created[1]})) << "A, B, C from the bottom";
-    EXPECT_EQ(a->OrignalPosition, At(2, 0));
+    EXPECT_EQ(a->OriginalPosition, At(2, 0));
     EXPECT_EQ(a->GetTransform().Position(), At(2, 2)) << "nothing has moved within the frame";
     EXPECT_TRUE(board.IsNullOnBoard());
     Frames(15);
@@ -101,7 +101,7 @@ TEST_F(BoardDrop, GapAtTheBottomOfAFourHighColumn) {
     EXPECT_EQ(Pieces(board, 1), (std::vector<Node*>{above[1], above[2], above[3], created[0]}));
     EXPECT_EQ(created[0]->Value(), 16);
     for (int y = 0; y < 3; ++y) {
-        EXPECT_EQ(above[y + 1]->OrignalPosition, At(1, y)) << "one slot down";
+        EXPECT_EQ(above[y + 1]->OriginalPosition, At(1, y)) << "one slot down";
         EXPECT_EQ(above[y + 1]->GetTransform().Position(), At(1, y + 1)) << "each animates its one step";
     }
     for (const auto& line : log) EXPECT_EQ(line.find("taken"), std::string::npos) << line;
@@ -117,7 +117,7 @@ TEST_F(BoardDrop, WholeEmptyColumnIsMadeInTheTopSlot) {
     EXPECT_EQ(Pieces(board, 1), created) << "the first falls two slots, the second one, the third stays";
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(created[i]->GetTransform().Position(), At(1, 2)) << "all made in the top slot";
-        EXPECT_EQ(created[i]->OrignalPosition, At(1, i));
+        EXPECT_EQ(created[i]->OriginalPosition, At(1, i));
     }
     EXPECT_FALSE(created[2]->changePositionSequence.IsActive());
     Frames(15);

@@ -47,7 +47,7 @@ TEST_F(NodePiece, SetupAppliesTheRecordAndGrowsIn) {
     EXPECT_EQ(node->NodeData.get(), &record);
     EXPECT_EQ(node->CurrentBoardSlot.Get(), board.SlotAt(1, 2));
     EXPECT_EQ(node->Object().Parent(), &board.SlotAt(1, 2)->Object());
-    EXPECT_EQ(node->OrignalPosition, At(1, 2));
+    EXPECT_EQ(node->OriginalPosition, At(1, 2));
     EXPECT_EQ(node->Object().layer, engine::Layers::NameToLayer("UserNode"));
     EXPECT_EQ(node->NodeText->text, "2");
     EXPECT_FLOAT_EQ(node->NodeText->fontSize, 4.9f);
@@ -76,11 +76,11 @@ TEST_F(NodePiece, TwoMovesInOneFrameLandTheFirstAndAnimateTheSecond) {
     Frames(20);
     Node* node = board.SlotAt(0, 0)->CurrentNode.Get();
     node->SetPositions(At(0, 0), At(0, 2));
-    EXPECT_EQ(node->OrignalPosition, At(0, 2)) << "the resting place changes at once";
+    EXPECT_EQ(node->OriginalPosition, At(0, 2)) << "the resting place changes at once";
     node->SetPositions(At(0, 2), At(2, 2));
     EXPECT_EQ(node->GetTransform().Position(), At(0, 2)) << "the first move snapped to its end";
     EXPECT_EQ(node->GetTransform().localScale, engine::Vec3::One());
-    EXPECT_EQ(node->OrignalPosition, At(2, 2));
+    EXPECT_EQ(node->OriginalPosition, At(2, 2));
     Frames(3);  // t/4 of 0.2 s: squashed in y
     EXPECT_LT(node->GetTransform().localScale.y, 0.9f);
     const engine::Vec3 mid = node->GetTransform().Position();
@@ -238,7 +238,7 @@ TEST_F(NodePiece, DragPutsThePieceIntoASlotWithoutMovingIt) {
     EXPECT_TRUE(board.SlotAt(1, 0)->IsTaken);
     EXPECT_FALSE(board.SlotAt(1, 0)->collider->Enabled()) << "an assigned slot's hit volume is off";
     EXPECT_EQ(node->CurrentBoardSlot.Get(), board.SlotAt(1, 0));
-    EXPECT_EQ(node->OrignalPosition, At(1, 0));
+    EXPECT_EQ(node->OriginalPosition, At(1, 0));
     EXPECT_EQ(node->Object().Parent(), &board.SlotAt(1, 0)->Object());
     EXPECT_FLOAT_EQ(node->GetTransform().Position().x, 0.7f) << "not moved";
 

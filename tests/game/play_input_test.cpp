@@ -39,7 +39,7 @@ protected:
                 const engine::Vec3 at = node->GetTransform().Position();
                 const engine::Vec3 home = Slot(x, y)->GetTransform().Position();
                 EXPECT_LT(engine::Vec3::Distance(at, home), 1e-4f) << x << "," << y;
-                EXPECT_LT(engine::Vec3::Distance(node->OrignalPosition, home), 1e-4f) << x << "," << y;
+                EXPECT_LT(engine::Vec3::Distance(node->OriginalPosition, home), 1e-4f) << x << "," << y;
             }
     }
 };

@@ -112,7 +112,7 @@ TEST_F(LevelTest, TheTutorialLevelsAreWonByTheirDemonstratedMoves) {
             for (int y = 0; y < CurrentBoard().RowCount(x); ++y) {
                 const bool movable = x == layout.movable.x && y == layout.movable.y;
                 EXPECT_EQ(Piece(x, y)->Object().layer == pickable, movable) << x << "," << y;
-                EXPECT_EQ(Piece(x, y)->OrignalPosition.x, Slot(x, y)->GetTransform().Position().x);
+                EXPECT_EQ(Piece(x, y)->OriginalPosition.x, Slot(x, y)->GetTransform().Position().x);
             }
 
         events.clear();

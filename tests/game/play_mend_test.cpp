@@ -197,7 +197,7 @@ TEST_F(MendTest, ALockOrDisableArrivingDuringAGestureEndsItQuietly) {
         for (int x = 0; x < 3; ++x)
             for (int y = 0; y < 3; ++y) {
                 Node* node = Piece(x, y);
-                EXPECT_LT(engine::Vec3::Distance(node->GetTransform().Position(), node->OrignalPosition),
+                EXPECT_LT(engine::Vec3::Distance(node->GetTransform().Position(), node->OriginalPosition),
                           0.2f);
             }
         MoveTo(1.5, 0);
@@ -225,10 +225,10 @@ TEST_F(MendTest, ALockOrDisableArrivingDuringAGestureEndsItQuietly) {
 TEST_F(MendTest, APressTakesThePiecesAnchorNotWhereItSlides) {
     StartPastTutorial();
     Node* node = Piece(1, 1);
-    node->GetTransform().SetPosition(node->OrignalPosition + engine::Vec3{0.3f, 0, 0});
+    node->GetTransform().SetPosition(node->OriginalPosition + engine::Vec3{0.3f, 0, 0});
     Input().BeginPress(node->NodeInput.Get());
-    EXPECT_EQ(Input().originalPosition.x, node->OrignalPosition.x);
-    EXPECT_EQ(Input().originalPosition.y, node->OrignalPosition.y);
+    EXPECT_EQ(Input().originalPosition.x, node->OriginalPosition.x);
+    EXPECT_EQ(Input().originalPosition.y, node->OriginalPosition.y);
     Input().EndPress();
     ASSERT_TRUE(Settle());
 }
