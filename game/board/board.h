@@ -72,8 +72,9 @@ public:
     void MoveNodeTo(BoardSlot* _triggerBoardSlot, BoardSlot* _tappedBoardSlot);
     void SwitchNodePlaces(BoardSlot* _boardSlot1, BoardSlot* _boardSlot2);
     // True while the board has not settled: an empty slot, a piece away from its resting place, a
-    // slot being animated, a combo being counted, or a board check running.
-    bool IsNullOnBoard() const;
+    // slot being animated, a combo being counted, or a board check running. (The design calls it
+    // IsNullOnBoard.)
+    bool IsNotSettled() const;
     bool CheckBoardForAvailableMoves() const;
     void OnFalldownAnimationDone();
     void OnBoardSlotSelected(BoardSlot* _boardSlot);

@@ -149,7 +149,7 @@ void Board::SwitchNodePlaces(BoardSlot* _boardSlot1, BoardSlot* _boardSlot2) {
     Place(*first, *_boardSlot2);
 }
 
-bool Board::IsNullOnBoard() const {
+bool Board::IsNotSettled() const {
     const engine::Vec2 grid = GameplayConfiguration::instance().GridSize;
     const float toleranceX = std::fabs(grid.x) * kRestTolerance;
     const float toleranceY = std::fabs(grid.y) * kRestTolerance;

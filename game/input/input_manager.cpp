@@ -124,7 +124,7 @@ void InputManager::LockGameplay(bool lock) {
 
 void InputManager::CheckNullsOnBoard() {
     Board* board = GameplayManager::instance()->currentBoard.Get();
-    const bool settled = board && !board->IsNullOnBoard();
+    const bool settled = board && !board->IsNotSettled();
     engine::Bus().Broadcast(Message::LockInput, !(settled && InputEnabled));
 }
 

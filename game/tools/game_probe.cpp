@@ -113,7 +113,7 @@ bool GameProbe::InputAccepted() const {
     if (!board || !input || State() != GameState::Gameplay) return false;
     if (!input->InputEnabled || input->InputLocked || input->lockGameplay || input->IsDragInProgress)
         return false;
-    return !board->IsNullOnBoard();
+    return !board->IsNotSettled();
 }
 
 std::vector<GUIScreen*> GameProbe::Screens() const {

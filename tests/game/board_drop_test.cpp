@@ -52,13 +52,13 @@ TEST_F(BoardDrop, WorkedExampleOfAColumnOfThree) {
     EXPECT_EQ(Pieces(board, 2), (std::vector<Node*>{a, created[0], created[1]})) << "A, B, C from the bottom";
     EXPECT_EQ(a->OriginalPosition, At(2, 0));
     EXPECT_EQ(a->GetTransform().Position(), At(2, 2)) << "nothing has moved within the frame";
-    EXPECT_TRUE(board.IsNullOnBoard());
+    EXPECT_TRUE(board.IsNotSettled());
     Frames(15);
     for (int y = 0; y < 3; ++y)
         EXPECT_EQ(board.SlotAt(2, y)->CurrentNode->GetTransform().Position(), At(2, y));
     EXPECT_EQ(a->Object().Parent(), &board.SlotAt(2, 0)->Object());
     EXPECT_EQ(a->CurrentBoardSlot.Get(), board.SlotAt(2, 0));
-    EXPECT_FALSE(board.IsNullOnBoard());
+    EXPECT_FALSE(board.IsNotSettled());
 }
 
 TEST_F(BoardDrop, FullBoardMovesNothingAndStillAnnounces) {
@@ -154,25 +154,25 @@ TEST_F(BoardDrop, MovingIntoATakenSlotOrFromAnEmptyOneChangesNothing) {
 TEST_F(BoardDrop, SettledOnlyWhenFullAtRestAndNoComboRuns) {
     Build();
     Board& board = Laid({{2, 4, 8}, {4, 8, 2}, {8, 2, 0}});
-    EXPECT_TRUE(board.IsNullOnBoard()) << "an empty slot";
+    EXPECT_TRUE(board.IsNotSettled()) << "an empty slot";
     board.CreateNode(board.SlotAt(2, 2), 16);
     Frames(1);
-    EXPECT_FALSE(board.IsNullOnBoard());
+    EXPECT_FALSE(board.IsNotSettled());
     Node* piece = board.SlotAt(1, 1)->CurrentNode.Get();
     piece->MoveByOffset({0.005f, 0, 0});
-    EXPECT_FALSE(board.IsNullOnBoard()) << "within a hundredth of a cell counts as resting";
+    EXPECT_FALSE(board.IsNotSettled()) << "within a hundredth of a cell counts as resting";
     piece->MoveByOffset({0.02f, 0, 0});
-    EXPECT_TRUE(board.IsNullOnBoard());
+    EXPECT_TRUE(board.IsNotSettled());
     piece->MoveByOffset({});
     gameplay->globalCombo = 0;
-    EXPECT_TRUE(board.IsNullOnBoard()) << "a combo is being counted";
+    EXPECT_TRUE(board.IsNotSettled()) << "a combo is being counted";
     gameplay->globalCombo = -1;
     engine::tween::To(
         board.SlotAt(0, 0)->Object(), [] { return 0.f; }, [](float) {}, 1.f, 0.5f,
         &board.SlotAt(0, 0)->GetTransform());
-    EXPECT_TRUE(board.IsNullOnBoard()) << "a slot being animated";
+    EXPECT_TRUE(board.IsNotSettled()) << "a slot being animated";
     Frames(40);
-    EXPECT_FALSE(board.IsNullOnBoard());
+    EXPECT_FALSE(board.IsNotSettled());
 }
 
 TEST_F(BoardDrop, AvailableMovesCompareRecordsByIdentity) {

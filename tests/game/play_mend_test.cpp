@@ -95,7 +95,7 @@ TEST_F(MendTest, LevelCreationLeavesInputLockedUntilTheStartChecksAreOver) {
     ASSERT_FALSE(locks.empty());
     EXPECT_TRUE(locks.back());
     EXPECT_TRUE(Input().InputLocked);
-    EXPECT_TRUE(CurrentBoard().IsNullOnBoard()) << "a whole-board check is waiting";
+    EXPECT_TRUE(CurrentBoard().IsNotSettled()) << "a whole-board check is waiting";
     EXPECT_TRUE(Gameplay().IsCheckRunning());
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(Gameplay().IsCheckRunning());

@@ -150,7 +150,7 @@ TEST_F(RelaunchTest, EveryWayOfSayingNoSnapshotStartsAFreshLevel) {
         EXPECT_EQ(Game().Progress.Level, 6) << "a fresh level, not level 5 again";
         EXPECT_EQ(Gameplay().CurrentScore, 0);
         EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives);
-        EXPECT_FALSE(CurrentBoard().IsNullOnBoard());
+        EXPECT_FALSE(CurrentBoard().IsNotSettled());
         Quit();
     }
 }

@@ -163,7 +163,7 @@ protected:
     // Until the board has settled and the drag controller takes presses again.
     bool Settle(double seconds = 20) {
         Frames(1);
-        return RunUntil([this] { return InputOpen() && !CurrentBoard().IsNullOnBoard(); }, seconds);
+        return RunUntil([this] { return InputOpen() && !CurrentBoard().IsNotSettled(); }, seconds);
     }
 
     // The screen point over a place of the board in cell units (cell centres at whole numbers).
