@@ -13,8 +13,8 @@
 #include "engine/storage/file_io.h"
 #include "engine/world/font_asset.h"
 #include "engine/world/material.h"
-#include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void BM_SaveEncodeFull4x4(benchmark::State& state) {
     const PlayerProgress record = FullRecord();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::string content = game::Encryptor::EncryptBase64(PlayerProgressHelper::ToJsonText(record));
+        std::string content = game::SaveEncoding::Encode(PlayerProgressHelper::ToJsonText(record));
         bytes = content.size();
         benchmark::DoNotOptimize(content);
     }
@@ -86,8 +86,7 @@ BENCHMARK(BM_SaveEncodeFull4x4)->Unit(benchmark::kMicrosecond);
 // Write, fsync, rename, fsync of the folder.
 void BM_SaveAtomicWriteWithSync(benchmark::State& state) {
     BenchData data;
-    const std::string content =
-        game::Encryptor::EncryptBase64(PlayerProgressHelper::ToJsonText(FullRecord()));
+    const std::string content = game::SaveEncoding::Encode(PlayerProgressHelper::ToJsonText(FullRecord()));
     for (auto _ : state) benchmark::DoNotOptimize(engine::WriteFileAtomic(data.path / "vexpp", content));
 }
 BENCHMARK(BM_SaveAtomicWriteWithSync)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -95,8 +94,7 @@ BENCHMARK(BM_SaveAtomicWriteWithSync)->Unit(benchmark::kMicrosecond)->UseRealTim
 // The same steps without the two syncs: the difference is what durability costs.
 void BM_SaveAtomicWriteWithoutSync(benchmark::State& state) {
     BenchData data;
-    const std::string content =
-        game::Encryptor::EncryptBase64(PlayerProgressHelper::ToJsonText(FullRecord()));
+    const std::string content = game::SaveEncoding::Encode(PlayerProgressHelper::ToJsonText(FullRecord()));
     const std::filesystem::path target = data.path / "vexpp", temp = data.path / "vexpp.tmp-bench";
     for (auto _ : state) {
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -11,8 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/world/font_asset.h"
 #include "engine/world/material.h"
-#include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ using game::PlayerProgressHelper;
 void CheckRoundTrip(PlayerProgress first) {
     first.FillData();
     const std::string written = PlayerProgressHelper::ToJsonText(first);
-    auto second = PlayerProgressHelper::FromFileContent(game::Encryptor::EncryptBase64(written));
+    auto second = PlayerProgressHelper::FromFileContent(game::SaveEncoding::Encode(written));
     if (!second) Fail("the written record does not read back", written, "(nothing)");
     second->FillData();
     const std::string again = PlayerProgressHelper::ToJsonText(*second);

@@ -12,7 +12,7 @@
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
 #include "engine/storage/preferences.h"
-#include "game/persistence/encryptor.h"
+#include "game/persistence/save_encoding.h"
 
 namespace game {
 namespace {
@@ -397,9 +397,9 @@ void KeepBackup(const std::filesystem::path& file) {
 }
 
 const char* WhatIsWrong(const std::string& bytes) {
-    return bytes.empty()                             ? "is empty"
-           : Encryptor::DecryptBase64(bytes).empty() ? "is not Base64 text"
-                                                     : "does not hold a JSON record";
+    return bytes.empty()                         ? "is empty"
+           : SaveEncoding::Decode(bytes).empty() ? "is not Base64 text"
+                                                 : "does not hold a JSON record";
 }
 
 }  // namespace
@@ -431,7 +431,7 @@ std::optional<PlayerProgress> PlayerProgressHelper::FromJsonText(std::string_vie
 }
 
 std::optional<PlayerProgress> PlayerProgressHelper::FromFileContent(std::string_view bytes) {
-    const std::string text = Encryptor::DecryptBase64(bytes);
+    const std::string text = SaveEncoding::Decode(bytes);
     if (text.empty()) return std::nullopt;
     return FromJsonText(text);
 }
@@ -490,7 +490,7 @@ bool PlayerProgressHelper::SavePlayerProgress(const PlayerProgress& record) {
         CountFailure(Run().state.problem);
         return false;
     }
-    const std::string bytes = Encryptor::EncryptBase64(ToJsonText(record));
+    const std::string bytes = SaveEncoding::Encode(ToJsonText(record));
     KeepBackup(path);
     if (!engine::WriteFileAtomic(path, bytes)) {
         CountFailure("the save file " + path.string() + " could not be written");

@@ -7,8 +7,8 @@
 
 #include "engine/storage/file_io.h"
 #include "engine/storage/temp_directory.h"
-#include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(MergelineRun, AHeadlessRunSavesOnQuitAndClearDataRemovesTheSave) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto bytes = engine::ReadFile(data / "vexpp");
     ASSERT_TRUE(bytes) << run.output;
-    const auto record = game::PlayerProgressHelper::FromJsonText(game::Encryptor::DecryptBase64(*bytes));
+    const auto record = game::PlayerProgressHelper::FromJsonText(game::SaveEncoding::Decode(*bytes));
     ASSERT_TRUE(record) << *bytes;
     EXPECT_EQ(record->Level, 0);
     EXPECT_EQ(record->globalLevelDoneCount, 1) << "the first level started";

@@ -17,8 +17,8 @@
 
 #include "engine/storage/file_io.h"
 #include "engine/storage/temp_directory.h"
-#include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void WriteSavedLevel(const std::filesystem::path& dir, const Columns& board) {
     }
     level.PossibleNodes = {2, 4};
     record.levelProgress = level;
-    const std::string text = game::Encryptor::EncryptBase64(game::PlayerProgressHelper::ToJsonText(record));
+    const std::string text = game::SaveEncoding::Encode(game::PlayerProgressHelper::ToJsonText(record));
     ASSERT_TRUE(engine::WriteFileAtomic(dir / "vexpp", text));
 }
 

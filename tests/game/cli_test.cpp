@@ -20,8 +20,8 @@
 #include "engine/storage/temp_directory.h"
 #include "game/board/board_slot.h"
 #include "game/core/message.h"
-#include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 #include "game/tools/auto_player.h"
 #include "game/tools/event_trace.h"
 #include "game/tools/play_script.h"
@@ -540,7 +540,7 @@ void WriteSavedLevel(const storage_test::TempDirectory& data, const BoardValues&
     }
     level.PossibleNodes = {2, 4, 8, 16};
     record.levelProgress = level;
-    const std::string text = game::Encryptor::EncryptBase64(game::PlayerProgressHelper::ToJsonText(record));
+    const std::string text = game::SaveEncoding::Encode(game::PlayerProgressHelper::ToJsonText(record));
     ASSERT_TRUE(engine::WriteFileAtomic(data / "vexpp", text));
 }
 
@@ -619,7 +619,7 @@ TEST(MergelineScript, ADragThatLinesUpThreeMergesThemAndTheQuitSavesTheNewBoard)
     // quit went through the application's quit, which saved the board as it stands.
     const auto bytes = engine::ReadFile(data / "vexpp");
     ASSERT_TRUE(bytes);
-    const auto record = game::PlayerProgressHelper::FromJsonText(game::Encryptor::DecryptBase64(*bytes));
+    const auto record = game::PlayerProgressHelper::FromJsonText(game::SaveEncoding::Decode(*bytes));
     ASSERT_TRUE(record && record->levelProgress);
     std::vector<std::int64_t> nodes;
     for (const auto& column : after) nodes.insert(nodes.end(), column.begin(), column.end());

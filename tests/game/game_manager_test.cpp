@@ -16,8 +16,8 @@
 #include "game/core/message.h"
 #include "game/flow/game_scene.h"
 #include "game/gameplay/gameplay_manager.h"
-#include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 #include "game/ui/gui_manager.h"
 #include "spine_fixture.h"
 
@@ -94,7 +94,7 @@ protected:
     std::string StateName() const { return ToString(GameManager::instance()->GameState()); }
     PlayerProgress SavedRecord() const {
         return PlayerProgressHelper::FromJsonText(
-                   Encryptor::DecryptBase64(engine::ReadFile(SaveFile()).value_or("")))
+                   SaveEncoding::Decode(engine::ReadFile(SaveFile()).value_or("")))
             .value_or(PlayerProgress{});
     }
 

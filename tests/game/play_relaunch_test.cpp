@@ -13,7 +13,7 @@
 #include "engine/ui/ui_input.h"
 #include "engine/world/mesh_renderer.h"
 #include "game/config/assets_configuration.h"
-#include "game/persistence/encryptor.h"
+#include "game/persistence/save_encoding.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 #include "scenario.h"
@@ -101,7 +101,7 @@ protected:
     }
     PlayerProgress SavedRecord() {
         return PlayerProgressHelper::FromJsonText(
-                   Encryptor::DecryptBase64(engine::ReadFile(SaveFile()).value_or("")))
+                   SaveEncoding::Decode(engine::ReadFile(SaveFile()).value_or("")))
             .value_or(PlayerProgress{});
     }
 
@@ -145,7 +145,7 @@ TEST_F(RelaunchTest, EveryWayOfSayingNoSnapshotStartsAFreshLevel) {
         SCOPED_TRACE(form);
         const std::string text =
             std::string(R"({"Level":5,"tutorialDone":true,"levelSaved":true,)") + form + R"("BestScore":40})";
-        ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), Encryptor::EncryptBase64(text)));
+        ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), SaveEncoding::Encode(text)));
         Relaunch();
         EXPECT_EQ(Game().Progress.Level, 6) << "a fresh level, not level 5 again";
         EXPECT_EQ(Gameplay().CurrentScore, 0);

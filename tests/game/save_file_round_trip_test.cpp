@@ -12,13 +12,13 @@
 #include "engine/core/log.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/temp_directory.h"
-#include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 #include "spine_fixture.h"
 
-using game::Encryptor;
 using game::PlayerProgress;
 using game::PlayerProgressHelper;
+using game::SaveEncoding;
 
 namespace {
 
@@ -90,8 +90,7 @@ TEST(SaveFileStart, TheGamePlaysOnFromASaveWithExtremeCounts) {
     for (const auto& c : kCountCases) {
         SCOPED_TRACE(c.count);
         storage_test::TempDirectory data;
-        ASSERT_TRUE(
-            engine::WriteFileAtomic(data / "vexpp", Encryptor::EncryptBase64(RecordWithCounts(c.count))));
+        ASSERT_TRUE(engine::WriteFileAtomic(data / "vexpp", SaveEncoding::Encode(RecordWithCounts(c.count))));
         const std::string command = std::string("'") + MERGELINE_EXE +
                                     "' --headless --seed 1 --autoplay 3 --data-dir '" + data.Path().string() +
                                     "' 2>&1";
@@ -119,8 +118,7 @@ TEST_F(SaveFileRoundTripTest, FloatFieldsOutsideTheFloatRangeReadAsDefaultsAndSt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
-        ASSERT_TRUE(
-            engine::WriteFileAtomic(SaveFile(), Encryptor::EncryptBase64(RecordWithFloats(c.number))));
+        ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), SaveEncoding::Encode(RecordWithFloats(c.number))));
         engine::Log::BeginCapture();
         const PlayerProgress first = PlayerProgressHelper::ReadPlayerProgress();
         const bool logged = engine::Log::Contains("FontSize has the wrong type");

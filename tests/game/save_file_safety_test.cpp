@@ -12,13 +12,13 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/file_io.h"
-#include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 #include "spine_fixture.h"
 
-using game::Encryptor;
 using game::PlayerProgress;
 using game::PlayerProgressHelper;
+using game::SaveEncoding;
 
 namespace {
 
@@ -232,8 +232,8 @@ TEST_F(SaveFileSafetyTest, UnfinishedTemporariesOfAKilledRunGoAtStart) {
 
 TEST_F(SaveFileSafetyTest, ASaveThatIsASymbolicLinkIsSavedThroughToItsTarget) {
     storage_test::TempDirectory elsewhere;
-    ASSERT_TRUE(engine::WriteFileAtomic(
-        elsewhere / "my-save", Encryptor::EncryptBase64(PlayerProgressHelper::ToJsonText(Record(6)))));
+    ASSERT_TRUE(engine::WriteFileAtomic(elsewhere / "my-save",
+                                        SaveEncoding::Encode(PlayerProgressHelper::ToJsonText(Record(6)))));
     std::filesystem::create_symlink(elsewhere / "my-save", SaveFile());
     EXPECT_EQ(PlayerProgressHelper::ReadPlayerProgress().Level, 6);
     ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(Record(7)));

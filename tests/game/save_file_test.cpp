@@ -12,15 +12,15 @@
 #include "engine/storage/json.h"
 #include "engine/world/font_asset.h"
 #include "engine/world/material.h"
-#include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 #include "spine_fixture.h"
 
-using game::Encryptor;
 using game::LevelProgress;
 using game::NodeData;
 using game::PlayerProgress;
 using game::PlayerProgressHelper;
+using game::SaveEncoding;
 
 namespace {
 
@@ -116,7 +116,7 @@ std::string FileText(const std::filesystem::path& path) {
 }
 
 std::string DecodedFile(const std::filesystem::path& path) {
-    return Encryptor::DecryptBase64(FileText(path));
+    return SaveEncoding::Decode(FileText(path));
 }
 
 // The standard tool, as someone inspecting a player's file would use it.
@@ -231,7 +231,7 @@ TEST_F(SaveFileTest, WrongTypedFieldsReadAsDefaultsAndTheRestIsKept) {
                            "NodeColor": {"r": 0.5, "g": "green"}, "NodeText": 8}]
         }
     })";
-    ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), Encryptor::EncryptBase64(text)));
+    ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), SaveEncoding::Encode(text)));
     const PlayerProgress read = PlayerProgressHelper::ReadPlayerProgress();
 
     EXPECT_EQ(read.Level, 0);

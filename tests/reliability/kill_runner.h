@@ -21,8 +21,8 @@
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
 #include "engine/storage/temp_directory.h"
-#include "game/persistence/encryptor.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 
 namespace reliability_test {
 
@@ -112,7 +112,7 @@ inline int CheckSave(const std::filesystem::path& data, const std::string& when)
         ADD_FAILURE() << when << ": no readable save file";
         return -1;
     }
-    const std::string text = game::Encryptor::DecryptBase64(*bytes);
+    const std::string text = game::SaveEncoding::Decode(*bytes);
     auto record = game::PlayerProgressHelper::FromJsonText(text);
     if (!record) {
         ADD_FAILURE() << when << ": the save does not hold a record: " << *bytes;

@@ -1,15 +1,15 @@
-#include "game/persistence/encryptor.h"
+#include "game/persistence/save_encoding.h"
 
 #include "engine/storage/base64.h"
 
 namespace game {
 
-std::string Encryptor::EncryptBase64(std::string_view text) {
+std::string SaveEncoding::Encode(std::string_view text) {
     if (text.empty()) return {};
     return engine::Base64Encode(text);
 }
 
-std::string Encryptor::DecryptBase64(std::string_view text) {
+std::string SaveEncoding::Decode(std::string_view text) {
     if (text.empty()) return {};
     auto decoded = engine::Base64Decode(text);
     return decoded ? *decoded : std::string();

@@ -6,11 +6,11 @@
 
 namespace game {
 
-struct Encryptor {
+struct SaveEncoding {
     // Empty text gives the empty string.
-    static std::string EncryptBase64(std::string_view text);
+    static std::string Encode(std::string_view text);
     // The decoded text, or the empty string when the input is empty or not Base64.
-    static std::string DecryptBase64(std::string_view text);
+    static std::string Decode(std::string_view text);
 };
 
 }  // namespace game
