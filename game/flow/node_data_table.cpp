@@ -54,7 +54,7 @@ std::shared_ptr<NodeData> NodeDataTable::AddNodeData() {
     if (gameplay->currentMaterial >=
         static_cast<int>(themes[static_cast<size_t>(theming.currentTheme)]->nodeMaterials.size())) {
         theming.currentTheme = (theming.currentTheme + 1) % static_cast<int>(themes.size());
-        theming.SwitchMotive();
+        theming.SwitchTheme();
         // The switch gave the table the new theme's materials from its first one. When the theme has
         // more materials than the table has values, the new value takes the next free one, so no two
         // values share a colour; restarting at the first would give it the colour of 2.

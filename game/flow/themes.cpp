@@ -103,7 +103,7 @@ void Themes::ChangeGUIScreen() {
     currentGameplayScreen = gui->GetGUIScreen(CurrentTheme(currentTheme).gameplayScreen, true, true);
 }
 
-void Themes::SwitchMotive() {
+void Themes::SwitchTheme() {
     const ThemeSO& theme = CurrentTheme(currentTheme);
     // Tables longer than the theme take its materials round again from the first.
     const size_t count = theme.nodeMaterials.size();

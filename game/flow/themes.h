@@ -13,7 +13,7 @@ class Themes {
 public:
     int currentTheme = 0;
 
-    void SwitchMotive();
+    void SwitchTheme();
     void SetMaterialsAndSpriteForMotive();
     int FindIndexOfMaterial() const;
     // The first theme whose piece materials hold this one; 0 when none does.

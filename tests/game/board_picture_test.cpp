@@ -101,7 +101,7 @@ TEST_F(BoardPicture, FreshBoardsInBothThemesAreReadable) {
                          std::to_string(theme));
             if (gm->themes.currentTheme != theme) {
                 gm->themes.currentTheme = theme;
-                gm->themes.SwitchMotive();
+                gm->themes.SwitchTheme();
             }
             engine::Random::Seed(7 + size);
             gameplay->fillingDuringGameplay = false;
