@@ -25,8 +25,8 @@ public:
     int NeightboursToMerge = 2;              // 2 to 5
     int RemoveTopValuesFromRandomNodes = 2;  // 0 to 4
     bool CheckBoardFromLowerToHigher = false;
-    // Player lives
-    int PlayerLives = 1;  // 1 to 3
+    // The extra moves a level starts with (the file calls them "PlayerLives").
+    int ExtraMovesOnStart = 1;  // 1 to 3
     // Player levels
     std::vector<int> LevelUpExperience;  // at least one entry
     std::vector<int> ComboExperience;    // at least one entry

@@ -116,7 +116,7 @@ void LevelManager::SpawnRestored() {
     const LevelProgress& snapshot = *GameManager::instance()->Progress.levelProgress;
     GameplayManager& gameplay = *GameplayManager::instance();
     gameplay.CurrentScore = snapshot.CurrentScore;
-    gameplay.playerLifes = snapshot.ExtraMoves;
+    gameplay.extraMoves = snapshot.ExtraMoves;
     // A snapshot whose table went with a loss cannot give its pieces their records: the build makes it.
     Board* board = NewConfiguredBoard(snapshot.GetSavedBoardSize());
     if (!board) return;
@@ -132,7 +132,7 @@ void LevelManager::SpawnFresh() {
     GameplayManager& gameplay = *GameplayManager::instance();
     progress.Level += 1;
     gameplay.CurrentScore = 0;
-    gameplay.playerLifes = GameplayConfiguration::instance().PlayerLives;
+    gameplay.extraMoves = GameplayConfiguration::instance().ExtraMovesOnStart;
     Board* board = NewConfiguredBoard(currentBoardSize);
     if (!board) return;
     board->FillBoardInstant();
@@ -145,7 +145,7 @@ void LevelManager::SpawnTutorial() {
                                      ? templates[static_cast<size_t>(level)].Get()
                                      : nullptr;
     GameplayManager& gameplay = *GameplayManager::instance();
-    gameplay.playerLifes = 0;
+    gameplay.extraMoves = 0;
     Board* board = NewBoardFrom(proto);
     if (!board) {
         // A broken installation; a plain board keeps the game playable.

@@ -159,9 +159,9 @@ engine::Routine GameplayManager::CheckWholeBoardFromLowerToHigherRoutine() {
 }
 
 void GameplayManager::CheckForGameOver() {
-    playerLifes -= 1;
-    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, playerLifes, true);
-    if (playerLifes >= 0) return;
+    extraMoves -= 1;
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, extraMoves, true);
+    if (extraMoves >= 0) return;
     GameManager::instance()->nodeDataTable.NodesData.clear();
     engine::Bus().Broadcast(Message::LockInput, true);
     currentHighestNode = 2;

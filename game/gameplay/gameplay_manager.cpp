@@ -35,7 +35,7 @@ void GameplayManager::OnBoardCreated(Board* board) {
     StopChecks();
     globalCombo = -1;
     currentBoard = board;
-    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, playerLifes, false);
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, extraMoves, false);
 }
 
 int GameplayManager::GetNextSortingLayer() {

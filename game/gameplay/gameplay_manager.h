@@ -36,7 +36,8 @@ public:
     int maxNodeSortingLayer = 32767;
     int globalCombo = -1;  // -1 while no combo runs
     std::vector<engine::Ref<BoardSlot>> allConnectedNodes;
-    int playerLifes = 3;
+    // Moves that may merge nothing before the level is lost (the design calls them lives).
+    int extraMoves = 3;
     int CurrentScore = 0;
     std::vector<std::int64_t> ascendingNodeTypes;
     std::int64_t currentHighestNode = 2;  // the value the next node-data record carries

@@ -32,7 +32,7 @@ void PlayerProgress::SaveLevel(Board* board) {
     const GameplayManager* gameplay = GameplayManager::instance();
     LevelProgress snapshot;
     snapshot.LevelSize = board->ColumnCount();
-    snapshot.ExtraMoves = gameplay->playerLifes;
+    snapshot.ExtraMoves = gameplay->extraMoves;
     snapshot.CurrentScore = gameplay->CurrentScore;
     for (const auto& record : GameManager::instance()->nodeDataTable.NodesData)
         if (record) snapshot.NodesData.push_back(*record);

@@ -212,7 +212,7 @@ nlohmann::ordered_json GameProbe::Dump() const {
     dump["level"] = manager ? manager->Progress.Level : 0;
     dump["score"] = Score();
     dump["best"] = manager ? manager->Progress.BestScore : 0;
-    dump["lives"] = gameplay ? gameplay->playerLifes : 0;
+    dump["lives"] = gameplay ? gameplay->extraMoves : 0;
     dump["combo"] = gameplay ? gameplay->globalCombo : -1;
     dump["size"] = {size.x, size.y};
     ordered_json board = ordered_json::array();

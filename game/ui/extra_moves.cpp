@@ -20,7 +20,7 @@ void ExtraMoves::RemapRefs(const engine::RefRemap& remap) {
 }
 
 void ExtraMoves::Awake() {
-    OnPlayerLifesChanged(GameplayManager::instance()->playerLifes, false);
+    OnPlayerLifesChanged(GameplayManager::instance()->extraMoves, false);
 }
 
 void ExtraMoves::OnEnable() {

@@ -67,7 +67,7 @@ TEST_F(ConfigurationTest, ShippedAssetsLoadWithTheDesignerValues) {
     ASSERT_EQ(Startup(), 0);
     const auto& gameplay = GameplayConfiguration::instance();
     EXPECT_EQ(gameplay.BoardSize, (Vector2Int{3, 3}));
-    EXPECT_EQ(gameplay.PlayerLives, 3);
+    EXPECT_EQ(gameplay.ExtraMovesOnStart, 3);
     EXPECT_EQ(gameplay.NumberOfNodesOnStart_3x3, 3);
     EXPECT_EQ(gameplay.NumberOfNodesOnStart_4x4, 4);
     EXPECT_EQ(gameplay.NeightboursToMerge, 3);
@@ -212,7 +212,7 @@ TEST_F(ConfigurationTest, MissingKeysKeepTheDefaults) {
     EXPECT_EQ(g.timeToShowLoseScreen, 1.f);
     EXPECT_EQ(g.NeightboursToMerge, 2);
     EXPECT_EQ(g.RemoveTopValuesFromRandomNodes, 2);
-    EXPECT_EQ(g.PlayerLives, 1);
+    EXPECT_EQ(g.ExtraMovesOnStart, 1);
     EXPECT_EQ(g.BoardSize, (Vector2Int{5, 5}));
     EXPECT_TRUE(g.PushNodeCurve.Empty());
 }

@@ -272,14 +272,14 @@ TEST_F(GameManagerTest, APauseAfterALossKeepsNoSnapshotToRestore) {
     Board& board = boardObject.AddComponent<Board>();
     Frames(2);
     gameplay->currentBoard = &board;
-    gameplay->playerLifes = 2;
+    gameplay->extraMoves = 2;
     scene.ApplicationPause(true);
     ASSERT_TRUE(gm->Progress.levelSaved) << "a level in play is snapshotted";
     ASSERT_TRUE(gm->Progress.levelProgress);
     EXPECT_EQ(gm->Progress.levelProgress->ExtraMoves, 2);
     scene.ApplicationPause(false);
 
-    gameplay->playerLifes = -1;
+    gameplay->extraMoves = -1;
     gm->OnLevelDone(false);
     Frames(1);
     scene.ApplicationPause(true);
@@ -350,7 +350,7 @@ TEST_F(GameManagerTest, ASnapshotKeepsEverySlotInPlaceAndLeavesOutPiecesFlyingIn
     Frames(1);
 
     gameplay->currentBoard = &board;
-    gameplay->playerLifes = 1;
+    gameplay->extraMoves = 1;
     gameplay->CurrentScore = 55;
     board.currentPossibleNodes = {2, 4, 8};
     board.numbersMonitored = {2};

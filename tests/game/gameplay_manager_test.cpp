@@ -44,7 +44,7 @@ TEST(GameplayManager, ANewBoardBecomesCurrentAndShowsTheLevelsLives) {
     GameplayManager& gameplay = managers.AddComponent<GameplayManager>();
     LivesListener& listener = managers.AddComponent<LivesListener>();
     Board& board = scene.CreateObject("Board").AddComponent<Board>();
-    gameplay.playerLifes = -1;  // a resumed lost level
+    gameplay.extraMoves = -1;  // a resumed lost level
     Board* payload = &board;
     engine::Bus().Broadcast(Message::OnBoardCreated, payload);
     EXPECT_EQ(gameplay.currentBoard.Get(), &board);

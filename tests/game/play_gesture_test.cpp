@@ -156,7 +156,8 @@ TEST_F(Gestures3, EachGestureEndsWhereTheFingerLetGo) {
         LayOut(kQuiet3);
         Check(g);
         ASSERT_TRUE(Settle()) << g.name;
-        if (g.move.value_or(false)) Gameplay().playerLifes = Config().PlayerLives;  // keep the level going
+        if (g.move.value_or(false))
+            Gameplay().extraMoves = Config().ExtraMovesOnStart;  // keep the level going
     }
 }
 
@@ -181,7 +182,7 @@ TEST_F(Gestures4, FlicksChangePlacesWithEveryPiecePassed) {
         LayOut(kQuiet4);
         Check(g);
         ASSERT_TRUE(Settle()) << g.name;
-        Gameplay().playerLifes = Config().PlayerLives;
+        Gameplay().extraMoves = Config().ExtraMovesOnStart;
     }
 }
 
@@ -234,7 +235,7 @@ TEST_F(Gestures3, APauseMidDragEndsTheGestureAsAReleaseWould) {
         Frames(3);
         EXPECT_EQ(Values(), c.after);
         ASSERT_TRUE(Settle());
-        Gameplay().playerLifes = Config().PlayerLives;
+        Gameplay().extraMoves = Config().ExtraMovesOnStart;
         // The next click, anywhere, starts its own gesture and moves nothing else.
         events.clear();
         LayOut(kQuiet3);

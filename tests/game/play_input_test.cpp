@@ -52,7 +52,8 @@ TEST_F(DragTest, ADragOfOneCellIsAValidMove) {
     EXPECT_EQ(Values(), (Grid{{2, 32, 8}, {16, 4, 64}, {128, 256, 512}}));
     ASSERT_TRUE(Settle());
     ExpectEveryPieceHome();
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives - 1) << "nothing merged: the move costs a life";
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart - 1)
+        << "nothing merged: the move costs a life";
 }
 
 TEST_F(DragTest, TwoCellsAndBackIsACancelledMoveWithEveryPieceBack) {
@@ -70,7 +71,7 @@ TEST_F(DragTest, TwoCellsAndBackIsACancelledMoveWithEveryPieceBack) {
     ASSERT_TRUE(Settle());
     Seconds(0.25);  // the last slides end exactly on their cells
     ExpectEveryPieceHome();
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives) << "a cancelled move costs nothing";
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart) << "a cancelled move costs nothing";
 }
 
 TEST_F(DragTest, APressReleasedBeforeTheAxisIsFixedSendsNothing) {

@@ -67,7 +67,7 @@ TEST_P(RestoredLevel, KeepsItsNumberScoreLivesAndBoard) {
     Start();
     EXPECT_EQ(Game().Progress.Level, c.level);
     EXPECT_EQ(Gameplay().CurrentScore, c.score);
-    EXPECT_EQ(Gameplay().playerLifes, c.lives);
+    EXPECT_EQ(Gameplay().extraMoves, c.lives);
     EXPECT_EQ(Values(), c.values);
     EXPECT_EQ(CurrentBoard().currentPossibleNodes, record.levelProgress->PossibleNodes);
     EXPECT_EQ(CurrentBoard().numbersMonitored, (std::vector<std::int64_t>{2}));
@@ -92,7 +92,7 @@ TEST_F(LevelTest, ATutorialRecordWithASnapshotStartsItsTutorialBoard) {
     EXPECT_EQ(Game().Progress.Level, 1);
     EXPECT_FALSE(Game().Progress.levelSaved);
     EXPECT_EQ(Values(), TutorialBoardLayouts()[1].values);
-    EXPECT_EQ(Gameplay().playerLifes, 0);
+    EXPECT_EQ(Gameplay().extraMoves, 0);
 }
 
 TEST_F(LevelTest, TheTutorialLevelsAreWonByTheirDemonstratedMoves) {
@@ -106,7 +106,7 @@ TEST_F(LevelTest, TheTutorialLevelsAreWonByTheirDemonstratedMoves) {
         const TutorialBoardLayout& layout = TutorialBoardLayouts()[static_cast<size_t>(level)];
         EXPECT_EQ(Game().Progress.Level, level);
         EXPECT_EQ(Values(), layout.values);
-        EXPECT_EQ(Gameplay().playerLifes, 0);
+        EXPECT_EQ(Gameplay().extraMoves, 0);
         const int pickable = engine::Layers::NameToLayer("UserNode");
         for (int x = 0; x < CurrentBoard().ColumnCount(); ++x)
             for (int y = 0; y < CurrentBoard().RowCount(x); ++y) {
@@ -132,7 +132,7 @@ TEST_F(LevelTest, TheTutorialLevelsAreWonByTheirDemonstratedMoves) {
     }
     EXPECT_TRUE(Game().Progress.tutorialDone);
     EXPECT_EQ(Game().Progress.Level, 3) << "level 2 marks the tutorial done and the fresh board counts on";
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives);
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart);
     EXPECT_EQ(CurrentBoard().ColumnCount(), Config().BoardSize.x);
 }
 
@@ -145,7 +145,7 @@ TEST_F(LevelTest, AFruitlessTutorialMoveLosesTheLevelAndTheSameBoardComesBack) {
     Game().StartLevel();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Values(), TutorialBoardLayouts()[0].values);
-    EXPECT_EQ(Gameplay().playerLifes, 0);
+    EXPECT_EQ(Gameplay().extraMoves, 0);
 }
 
 TEST_F(LevelTest, ATutorialBoardTakesTheThemeOnCopiesOfItsTemplatesRecords) {

@@ -50,7 +50,7 @@ TEST_F(LineMarkerTest, TheLineStaysOnTheBoardForAPieceAtEveryEdge) {
     Start();
     LayOut(Grid{{2, 4, 8}, {16, 32, 64}, {128, 256, 512}});  // nothing can merge
     ASSERT_TRUE(Settle());
-    Gameplay().playerLifes = 100;
+    Gameplay().extraMoves = 100;
     struct Case {
         const char* what;
         double x, y, toX, toY;

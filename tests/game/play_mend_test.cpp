@@ -128,7 +128,7 @@ TEST_F(MendTest, ARestoredBoardHoldingAGroupMergesOnceAndNoPressIsTakenMeanwhile
     EXPECT_EQ(Count("OnInputDone"), 0);
     EXPECT_EQ(Firsts("OnMergeFeedback"), (std::vector<nlohmann::json>{3}))
         << "merged once, not again by a second check while its pieces fly";
-    EXPECT_EQ(Gameplay().playerLifes, 1) << "a whole-board check costs no life";
+    EXPECT_EQ(Gameplay().extraMoves, 1) << "a whole-board check costs no life";
     EXPECT_TRUE(BoardFull());
 }
 
@@ -141,7 +141,7 @@ TEST_F(MendTest, ANewBoardStopsTheChecksOfTheOldOne) {
     ASSERT_TRUE(Settle());
     Seconds(1);
     EXPECT_EQ(Gameplay().globalCombo, -1);
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives) << "the old check charged the new level";
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart) << "the old check charged the new level";
     EXPECT_TRUE(InputOpen());
 }
 
@@ -263,7 +263,7 @@ TEST_F(MendTest, ACancelledGestureWithAFastFrameBackLeavesEveryPieceOnItsOwnCell
 
 TEST_F(MendTest, ARestoredLevelOnAnEmptiedTableRebuildsTheStartTable) {
     StartPastTutorial();
-    Gameplay().playerLifes = 0;
+    Gameplay().extraMoves = 0;
     Gameplay().CheckForGameOver();  // the level is lost: the table goes
     Frames(3);
     ASSERT_TRUE(Game().nodeDataTable.NodesData.empty());

@@ -130,7 +130,7 @@ TEST_F(MergeTest, AnLOfThreeFoursMadeByADragMergesIntoTheDraggedPieceAsOneEight)
     EXPECT_TRUE(Piece(0, 0)->flyingIntoMerge);
     EXPECT_TRUE(Piece(1, 1)->flyingIntoMerge);
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives) << "a counted merge costs no life";
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart) << "a counted merge costs no life";
     EXPECT_EQ(Gameplay().globalCombo, -1);
 }
 
@@ -144,7 +144,7 @@ TEST_F(MergeTest, APairMadeByAMoveMergesUncountedCostsALifeAndItsCellIsRefilled)
     EXPECT_EQ(Piece(1, 0)->Value(), 4);
     ASSERT_TRUE(Settle()) << "the board froze";
     EXPECT_EQ(Count("OnMergeFeedback"), 0);
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives - 1);
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart - 1);
     for (const auto& column : Values())
         for (std::int64_t v : column) EXPECT_GT(v, 0);
 }
@@ -166,7 +166,7 @@ TEST_F(MergeTest, AChainOfCountedGroupsRaisesEachScoreValue) {
     EXPECT_EQ(Firsts("OnMergeFeedbackFinal")[0], static_cast<int>(payloads.size()))
         << "the chain's length: every counted group since the combo began";
     EXPECT_EQ(Gameplay().globalCombo, -1);
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives);
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart);
 }
 
 TEST_F(MergeTest, TheValueByValueMoveCheckLetsAMergesResultJoinTheNextValue) {
@@ -182,13 +182,13 @@ TEST_F(MergeTest, TheValueByValueMoveCheckLetsAMergesResultJoinTheNextValue) {
     ASSERT_GE(payloads.size(), 2u);
     EXPECT_EQ(std::vector<int>(payloads.begin(), payloads.begin() + 2), (std::vector<int>{1, 2}))
         << "the 8 the 4s made was checked with the 8s in the same run";
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives);
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart);
 }
 
 // --- lives, loss and the next level ------------------------------------------------------------------------
 
 TEST_F(MergeTest, FruitlessMovesSpendTheLivesAndTheLastOneLosesTheLevel) {
-    Config().PlayerLives = 1;
+    Config().ExtraMovesOnStart = 1;
     StartPastTutorial();
     const int level = Game().Progress.Level;
     const Grid quiet = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
@@ -214,7 +214,7 @@ TEST_F(MergeTest, FruitlessMovesSpendTheLivesAndTheLastOneLosesTheLevel) {
     for (const auto& record : Game().nodeDataTable.NodesData) table.push_back(record->NodeType);
     EXPECT_EQ(table, (std::vector<std::int64_t>{2, 4, 8, 16, 32})) << "the start table again";
     EXPECT_EQ(Gameplay().ascendingNodeTypes, table);
-    EXPECT_EQ(Gameplay().playerLifes, 1);
+    EXPECT_EQ(Gameplay().extraMoves, 1);
     EXPECT_EQ(Gameplay().CurrentScore, 0);
     for (const auto& column : Values())
         for (std::int64_t v : column) EXPECT_TRUE(v == 2 || v == 4 || v == 8) << v;

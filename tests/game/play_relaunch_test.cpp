@@ -97,7 +97,7 @@ protected:
     LevelStart Now() {
         std::vector<std::int64_t> pool = CurrentBoard().currentPossibleNodes;
         std::sort(pool.begin(), pool.end());
-        return {Game().Progress.Level, Table(), pool, Gameplay().CurrentScore, Gameplay().playerLifes};
+        return {Game().Progress.Level, Table(), pool, Gameplay().CurrentScore, Gameplay().extraMoves};
     }
     PlayerProgress SavedRecord() {
         return PlayerProgressHelper::FromJsonText(
@@ -114,7 +114,7 @@ protected:
         ASSERT_TRUE(Settle());
         scene.ApplicationPause(true);
         scene.ApplicationPause(false);
-        Gameplay().playerLifes = 0;
+        Gameplay().extraMoves = 0;
         Drag(0, 1, 1, 1);
         ASSERT_TRUE(RunUntil([&] { return Open(Game().themes.GetLoseScreen()) != nullptr; }, 10));
     }
@@ -149,7 +149,7 @@ TEST_F(RelaunchTest, EveryWayOfSayingNoSnapshotStartsAFreshLevel) {
         Relaunch();
         EXPECT_EQ(Game().Progress.Level, 6) << "a fresh level, not level 5 again";
         EXPECT_EQ(Gameplay().CurrentScore, 0);
-        EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives);
+        EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart);
         EXPECT_FALSE(CurrentBoard().IsNotSettled());
         Quit();
     }
@@ -221,7 +221,7 @@ TEST_F(RelaunchTest, RestartSavesTheRecordAndStartsAFreshBoardOfTheSameSize) {
     EXPECT_EQ(Gameplay().CurrentScore, 0);
     EXPECT_EQ(TextOf(Hud(), "CurrentScoreText"), "0");
     EXPECT_EQ(TextOf(Hud(), "BestScoreText"), "250");
-    EXPECT_EQ(Gameplay().playerLifes, Config().PlayerLives);
+    EXPECT_EQ(Gameplay().extraMoves, Config().ExtraMovesOnStart);
     EXPECT_EQ(Table().back(), 32) << "a fresh level's table";
     EXPECT_EQ(Game().Progress.Level, level + 1);
     EXPECT_TRUE(Game().Progress.tutorialDone);

@@ -88,7 +88,7 @@ TEST_P(SeededRun, PlaysUntilTheLevelIsLostWithTheBoardWholeAfterEverySettle) {
     if (moves < kMoveCap) {
         ASSERT_TRUE(RunUntil([this] { return Game().GameState() == GameState::GameOverLose; }, 5))
             << "the game stopped taking moves without losing";
-        EXPECT_LT(Gameplay().playerLifes, 0);
+        EXPECT_LT(Gameplay().extraMoves, 0);
         EXPECT_EQ(Game().Progress.Level, level);
     }
     EXPECT_GT(merges, 0);

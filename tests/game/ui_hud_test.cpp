@@ -230,7 +230,7 @@ TEST_F(HudTest, AHudThatReplacesAnotherShowsTheMovesLeftAtOnce) {
     };
     for (const Case c : {Case{1, "1"}, Case{0, "0"}, Case{-1, "0"}}) {
         SCOPED_TRACE(c.lives);
-        gameplay->playerLifes = c.lives;
+        gameplay->extraMoves = c.lives;
         gm->themes.ChangeGUIScreen();
         EXPECT_EQ(TextOf("Count"), c.shown) << "before any move";
     }

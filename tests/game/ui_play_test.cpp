@@ -167,7 +167,7 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     EXPECT_EQ(Open(GUIScreenType::Tutorial), nullptr) << "the tutorial's words have gone";
     EXPECT_FALSE(hand->ActiveSelf());
     EXPECT_EQ(TextOf(Hud(), "CurrentScoreText"), "0");
-    EXPECT_EQ(TextOf(Hud(), "Count"), std::to_string(Config().PlayerLives));
+    EXPECT_EQ(TextOf(Hud(), "Count"), std::to_string(Config().ExtraMovesOnStart));
 
     // One move, two rows of three: the HUD counts a combo.
     LayOut(Grid{{2, 16, 4}, {4, 32, 16}, {4, 64, 16}});
@@ -185,7 +185,7 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     ASSERT_TRUE(Settle());
     LayOut(Grid{{2, 4, 8}, {16, 32, 64}, {128, 256, 512}});
     ASSERT_TRUE(Settle());
-    Gameplay().playerLifes = 0;
+    Gameplay().extraMoves = 0;
     const int score = Gameplay().CurrentScore;
     Drag(0, 1, 1, 1);
     ASSERT_TRUE(WaitForScreen(Game().themes.GetLoseScreen()));
