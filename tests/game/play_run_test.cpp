@@ -2,9 +2,9 @@
 // every settle the board must be whole and consistent.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 
+#include "game/board/merge_moves.h"
 #include "game/tools/board_faults.h"
 #include "scenario.h"
 
@@ -18,54 +18,10 @@ struct Move {
     int x1, y1, x2, y2;
 };
 
-// The values after a drag: the piece lands on the target cell, the pieces it passed move one cell
-// back towards where it came from.
-Grid AfterDrag(Grid values, const Move& d) {
-    if (d.x1 == d.x2) {
-        auto& column = values[static_cast<size_t>(d.x1)];
-        const std::int64_t moved = column[static_cast<size_t>(d.y1)];
-        column.erase(column.begin() + d.y1);
-        column.insert(column.begin() + d.y2, moved);
-    } else {
-        std::vector<std::int64_t> row;
-        for (auto& column : values) row.push_back(column[static_cast<size_t>(d.y1)]);
-        const std::int64_t moved = row[static_cast<size_t>(d.x1)];
-        row.erase(row.begin() + d.x1);
-        row.insert(row.begin() + d.x2, moved);
-        for (size_t x = 0; x < values.size(); ++x) values[x][static_cast<size_t>(d.y1)] = row[x];
-    }
-    return values;
-}
-
-int LargestGroup(const Grid& values) {
-    const int w = static_cast<int>(values.size()), h = static_cast<int>(values[0].size());
-    std::vector<char> seen(static_cast<size_t>(w * h), 0);
-    int best = 0;
-    for (int sx = 0; sx < w; ++sx)
-        for (int sy = 0; sy < h; ++sy) {
-            if (seen[static_cast<size_t>(sx * h + sy)]) continue;
-            int size = 0;
-            std::vector<std::pair<int, int>> open{{sx, sy}};
-            seen[static_cast<size_t>(sx * h + sy)] = 1;
-            while (!open.empty()) {
-                auto [x, y] = open.back();
-                open.pop_back();
-                ++size;
-                const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, 1, -1};
-                for (int k = 0; k < 4; ++k) {
-                    const int nx = x + dx[k], ny = y + dy[k];
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(nx * h + ny)])
-                        continue;
-                    if (values[static_cast<size_t>(nx)][static_cast<size_t>(ny)] !=
-                        values[static_cast<size_t>(x)][static_cast<size_t>(y)])
-                        continue;
-                    seen[static_cast<size_t>(nx * h + ny)] = 1;
-                    open.emplace_back(nx, ny);
-                }
-            }
-            best = std::max(best, size);
-        }
-    return best;
+// The values after a drag (the board's own rule of which pieces move where).
+Grid AfterDrag(const Grid& values, const Move& d) {
+    const bool alongRow = d.x1 != d.x2;
+    return game::AfterDrag(values, d.x1, d.y1, alongRow, alongRow ? d.x2 - d.x1 : d.y2 - d.y1);
 }
 
 struct RunCase {
