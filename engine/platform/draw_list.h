@@ -33,24 +33,32 @@ struct FillRectCommand {
     Color color;
     float cornerRadius = 0;
     float rotation = 0;
+
+    bool operator==(const FillRectCommand&) const = default;
 };
 
 struct FillCircleCommand {
     Vec2 center;
     float radius = 0;
     Color color;
+
+    bool operator==(const FillCircleCommand&) const = default;
 };
 
 struct LineCommand {
     Vec2 a, b;
     float thickness = 1;
     Color color;
+
+    bool operator==(const LineCommand&) const = default;
 };
 
 struct PolylineCommand {
     std::vector<Vec2> points;
     float thickness = 1;
     Color color;
+
+    bool operator==(const PolylineCommand&) const = default;
 };
 
 struct ImageCommand {
@@ -58,6 +66,8 @@ struct ImageCommand {
     Rect rect;
     Color tint;
     float rotation = 0;
+
+    bool operator==(const ImageCommand&) const = default;
 };
 
 struct TextCommand {
@@ -69,13 +79,19 @@ struct TextCommand {
     TextAlignment alignment;
     bool bold = false;
     float rotation = 0;
+
+    bool operator==(const TextCommand&) const = default;
 };
 
 struct PushClipCommand {
     Rect rect;
+
+    bool operator==(const PushClipCommand&) const = default;
 };
 
-struct PopClipCommand {};
+struct PopClipCommand {
+    bool operator==(const PopClipCommand&) const = default;
+};
 
 using DrawCommand = std::variant<FillRectCommand, FillCircleCommand, LineCommand, PolylineCommand,
                                  ImageCommand, TextCommand, PushClipCommand, PopClipCommand>;
@@ -100,6 +116,9 @@ public:
     bool Empty() const { return commands.empty(); }
     std::size_t Size() const { return commands.size(); }
     const std::vector<DrawCommand>& Commands() const { return commands; }
+    // The same commands in the same order: the same picture (the window skips showing it again).
+    bool operator==(const DrawList&) const = default;
+    void Swap(DrawList& other) { commands.swap(other.commands); }
 
 private:
     std::vector<DrawCommand> commands;

@@ -95,8 +95,6 @@ double SdlHost::WaitForFrame() {
     Clock::time_point now;
     if (Paused()) {
         SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
-        // Other windows may have drawn over ours meanwhile.
-        if (drawn_) window_->Present(LastFrame(), LastClearColor());
         now = Clock::now();
         nextFrame_ = now + period;
     } else {
@@ -113,6 +111,8 @@ double SdlHost::WaitForFrame() {
 void SdlHost::Poll() {
     window_->Poll();   // may pause, resume or quit through the callbacks
     ReportGameArea();  // a minimised window can report nothing: the last size stays
+    // In the background no frame runs, but other windows may have drawn over ours meanwhile.
+    if (Paused() && drawn_ && window_->TakeRedrawRequest()) window_->Present(LastFrame(), LastClearColor());
     const auto& pointer = window_->Pointer();
     // The window counts from the game area's top-left corner, y down; screen points from its
     // bottom-left, y up.
@@ -120,8 +120,17 @@ void SdlHost::Poll() {
                   {pointer.position.x, static_cast<float>(ScreenHeight()) - pointer.position.y});
 }
 
-void SdlHost::Present(const DrawList& frame, Color clear) {
-    window_->Present(frame, clear);
+// A picture the same as the one on screen is not shown again: at rest the game's logic still runs
+// every frame, but the window costs next to nothing.
+void SdlHost::FrameDone(double /*seconds*/) {
+    bool changed = DrawFrame();
+    bool redraw = window_->TakeRedrawRequest();
+    if (!changed && !redraw && drawn_) {
+        ++framesSkipped_;
+        return;
+    }
+    window_->Present(LastFrame(), LastClearColor());
+    ++framesShown_;
     drawn_ = true;
 }
 

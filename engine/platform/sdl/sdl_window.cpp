@@ -192,6 +192,12 @@ void SdlWindow::RequestQuit() {
     if (quitCallback) quitCallback();
 }
 
+bool SdlWindow::TakeRedrawRequest() {
+    bool requested = redrawRequested;
+    redrawRequested = false;
+    return requested;
+}
+
 void SdlWindow::SetPaused(bool value) {
     if (paused == value) return;
     paused = value;
@@ -234,12 +240,24 @@ void SdlWindow::Move(Vec2 drawablePoint) {
 void SdlWindow::HandleWindowEvent(const SDL_Event& event) {
     if (event.window.windowID != SDL_GetWindowID(window)) return;
     switch (event.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            redrawRequested = true;
+            break;
+        default:
+            break;
+    }
+    switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             SetPaused(true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            redrawRequested = true;
             SetPaused(false);
             break;
         case SDL_WINDOWEVENT_CLOSE:
@@ -264,6 +282,10 @@ void SdlWindow::Handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            redrawRequested = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
