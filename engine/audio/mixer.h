@@ -40,6 +40,9 @@ public:
     // call from the audio thread while the game thread plays clips and changes sources.
     void Mix(float* out, int frames);
     std::vector<float> RenderToBuffer(int frames);
+    // Moves every voice on by `frames` as Mix would (positions, fades, clips ending), without making
+    // the sound: for a run nobody hears.
+    void Advance(int frames);
 
     // 0..1, applied before the limiter; changes glide over a few milliseconds.
     void SetMasterVolume(float volume);

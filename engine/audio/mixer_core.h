@@ -33,6 +33,8 @@ public:
 
     // Audio-thread side.
     void Mix(float* out, int frames);
+    // Moves every voice on by `frames` exactly as Mix would, without making a sound.
+    void Advance(int frames);
 
     const int sampleRate;
 
@@ -64,6 +66,7 @@ private:
     void Release(Voice& voice);
     float TargetGain(const Voice& voice) const;
     void MixVoice(Voice& voice, float* out, int frames);
+    void AdvanceVoice(Voice& voice, int frames);
     void DropFinished();
     void ClearRetired();
 
