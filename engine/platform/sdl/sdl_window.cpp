@@ -156,7 +156,7 @@ void SdlWindow::Present(const DrawList& list, Color clear) {
     Vec2 drawable = DrawableSize();
     GameArea area = Area();
     if (area.Covers(static_cast<int>(drawable.x), static_cast<int>(drawable.y))) {
-        canvas->Clear(clear);
+        if (!canvas->FirstCommandCovers(list)) canvas->Clear(clear);
         canvas->Draw(list);
     } else {
         canvas->Clear(GameArea::BarColor(clear));
@@ -164,7 +164,7 @@ void SdlWindow::Present(const DrawList& list, Color clear) {
         // area's rectangle is cut off instead of spilling onto the bars.
         SDL_Rect viewport{area.x, area.y, area.width, area.height};
         SDL_RenderSetViewport(renderer, &viewport);
-        canvas->FillViewport(clear);
+        if (!canvas->FirstCommandCovers(list)) canvas->FillViewport(clear);
         canvas->Draw(list);
         SDL_RenderSetViewport(renderer, nullptr);
     }
