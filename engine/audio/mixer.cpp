@@ -318,6 +318,14 @@ std::vector<VoiceInfo> Mixer::Voices() const {
     return core_->Voices();
 }
 
+void Mixer::SetHeard(bool heard) {
+    core_->heard = heard;
+}
+
+bool Mixer::Heard() const {
+    return core_->heard;
+}
+
 void Mixer::StopAll() {
     core_->StopAll();
 }

@@ -53,6 +53,11 @@ public:
     std::vector<VoiceInfo> Voices() const;
     void StopAll();
 
+    // Whether anyone hears this mixer's output: a sound device plays it or a recording keeps it
+    // (true unless the host says otherwise). Sound that costs a lot to make, like music, waits for it.
+    void SetHeard(bool heard);
+    bool Heard() const;
+
 private:
     std::shared_ptr<MixerCore> core_;
 };

@@ -2,6 +2,7 @@
 // source that outlives its mixer stays harmless. Only mixer.cpp and audio_source.cpp include this.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     void Advance(int frames);
 
     const int sampleRate;
+    // Someone listens (a sound device, a recording): set by the host, read by anyone.
+    std::atomic<bool> heard{true};
 
 private:
     static constexpr int kNoSource = -1;

@@ -64,6 +64,7 @@ HeadlessHost::~HeadlessHost() {
 void HeadlessHost::Init() {
     ReportScreenSize(width_, height_);
     captureRate_ = GetMixer().SampleRate();
+    GetMixer().SetHeard(false);  // until a recording keeps the sound
 }
 
 void HeadlessHost::SetScreenSize(int width, int height) {
@@ -175,6 +176,7 @@ void HeadlessHost::FrameDone(double seconds) {
 void HeadlessHost::SetAudioCapture(bool capture) {
     if (capture && !capturing_) capture_.clear();
     capturing_ = capture;
+    GetMixer().SetHeard(capture);
 }
 
 bool HeadlessHost::WriteAudioCapture(const std::string& path) const {
