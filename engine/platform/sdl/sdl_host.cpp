@@ -18,6 +18,9 @@ namespace engine {
 namespace {
 // While in the background the host only waits for the window's events, this long at a time.
 constexpr int kPausedWaitMilliseconds = 100;
+// Taken while the program's statics are made, just after it was loaded: the start of the wait that
+// the first frame's log line reports.
+const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
 }  // namespace
 
 SdlHost::SdlHost() = default;
@@ -56,6 +59,7 @@ std::unique_ptr<SdlHost> SdlHost::Attach(std::unique_ptr<SdlHost> host, const Op
         host->audio_ =
             std::make_unique<SdlAudioDevice>([&mixer](float* out, int frames) { mixer.Mix(out, frames); });
     }
+    host->GetMixer().SetHeard(host->AudioOpen());
     return host;
 }
 
@@ -130,7 +134,10 @@ void SdlHost::FrameDone(double /*seconds*/) {
         return;
     }
     window_->Present(LastFrame(), LastClearColor());
-    ++framesShown_;
+    if (framesShown_++ == 0) {
+        auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - programStart);
+        Log::Line("first frame shown " + std::to_string(waited.count()) + " ms after the program started");
+    }
     drawn_ = true;
 }
 
@@ -140,6 +147,7 @@ void SdlHost::OnPauseChanged(bool paused) {
 
 void SdlHost::OnFinished() {
     audio_.reset();
+    GetMixer().SetHeard(false);
 }
 
 bool SdlHost::Screenshot(const std::string& path) {
