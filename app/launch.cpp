@@ -26,6 +26,7 @@ std::uint64_t ClockSeed() {
 std::unique_ptr<engine::Host> OpenHeadless(const engine::HostOptions& options, bool recordSound) {
     auto host = std::make_unique<engine::HeadlessHost>();
     if (options.width > 0) host->SetScreenSize(options.width, options.height);
+    if (options.step) host->SetStep(*options.step);
     // From the first frame on, so the recording starts with the game.
     if (recordSound) host->SetAudioCapture(true);
 #ifdef MERGELINE_HAVE_SDL

@@ -25,6 +25,8 @@ std::string CombinationProblem(const Options& options) {
         return "--games counts the built-in player's games: add --autoplay N";
     if (!options.host.headless && options.autoplay)
         return "--autoplay plays on the headless host: add --headless";
+    if (!options.host.headless && options.host.step)
+        return "--step sets the headless host's frame length: add --headless";
     if (!options.host.headless && !options.audioOut.empty())
         return "--audio-out records the headless host's sound: add --headless";
     return {};
@@ -35,6 +37,8 @@ std::string CombinationProblem(const Options& options) {
 const char* HelpText() {
     return "mergeline [options]\n"
            "  --headless            no window: fixed 1/60 s steps, as fast as the machine allows\n"
+           "  --step SECONDS        (headless) game time of one step, 0.001 to 0.1 (0.05, 1/240; default "
+           "1/60)\n"
            "  --data-dir DIR        persistent-data directory (save file DIR/vexpp, analytics log, "
            "preferences)\n"
            "  --seed N              seed of the global random source (a seeded run is repeatable)\n"

@@ -5,11 +5,13 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/launch.h"
 #include "engine/platform/headless_host.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
+#include "game/audio/game_sounds.h"
 #include "game/flow/game_scene.h"
 #include "game/flow/level_manager.h"
 #include "game/persistence/player_progress_helper.h"
@@ -116,8 +118,23 @@ int RunSession(const Options& options) {
     }
 
     const std::uint64_t seed = Prepare(options);
-    if (int failed = game::Startup()) return failed;
-    std::unique_ptr<engine::Host> host = Launch(options);
+    std::unique_ptr<engine::Host> host;
+    if (options.host.headless) {
+        if (int failed = game::Startup()) return failed;
+        host = Launch(options);
+    } else {
+        // Opening a window takes a tenth of a second, most of it waiting on the display: the
+        // configuration, the templates and the sound effects are made meanwhile. Nothing the window
+        // touches while it opens is made there.
+        int failed = 0;
+        std::thread preparing([&failed] {
+            failed = game::Startup();
+            if (!failed) game::GameSounds::Register();
+        });
+        host = Launch(options);
+        preparing.join();
+        if (failed) return failed;
+    }
     if (!host) return kRunFailed;
     InstallScene(host->GetScene(), options.board);
 

@@ -76,6 +76,10 @@ void AudioSource::Stop() {
     if (core_) core_->StopSource(slot_);
 }
 
+bool AudioSource::Heard() const {
+    return core_ && core_->heard;
+}
+
 bool AudioSource::IsPlaying() const {
     return core_ && core_->IsSourcePlaying(slot_);
 }

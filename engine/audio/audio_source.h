@@ -44,6 +44,8 @@ public:
     bool IsPlaying() const;
 
     bool HasMixer() const { return core_ != nullptr; }
+    // The mixer is heard (Mixer::Heard); false without a mixer.
+    bool Heard() const;
 
 private:
     friend class Mixer;

@@ -206,6 +206,48 @@ void MixerCore::MixVoice(Voice& voice, float* out, int frames) {
     if (!voice.loop && voice.position >= length) voice.done = true;
 }
 
+// MixVoice's steps without the samples. Where a step changes nothing but the position by a whole
+// frame (a voice at its full gain, played at the clip's own rate) a run of steps is taken in one go:
+// adding 1.0 to a double is exact, so the voice ends up where the single steps would have put it.
+void MixerCore::AdvanceVoice(Voice& voice, int frames) {
+    const double length = static_cast<double>(voice.clip->Samples().size());
+    if (voice.source != kNoSource) voice.step = StepFor(voice.clip, sources_[voice.source].pitch);
+    const float target = TargetGain(voice);
+    for (int i = 0; i < frames;) {
+        if (voice.position >= length) {
+            if (!voice.loop) {
+                voice.done = true;
+                return;
+            }
+            voice.position = std::fmod(voice.position, length);
+        }
+        if (voice.step == 1.0 && voice.gain == target && !voice.releasing) {
+            const double toEnd = std::ceil(length - voice.position);
+            const int run = static_cast<int>(std::min<double>(frames - i, std::max(1.0, toEnd)));
+            voice.position += run;
+            i += run;
+            continue;
+        }
+        voice.gain = MoveToward(voice.gain, target, gainStep_);
+        voice.position += voice.step;
+        ++i;
+        if (voice.releasing && voice.gain <= 0) {
+            voice.done = true;
+            return;
+        }
+    }
+    if (!voice.loop && voice.position >= length) voice.done = true;
+}
+
+void MixerCore::Advance(int frames) {
+    if (frames <= 0) return;
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) AdvanceVoice(v, frames);
+    DropFinished();
+    for (int i = 0; i < frames && masterGain_ != masterVolume_; ++i)
+        masterGain_ = MoveToward(masterGain_, masterVolume_, gainStep_);
+}
+
 void MixerCore::DropFinished() {
     for (Voice& v : voices_) {
         if (v.done && retired_.size() < retired_.capacity()) retired_.push_back(std::move(v.clip));
@@ -249,6 +291,10 @@ void Mixer::Mix(float* out, int frames) {
     core_->Mix(out, frames);
 }
 
+void Mixer::Advance(int frames) {
+    core_->Advance(frames);
+}
+
 std::vector<float> Mixer::RenderToBuffer(int frames) {
     if (frames <= 0) return {};
     std::vector<float> buffer(2 * static_cast<size_t>(frames));
@@ -270,6 +316,14 @@ int Mixer::ActiveVoiceCount() const {
 
 std::vector<VoiceInfo> Mixer::Voices() const {
     return core_->Voices();
+}
+
+void Mixer::SetHeard(bool heard) {
+    core_->heard = heard;
+}
+
+bool Mixer::Heard() const {
+    return core_->heard;
 }
 
 void Mixer::StopAll() {

@@ -40,6 +40,9 @@ public:
     // call from the audio thread while the game thread plays clips and changes sources.
     void Mix(float* out, int frames);
     std::vector<float> RenderToBuffer(int frames);
+    // Moves every voice on by `frames` as Mix would (positions, fades, clips ending), without making
+    // the sound: for a run nobody hears.
+    void Advance(int frames);
 
     // 0..1, applied before the limiter; changes glide over a few milliseconds.
     void SetMasterVolume(float volume);
@@ -49,6 +52,11 @@ public:
     int ActiveVoiceCount() const;
     std::vector<VoiceInfo> Voices() const;
     void StopAll();
+
+    // Whether anyone hears this mixer's output: a sound device plays it or a recording keeps it
+    // (true unless the host says otherwise). Sound that costs a lot to make, like music, waits for it.
+    void SetHeard(bool heard);
+    bool Heard() const;
 
 private:
     std::shared_ptr<MixerCore> core_;

@@ -2,6 +2,7 @@
 // source that outlives its mixer stays harmless. Only mixer.cpp and audio_source.cpp include this.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -33,8 +34,12 @@ public:
 
     // Audio-thread side.
     void Mix(float* out, int frames);
+    // Moves every voice on by `frames` exactly as Mix would, without making a sound.
+    void Advance(int frames);
 
     const int sampleRate;
+    // Someone listens (a sound device, a recording): set by the host, read by anyone.
+    std::atomic<bool> heard{true};
 
 private:
     static constexpr int kNoSource = -1;
@@ -64,6 +69,7 @@ private:
     void Release(Voice& voice);
     float TargetGain(const Voice& voice) const;
     void MixVoice(Voice& voice, float* out, int frames);
+    void AdvanceVoice(Voice& voice, int frames);
     void DropFinished();
     void ClearRetired();
 

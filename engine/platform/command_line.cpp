@@ -114,8 +114,27 @@ bool ParseSize(std::string_view text, int maxSide, int& width, int& height) {
     return true;
 }
 
+std::optional<double> ParseStep(std::string_view text) {
+    double value = 0;
+    if (size_t slash = text.find('/'); slash != std::string_view::npos) {
+        auto over = ParseUnsigned(text.substr(0, slash), 1000000);
+        auto under = ParseUnsigned(text.substr(slash + 1), 1000000);
+        if (!over || !under || *under == 0) return std::nullopt;
+        value = static_cast<double>(*over) / static_cast<double>(*under);
+    } else {
+        if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    }
+    // A hair of rounding at the edges ("0.1" is a touch above a tenth in binary) still counts.
+    if (!(value >= HostOptions::kMinStep - 1e-12 && value <= HostOptions::kMaxStep + 1e-12))
+        return std::nullopt;
+    return std::clamp(value, HostOptions::kMinStep, HostOptions::kMaxStep);
+}
+
 void AddHostOptions(CommandLine& commandLine, HostOptions& options) {
-    commandLine.Flag("--headless", "run without a window: fixed 1/60 s frames as fast as possible",
+    commandLine.Flag("--headless",
+                     "run without a window: fixed frames (1/60 s, or --step) as fast as possible",
                      options.headless);
     commandLine.Option("--frames", "N", "run N frames, then quit the application",
                        [&options](std::string_view v) {
@@ -150,6 +169,14 @@ void AddHostOptions(CommandLine& commandLine, HostOptions& options) {
                                       std::to_string(HostOptions::kMaxScreenSide) + ")";
                            return std::string();
                        });
+    commandLine.Option(
+        "--step", "SECONDS", "(headless) game time of one frame, 0.001 to 0.1 (default 1/60)",
+        [&options](std::string_view v) {
+            options.step = ParseStep(v);
+            if (!options.step)
+                return std::string("is not a frame length from 0.001 to 0.1 s (like 0.05 or 1/240)");
+            return std::string();
+        });
 }
 
 }  // namespace engine

@@ -76,9 +76,17 @@ struct HostOptions {
     std::string screenshot;  // empty: none
     int width = 0;           // 0: the host's default size
     int height = 0;
+    // Headless: the game time of one frame (--step); none: the headless host's 1/60 s.
+    std::optional<double> step;
+    static constexpr double kMinStep = 0.001;
+    static constexpr double kMaxStep = 0.1;  // the window's longest frame
 };
 
-// Adds --headless, --frames N, --data-dir DIR, --seed N, --screenshot FILE and --size WxH.
+// A frame length in seconds, as a decimal ("0.1") or a fraction of whole numbers ("1/240"); nullopt
+// for anything else or outside [HostOptions::kMinStep, HostOptions::kMaxStep].
+std::optional<double> ParseStep(std::string_view text);
+
+// Adds --headless, --frames N, --data-dir DIR, --seed N, --screenshot FILE, --size WxH and --step S.
 void AddHostOptions(CommandLine& commandLine, HostOptions& options);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 // clockwise on screen (the y-down convention), so a caller coming from y-up space negates its angle.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -35,24 +36,32 @@ struct FillRectCommand {
     Color color;
     float cornerRadius = 0;
     float rotation = 0;
+
+    bool operator==(const FillRectCommand&) const = default;
 };
 
 struct FillCircleCommand {
     Vec2 center;
     float radius = 0;
     Color color;
+
+    bool operator==(const FillCircleCommand&) const = default;
 };
 
 struct LineCommand {
     Vec2 a, b;
     float thickness = 1;
     Color color;
+
+    bool operator==(const LineCommand&) const = default;
 };
 
 struct PolylineCommand {
     std::vector<Vec2> points;
     float thickness = 1;
     Color color;
+
+    bool operator==(const PolylineCommand&) const = default;
 };
 
 struct ImageCommand {
@@ -60,6 +69,8 @@ struct ImageCommand {
     Rect rect;
     Color tint;
     float rotation = 0;
+
+    bool operator==(const ImageCommand&) const = default;
 };
 
 struct TextCommand {
@@ -71,13 +82,19 @@ struct TextCommand {
     TextAlignment alignment;
     bool bold = false;
     float rotation = 0;
+
+    bool operator==(const TextCommand&) const = default;
 };
 
 struct PushClipCommand {
     Rect rect;
+
+    bool operator==(const PushClipCommand&) const = default;
 };
 
-struct PopClipCommand {};
+struct PopClipCommand {
+    bool operator==(const PopClipCommand&) const = default;
+};
 
 using DrawCommand = std::variant<FillRectCommand, FillCircleCommand, LineCommand, PolylineCommand,
                                  ImageCommand, TextCommand, PushClipCommand, PopClipCommand>;
@@ -125,6 +142,15 @@ public:
     bool Empty() const { return used == 0; }
     std::size_t Size() const { return used; }
     DrawCommands Commands() const { return {commands.data(), used}; }
+    // The same commands in the same order: the same picture (the window skips showing it again).
+    bool operator==(const DrawList& other) const {
+        return used == other.used && std::equal(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(used),
+                                                other.commands.begin());
+    }
+    void Swap(DrawList& other) {
+        commands.swap(other.commands);
+        std::swap(used, other.used);
+    }
 
 private:
     // The next command's place: a kept one (of this kind when it was, so its strings keep their

@@ -1,5 +1,7 @@
 #include "engine/platform/headless_host.h"
 
+#include <algorithm>
+
 #include "engine/audio/mixer.h"
 #include "engine/audio/wav.h"
 #include "engine/core/log.h"
@@ -30,6 +32,7 @@ HeadlessHost::~HeadlessHost() {
 void HeadlessHost::Init() {
     ReportScreenSize(width_, height_);
     captureRate_ = GetMixer().SampleRate();
+    GetMixer().SetHeard(false);  // until a recording keeps the sound
 }
 
 void HeadlessHost::SetScreenSize(int width, int height) {
@@ -68,9 +71,25 @@ void HeadlessHost::WatchSignals(bool watch) {
     if (!watch && --watchers == 0) termination::Remove();
 }
 
+bool HeadlessHost::SetStep(double seconds) {
+    if (!(seconds > 0 && seconds <= kMaxStep)) {
+        Log::Line("headless step " + std::to_string(seconds) + " s refused: it must be above 0 and at most " +
+                  std::to_string(kMaxStep) + " s");
+        return false;
+    }
+    step_ = seconds;
+    return true;
+}
+
+void HeadlessHost::SetFrameTiming(bool on) {
+    if (on && !timing_) frameMicros_.clear();
+    timing_ = on;
+}
+
 double HeadlessHost::WaitForFrame() {
     WatchSignals(quitOnSignals_);
-    return kStep;
+    if (timing_) frameStart_ = std::chrono::steady_clock::now();
+    return step_;
 }
 
 void HeadlessHost::Poll() {
@@ -98,19 +117,33 @@ void HeadlessHost::Poll() {
     }
 }
 
-void HeadlessHost::Present(const DrawList& /*frame*/, Color /*clear*/) {
+void HeadlessHost::FrameDone(double seconds) {
     drawn_ = true;
+    DrawLater();
     // Sound advances with the frames so clips end when they would on a device; nobody listens.
     Mixer& mixer = GetMixer();
-    int frames = static_cast<int>(mixer.SampleRate() * kStep + 0.5);
-    audioScratch_.resize(static_cast<size_t>(frames) * 2);
-    mixer.Mix(audioScratch_.data(), frames);
-    if (capturing_) capture_.insert(capture_.end(), audioScratch_.begin(), audioScratch_.end());
+    samplesOwed_ += mixer.SampleRate() * seconds;
+    // A hair under a whole sample counts as one: 44100 / 60 in floating point is 734.9999...
+    int frames = static_cast<int>(samplesOwed_ + 1e-6);
+    samplesOwed_ = std::max(0.0, samplesOwed_ - frames);
+    if (capturing_) {
+        audioScratch_.resize(static_cast<size_t>(frames) * 2);
+        mixer.Mix(audioScratch_.data(), frames);
+        capture_.insert(capture_.end(), audioScratch_.begin(), audioScratch_.end());
+    } else {
+        mixer.Advance(frames);  // the same clips end at the same frames, and no sample is made
+    }
+    if (timing_) {
+        auto took = std::chrono::steady_clock::now() - frameStart_;
+        frameMicros_.push_back(
+            static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+    }
 }
 
 void HeadlessHost::SetAudioCapture(bool capture) {
     if (capture && !capturing_) capture_.clear();
     capturing_ = capture;
+    GetMixer().SetHeard(capture);
 }
 
 bool HeadlessHost::WriteAudioCapture(const std::string& path) const {

@@ -1,8 +1,11 @@
-// The host without a window: fixed 1/60 s frames as fast as the machine runs them, a screen of a set
-// size, a pointer driven by calls (tests, scripts), pictures through an injected PNG writer, and the
-// mixer's output advanced one frame's worth each frame, kept on request as a recording of the run.
+// The host without a window: fixed frames (1/60 s unless set otherwise) as fast as the machine runs
+// them, a screen of a set size, a pointer driven by calls (tests, scripts), pictures through an
+// injected PNG writer, and the mixer's output advanced one frame's worth each frame, kept on request
+// as a recording of the run. The draw list is built only when asked for (LastFrame, Screenshot): a
+// run without pictures pays for the game's logic alone.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +17,9 @@ namespace engine {
 class HeadlessHost : public Host {
 public:
     static constexpr double kStep = 1.0 / 60.0;
+    // The longest frame the window ever runs (SdlHost::kMaxFrameSeconds); a step above it would
+    // play a game no window shows.
+    static constexpr double kMaxStep = 0.1;
     static constexpr int kDefaultWidth = 540;
     static constexpr int kDefaultHeight = 960;
 
@@ -31,6 +37,15 @@ public:
     void SetScreenSize(int width, int height);
     void SetSafeArea(Rect area);
     void SetPictureWriter(PictureWriter writer) { pictureWriter_ = std::move(writer); }
+    // The game time of one frame. A step that is not in (0, kMaxStep] is refused (log line, the step
+    // stays); the sound still advances by its exact share of samples, frame after frame.
+    bool SetStep(double seconds);
+    double Step() const { return step_; }
+
+    // While on, the wall time of every frame run (polling, the scene's frame, the sound), in whole
+    // microseconds, is kept; turning it on drops what was kept before.
+    void SetFrameTiming(bool on);
+    const std::vector<int>& FrameMicroseconds() const { return frameMicros_; }
 
     // The primary pointer, in screen points (bottom-left origin, y up). Calls are queued and take
     // effect at the next frame's poll, in order: a press and a release queued before one frame both
@@ -47,9 +62,9 @@ public:
     bool Screenshot(const std::string& path) override;
 
     // Turned on, it drops any earlier recording and from the next frame on keeps every sample the
-    // mixer renders (interleaved stereo at the mixer's rate, one frame's worth per frame drawn: 735
-    // sample frames at 44100 Hz; paused frames draw and sound nothing). Turned off, it keeps nothing
-    // more; what was kept stays for WriteAudioCapture. Asking for the current state changes nothing.
+    // mixer renders (interleaved stereo at the mixer's rate, one frame's worth per frame run: 735
+    // sample frames at 44100 Hz and 1/60 s; paused frames draw and sound nothing). Turned off, it keeps
+    // nothing more; what was kept stays for WriteAudioCapture. Asking for the current state changes nothing.
     void SetAudioCapture(bool capture);
     bool AudioCaptureOn() const { return capturing_; }
     const std::vector<float>& AudioCapture() const { return capture_; }
@@ -60,7 +75,7 @@ public:
 protected:
     double WaitForFrame() override;
     void Poll() override;
-    void Present(const DrawList& frame, Color clear) override;
+    void FrameDone(double seconds) override;
     void OnFinished() override { WatchSignals(false); }
 
 private:
@@ -73,6 +88,11 @@ private:
     void Init();
     void WatchSignals(bool watch);
 
+    double step_ = kStep;
+    bool timing_ = false;
+    std::chrono::steady_clock::time_point frameStart_{};
+    std::vector<int> frameMicros_;
+    double samplesOwed_ = 0;  // the fraction of a sample frame the steps so far have not sounded
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
     Rect safeArea_{0, 0, kDefaultWidth, kDefaultHeight};

@@ -4,6 +4,7 @@
 #include "engine/core/current_stack.h"
 #include "engine/core/scene.h"
 #include "engine/platform/frame_drawing.h"
+#include "engine/platform/image_library.h"
 #include "engine/platform/screen.h"
 
 namespace engine {
@@ -69,8 +70,7 @@ void Host::Step() {
     Poll();
     if (!quitRequested_ && !paused_) {
         scene_->Frame(seconds);
-        DrawFrame();
-        Present(lastFrame_, lastClear_);
+        FrameDone(seconds);
     }
     inFrame_ = false;
     if (quitRequested_) Finish();
@@ -83,10 +83,29 @@ void Host::Finish() {
     OnFinished();
 }
 
-void Host::DrawFrame() {
-    lastFrame_.Clear();
-    BuildFrameDrawList(*scene_, lastFrame_);
-    lastClear_ = FrameClearColor(*scene_);
+bool Host::DrawFrame() {
+    drawPending_ = false;
+    building_.Clear();
+    BuildFrameDrawList(*scene_, building_);
+    Color clear = FrameClearColor(*scene_);
+    std::uint64_t images = ImageLibrary::Changes();
+    bool changed = !everDrawn_ || clear != lastClear_ || images != lastImages_ || !(building_ == lastFrame_);
+    lastFrame_.Swap(building_);
+    lastClear_ = clear;
+    lastImages_ = images;
+    everDrawn_ = true;
+    return changed;
+}
+
+// Drawing on demand changes nothing the game sees, so a const look may do it.
+const DrawList& Host::LastFrame() const {
+    if (drawPending_) const_cast<Host*>(this)->DrawFrame();
+    return lastFrame_;
+}
+
+Color Host::LastClearColor() const {
+    if (drawPending_) const_cast<Host*>(this)->DrawFrame();
+    return lastClear_;
 }
 
 void Host::ReportPointer(bool pressedThisFrame, bool held, bool releasedThisFrame, Vec2 screenPoint) {

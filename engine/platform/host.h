@@ -3,11 +3,15 @@
 // tests talk to a Host; HeadlessHost and SdlHost are the two kinds.
 //
 // One host frame: wait for the frame's time (pacing) → poll the platform (Input::BeginFrame first, then
-// pointer and screen size) → scene.Frame(dt) → draw the world and the UI into one draw list → show it.
+// pointer and screen size) → scene.Frame(dt) → the host's own end of the frame (FrameDone): the window
+// draws the world and the UI into one draw list and shows it when it differs from the one on screen;
+// the headless host builds the draw list only when something asks for it (LastFrame, a screenshot).
+// Nothing in the game reads the draw list, so the logic runs the same either way.
 // While the application is paused the host still polls (so it notices the return) but runs no scene
 // frame and draws nothing, as a phone does with an app in the background.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -57,9 +61,10 @@ public:
     int ScreenWidth() const;
     int ScreenHeight() const;
 
-    // The draw list of the frame drawn last (empty before the first frame).
-    const DrawList& LastFrame() const { return lastFrame_; }
-    Color LastClearColor() const { return lastClear_; }
+    // The draw list of the frame drawn last (empty before the first frame). A host that draws on
+    // demand builds it here from the scene as its last frame left it.
+    const DrawList& LastFrame() const;
+    Color LastClearColor() const;
 
 protected:
     // Owns a new scene, or runs one the caller keeps (it must outlive the host).
@@ -70,8 +75,9 @@ protected:
     virtual double WaitForFrame() = 0;
     // Reports this frame's pointer and screen size (ReportPointer, ReportScreenSize); may pause or quit.
     virtual void Poll() = 0;
-    // Shows a frame that was just drawn into LastFrame().
-    virtual void Present(const DrawList& frame, Color clear) = 0;
+    // After each scene frame of `seconds`: draw and show it, or leave the drawing for later (the
+    // frame's draw list then comes from LastFrame() when asked for).
+    virtual void FrameDone(double seconds) = 0;
     virtual void OnPauseChanged(bool /*paused*/) {}
     // After OnApplicationQuit went out: release what the platform holds.
     virtual void OnFinished() {}
@@ -80,7 +86,11 @@ protected:
     // concrete hosts' headers so a platform's own pointer types never meet the engine's.
     void ReportPointer(bool pressedThisFrame, bool held, bool releasedThisFrame, Vec2 screenPoint);
     void ReportScreenSize(int width, int height);
-    void DrawFrame();
+    // Builds the scene as it stands into LastFrame(); answers whether that picture differs from the
+    // one built before (always true the first time).
+    bool DrawFrame();
+    // The scene has run a frame that is not drawn yet: LastFrame() draws it when asked.
+    void DrawLater() { drawPending_ = true; }
 
 private:
     void Step();
@@ -90,7 +100,11 @@ private:
     Scene* scene_;
     std::unique_ptr<Mixer> mixer_;
     DrawList lastFrame_;
+    DrawList building_;
     Color lastClear_;
+    std::uint64_t lastImages_ = 0;
+    bool everDrawn_ = false;
+    bool drawPending_ = false;
     Host* previous_ = nullptr;
     bool inFrame_ = false;
     bool quitRequested_ = false;

@@ -9,6 +9,7 @@ namespace {
 struct Library {
     std::map<std::string, ImageData, std::less<>> images;
     std::uint64_t nextGeneration = 1;
+    std::uint64_t changes = 0;
 };
 Library& State() {
     static Library library;
@@ -40,6 +41,7 @@ bool ImageLibrary::Register(std::string_view name, int width, int height,
     image.height = height;
     image.rgba.assign(rgba.begin(), rgba.end());
     image.generation = state.nextGeneration++;
+    ++state.changes;
     return true;
 }
 
@@ -53,10 +55,16 @@ void ImageLibrary::Remove(std::string_view name) {
     auto& images = State().images;
     auto it = images.find(name);
     if (it != images.end()) images.erase(it);
+    ++State().changes;
 }
 
 void ImageLibrary::Clear() {
     State().images.clear();
+    ++State().changes;
+}
+
+std::uint64_t ImageLibrary::Changes() {
+    return State().changes;
 }
 
 }  // namespace engine

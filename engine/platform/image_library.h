@@ -28,6 +28,9 @@ public:
     static bool Contains(std::string_view name) { return Find(name) != nullptr; }
     static void Remove(std::string_view name);
     static void Clear();
+    // Grows with every registration, removal and clear: a picture that names the same images as an
+    // earlier one looks the same only while this stays the same.
+    static std::uint64_t Changes();
 };
 
 }  // namespace engine

@@ -161,6 +161,8 @@ void AudioManager::StartMusic() {
         musicStarted = true;
         return;
     }
+    // Nobody listens yet (a headless run that records nothing): the loop is made once someone does.
+    if (!musicAS.Heard()) return;
     const std::vector<engine::ClipPtr>& registered = musicClip.Get();
     engine::ClipPtr clip;
     if (!registered.empty())

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
 #include "engine/platform/headless_host.h"
 #include "game/board/merge_moves.h"
 #include "game/core/message.h"
+#include "game/tools/board_faults.h"
 
 namespace game {
 namespace {
@@ -46,7 +48,25 @@ nlohmann::ordered_json AutoplayReport::Json() const {
     j["simulatedSeconds"] = simulatedSeconds;
     j["wallSeconds"] = wallSeconds;
     j["movesPerWallSecond"] = MovesPerWallSecond();
+    j["faultyBoards"] = faultyBoards;
+    if (!firstBoardFault.empty()) j["firstBoardFault"] = firstBoardFault;
+    j["frameMicroseconds"] = FrameSpread(frameMicroseconds);
     return j;
+}
+
+nlohmann::ordered_json AutoplayReport::FrameSpread(const std::vector<int>& values) {
+    const auto number = [](std::optional<double> v) { return v ? nlohmann::ordered_json(*v) : nullptr; };
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["frames"] = values.size();
+    j["p50"] = number(Percentile(values, 50));
+    j["p99"] = number(Percentile(values, 99));
+    j["max"] = values.empty() ? nlohmann::ordered_json(nullptr)
+                              : nlohmann::ordered_json(*std::max_element(values.begin(), values.end()));
+    return j;
+}
+
+int AutoPlayer::FlickFrames(double cells, double step) {
+    return std::max(1, static_cast<int>(std::ceil(std::abs(cells) / (kFlickCellsPerSecond * step) - 1e-9)));
 }
 
 std::optional<double> AutoplayReport::Percentile(std::vector<int> values, int percent) {
@@ -104,6 +124,7 @@ void AutoPlayer::OnLevelLoose() {
 
 AutoplayReport AutoPlayer::Play(int moves, std::optional<int> games) {
     const auto started = std::chrono::steady_clock::now();
+    driver_.Host().SetFrameTiming(true);
     const GameProbe& probe = driver_.Probe();
     AutoplayReport report;
     report.levels = 1;
@@ -173,11 +194,20 @@ AutoplayReport AutoPlayer::Play(int moves, std::optional<int> games) {
             break;
         }
         const int before = validMoves_;
-        if (!driver_.Drag(drag->x1, drag->y1, drag->x2, drag->y2).empty()) {
+        const int cells = std::abs(drag->x2 - drag->x1) + std::abs(drag->y2 - drag->y1);
+        const int frames = FlickFrames(cells, driver_.Host().Step());
+        if (!driver_.Flick(drag->x1, drag->y1, drag->x2, drag->y2, frames).empty()) {
             report.end = "stuck";
             break;
         }
         settled = driver_.Settle();
+        if (settled && probe.InputAccepted()) {
+            if (std::vector<std::string> faults = FindBoardFaults(driver_.Host().GetScene());
+                !faults.empty()) {
+                ++report.faultyBoards;
+                if (report.firstBoardFault.empty()) report.firstBoardFault = faults.front();
+            }
+        }
         if (validMoves_ > before)
             refused.clear();
         else
@@ -190,6 +220,8 @@ AutoplayReport AutoPlayer::Play(int moves, std::optional<int> games) {
     report.score = probe.Score();
     report.simulatedSeconds = driver_.Host().GetScene().clock.time;
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    driver_.Host().SetFrameTiming(false);
+    report.frameMicroseconds = driver_.Host().FrameMicroseconds();
     return report;
 }
 

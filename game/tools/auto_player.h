@@ -1,8 +1,10 @@
 // The built-in player (--autoplay N): each time the game accepts input again it reads the board and
-// drags, preferring a drag that makes a counted merge, then one that makes any merge, else a random
-// one; on a result screen it clicks "Next". It stops after N valid moves, when its level is lost (with
+// flicks a piece at a finger's speed (kFlickCellsPerSecond, whatever the host's step), preferring a drag that
+// makes a counted merge, then one that makes any merge, else a random one; on a result screen it clicks
+// "Next". It stops after N valid moves, when its level is lost (with
 // --games G: after G games, clicking "Next" after a loss too), or when the game stops taking its
-// moves, and reports what happened as one JSON line.
+// moves, and reports what happened as one JSON line. Whenever the game takes input again it checks
+// the board (FindBoardFaults) and counts the faulty boards it found.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,11 @@ struct AutoplayReport {
     int score = 0;                // the game's score at the end
     double simulatedSeconds = 0;  // game time at the end
     double wallSeconds = 0;
+    // Boards found faulty (FindBoardFaults) when the game took input again, and the first fault.
+    int faultyBoards = 0;
+    std::string firstBoardFault;
+    // The wall time of each frame the run took (the game's logic, no drawing), in microseconds.
+    std::vector<int> frameMicroseconds;
     // "moves", "games", "lost", "stuck" (no settle), "refused" (no move taken), "quit"
     std::string end;
 
@@ -45,10 +52,18 @@ struct AutoplayReport {
     static std::optional<double> Percentile(std::vector<int> values, int percent);
     // {"median":M,"p90":P,"max":X}, each null for no values.
     static nlohmann::ordered_json Spread(const std::vector<int>& values);
+    // {"frames":N,"p50":M,"p99":P,"max":X}, the figures null for no values.
+    static nlohmann::ordered_json FrameSpread(const std::vector<int>& values);
 };
 
 class AutoPlayer {
 public:
+    // A quick finger: a piece crosses this many cells a second, so a drag over the whole board takes
+    // a fifth of a second.
+    static constexpr double kFlickCellsPerSecond = 20;
+    // The frames a flick over `cells` takes at `step` seconds a frame: at least one.
+    static int FlickFrames(double cells, double step);
+
     // `seed` seeds the player's own choices, so the game's random source is not disturbed by them.
     AutoPlayer(GameDriver& driver, std::uint64_t seed);
     ~AutoPlayer();

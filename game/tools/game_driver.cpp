@@ -14,8 +14,9 @@ namespace {
 // also bounded in frames, at this many times the frames the game time would take at full speed.
 constexpr long long kFrameSlack = 4;
 
-long long FramesFor(double seconds) {
-    return static_cast<long long>(std::ceil(seconds / engine::HeadlessHost::kStep)) * kFrameSlack + 1;
+// At the host's step: a run at 1/240 s takes four times the frames of one at 1/60 s for the same wait.
+long long FramesFor(double seconds, double step) {
+    return static_cast<long long>(std::ceil(seconds / step)) * kFrameSlack + 1;
 }
 
 }  // namespace
@@ -45,13 +46,13 @@ bool GameDriver::RunUntil(Done done, double seconds, long long frameCap) {
 void GameDriver::Wait(double seconds) {
     const engine::Clock& clock = host_.GetScene().clock;
     const double end = clock.time + seconds;
-    RunUntil([&] { return clock.time >= end - 1e-6; }, seconds, FramesFor(seconds));
+    RunUntil([&] { return clock.time >= end - 1e-6; }, seconds, FramesFor(seconds, host_.Step()));
 }
 
 bool GameDriver::Settle() {
     Frames(1);
     return RunUntil([this] { return probe_.InputAccepted() || probe_.ResultScreenOpen(); }, kSettleSeconds,
-                    FramesFor(kSettleSeconds));
+                    FramesFor(kSettleSeconds, host_.Step()));
 }
 
 std::string GameDriver::Press(double x, double y) {
@@ -143,7 +144,7 @@ std::string GameDriver::ClickNext() {
             clicked = next && engine::UIInput::Click(*next);
             return clicked || !probe_.ResultScreenOpen();
         },
-        kClickSeconds, FramesFor(kClickSeconds));
+        kClickSeconds, FramesFor(kClickSeconds, host_.Step()));
     return clicked ? std::string() : std::string("the result screen's Next button took no click");
 }
 

@@ -294,6 +294,50 @@ TEST(AudioMixer, FullMixerGivesTheOldestOneShotsPlaceToNewOnes) {
     EXPECT_EQ(voices[3].clip, shots[5]);
 }
 
+// A run nobody hears advances the voices instead of mixing them: every voice must stand where
+// mixing would have left it, whatever it was doing (fading in, looping, pitched, stopped, ending).
+TEST(AudioMixer, AdvanceMovesEveryVoiceExactlyAsMixingWould) {
+    struct Step {
+        const char* what;
+        std::function<void(AudioSource&, AudioSource&)> change;
+    };
+    Mixer mixed, advanced;
+    AudioSource a1 = mixed.CreateSource(), b1 = mixed.CreateSource();
+    AudioSource a2 = advanced.CreateSource(), b2 = advanced.CreateSource();
+    const std::vector<Step> steps = {
+        {"one-shot and music",
+         [](AudioSource& a, AudioSource& b) {
+             a.PlayOneShot(Ramp(2000));
+             b.Play(Ramp(1500));
+         }},
+        {"pitched", [](AudioSource& a, AudioSource&) { a.SetPitch(1.37f); }},
+        {"a clip at another rate",
+         [](AudioSource& a, AudioSource&) { a.PlayOneShot(Ramp(900, 1e-4f, 22050)); }},
+        {"quieter", [](AudioSource&, AudioSource& b) { b.SetVolume(0.4f); }},
+        {"pitch back", [](AudioSource& a, AudioSource&) { a.SetPitch(1); }},
+        {"stopped", [](AudioSource&, AudioSource& b) { b.Stop(); }},
+        {"nothing new", [](AudioSource&, AudioSource&) {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(a1, b1);
+        step.change(a2, b2);
+        for (int chunk : {735, 1, 300, 1234}) {
+            mixed.RenderToBuffer(chunk);
+            advanced.Advance(chunk);
+            auto m = mixed.Voices(), v = advanced.Voices();
+            ASSERT_EQ(m.size(), v.size());
+            for (size_t i = 0; i < m.size(); ++i) {
+                EXPECT_EQ(m[i].position, v[i].position) << i;
+                EXPECT_EQ(m[i].releasing, v[i].releasing) << i;
+            }
+            EXPECT_EQ(a1.IsPlaying(), a2.IsPlaying());
+            EXPECT_EQ(b1.IsPlaying(), b2.IsPlaying());
+        }
+    }
+    EXPECT_EQ(mixed.Voices().size(), advanced.Voices().size());
+}
+
 TEST(AudioMixer, BadInputPlaysNothingAndDoesNotCrash) {
     Mixer mixer;
     AudioSource source = mixer.CreateSource();

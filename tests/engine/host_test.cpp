@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +227,34 @@ TEST(HeadlessHost, SoundAdvancesWithTheFrames) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+// Any step the window could run gives frames of that length and a second of sound per second of
+// frames, however the step divides the sample rate; steps the window never runs are refused.
+TEST(HeadlessHost, StepSetsTheFrameLengthAndTheSoundKeepsItsRate) {
+    struct Case {
+        double step;
+        int frames;  // one second's worth
+    };
+    for (Case c :
+         {Case{1.0 / 240, 240}, Case{1.0 / 60, 60}, Case{1.0 / 30, 30}, Case{0.1, 10}, Case{1.0 / 13, 13}}) {
+        SCOPED_TRACE("step " + std::to_string(c.step));
+        HeadlessHost host;
+        ASSERT_TRUE(host.SetStep(c.step));
+        HostProbe& probe = AddProbe(host);
+        host.SetAudioCapture(true);
+        host.RunFrames(c.frames);
+        EXPECT_NEAR(host.GetScene().clock.unscaledTime, 1.0, 1e-9);
+        EXPECT_FLOAT_EQ(probe.deltas.back(), static_cast<float>(c.step));
+        EXPECT_EQ(host.AudioCapture().size(), static_cast<size_t>(host.GetMixer().SampleRate()) * 2);
+    }
+    HeadlessHost host;
+    for (double refused : {0.0, -0.01, 0.2, std::nan("")}) {
+        Log::BeginCapture();
+        EXPECT_FALSE(host.SetStep(refused));
+        EXPECT_EQ(Log::EndCapture().size(), 1u);
+    }
+    EXPECT_EQ(host.Step(), HeadlessHost::kStep);
+}
+
 // A clip of constant level, so every sample frame it lasts shows up as one non-silent frame.
 ClipPtr FlatClip(int frames, float level = 0.5f) {
     return std::make_shared<AudioClip>("flat", std::vector<float>(static_cast<size_t>(frames), level));
@@ -379,6 +408,7 @@ TEST(HeadlessHost, HostsDestroyedOutOfOrderNeverLeaveAFreedOneCurrent) {
 #include <filesystem>
 #include <thread>
 
+#include "engine/platform/frame_drawing.h"
 #include "engine/platform/sdl/picture.h"
 #include "engine/platform/sdl/sdl_host.h"
 #include "engine/world/camera.h"
@@ -423,6 +453,30 @@ TEST(HeadlessHost, PictureShowsASpriteWhereTheCameraProjectsIt) {
         EXPECT_LT(c.r, 0.1f) << off.x << "," << off.y;
     }
     EXPECT_LT(pixels.At(270, 480).r, 0.1f);  // the screen's centre is background
+}
+
+// The headless host builds the draw list only when asked for, from the scene as its last frame left
+// it: the same list a host drawing every frame would hold.
+TEST(HeadlessHost, TheLastFrameIsDrawnWhenAskedForAsTheLastSceneFrameLeftIt) {
+    HeadlessHost host;
+    Scene& scene = host.GetScene();
+    SceneObject& eye = scene.CreateObject("camera");
+    eye.GetTransform().localPosition = {0, 0, -10};
+    eye.AddComponent<Camera>().backgroundColor = Color::Hex(0x336699);
+    SceneObject& dot = scene.CreateObject("dot");
+    auto& sprite = dot.AddComponent<SpriteRenderer>();
+    sprite.size = {1, 1};
+    HostProbe& probe = AddProbe(host);
+    int frame = 0;
+    probe.onUpdate = [&] { dot.GetTransform().localPosition = {0.5f * ++frame, 0, 0}; };
+    EXPECT_TRUE(host.LastFrame().Empty());
+    host.RunFrames(3);
+    DrawList expected;
+    BuildFrameDrawList(scene, expected);
+    EXPECT_EQ(host.LastFrame(), expected);
+    EXPECT_EQ(host.LastClearColor(), Color::Hex(0x336699));
+    host.RunFrames(1);
+    EXPECT_FALSE(host.LastFrame() == expected);  // the dot moved on
 }
 
 TEST(HeadlessHost, ScreenshotWritesAPngOfTheLastFrame) {
@@ -583,6 +637,38 @@ TEST_F(SdlHostTest, AStalledFrameCountsAsATenthOfASecondAtMost) {
     EXPECT_GT(probe->deltas[2], 0.09f);
     EXPECT_LE(probe->deltas[2], 0.1f);
     EXPECT_LE(host->GetScene().clock.unscaledDeltaTime, 0.1f);
+}
+
+// At rest the game's logic still runs every frame, but a picture the same as the one on screen is
+// not shown again, unless the window was exposed or resized meanwhile.
+TEST_F(SdlHostTest, OnlyChangedOrExposedPicturesAreShown) {
+    SceneObject& eye = host->GetScene().CreateObject("camera");
+    eye.GetTransform().localPosition = {0, 0, -10};
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.backgroundColor = Color::Hex(0x101010);
+    host->RunFrames(1);  // the window's first frame is always shown
+    long long shown = host->FramesShown();
+    EXPECT_EQ(shown, 1);
+    host->RunFrames(4);
+    EXPECT_EQ(probe->deltas.size(), 5u);  // the logic ran every frame
+    EXPECT_EQ(host->FramesShown(), shown);
+    EXPECT_EQ(host->FramesSkipped(), 4);
+
+    camera.backgroundColor = Color::Hex(0x204060);
+    host->RunFrames(2);
+    EXPECT_EQ(host->FramesShown(), shown + 1);
+    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(host->WindowId()));
+    Uint32 argb = 0;
+    SDL_Rect centre{270, 480, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, &centre, SDL_PIXELFORMAT_ARGB8888, &argb, 4), 0);
+    EXPECT_EQ(argb & 0xffffff, 0x204060u);
+
+    for (Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        long long before = host->FramesShown();
+        WindowEvent(what);
+        host->RunFrames(2);
+        EXPECT_EQ(host->FramesShown(), before + 1) << int(what);
+    }
 }
 
 TEST_F(SdlHostTest, ScreenshotIsTheLastFrameAtTheDrawableSize) {

@@ -300,6 +300,64 @@ TEST(Picture, ImagesDrawTheirPixelsAndFollowReRegistration) {
     ImageLibrary::Remove("test.quad");
 }
 
+// Upright translucent shapes and tinted stretched images are drawn from textures made once; each
+// must still show its own colour, tint and size, blend once, and stay inside the clip.
+TEST(Picture, ShapesAndImagesDrawnFromTexturesKeepTheirOwnColourTintAndClip) {
+    const Color blue{0, 0, 1, 1};
+    Picture picture(200, 200);
+    struct Case {
+        const char* what;
+        Color color;
+        float radius;
+    };
+    for (Case c :
+         {Case{"half red", kRed.WithAlpha(0.5f), 0}, Case{"half blue, rounded", blue.WithAlpha(0.5f), 20},
+          Case{"quarter red, rounded", kRed.WithAlpha(0.25f), 20}}) {
+        SCOPED_TRACE(c.what);
+        DrawList list;
+        list.FillRect({0, 0, 100, 200}, Color::Black());
+        list.PushClip({0, 0, 200, 150});
+        list.FillRect({20, 20, 160, 160}, c.color, c.radius);
+        list.PopClip();
+        picture.Draw(list, kWhite);
+        PicturePixels pixels = picture.Pixels();
+        const float a = c.color.a;
+        Color overBlack{c.color.r * a, c.color.g * a, c.color.b * a, 1};
+        Color overWhite{c.color.r * a + (1 - a), c.color.g * a + (1 - a), c.color.b * a + (1 - a), 1};
+        EXPECT_TRUE(Near(pixels.At(60, 100), overBlack, 3.f / 255));
+        EXPECT_TRUE(Near(pixels.At(140, 100), overWhite, 3.f / 255));
+        EXPECT_TRUE(Near(pixels.At(140, 160), kWhite)) << "cut off by the clip";
+        EXPECT_TRUE(Near(pixels.At(22, 22), c.radius > 0 ? Color::Black() : overBlack, 3.f / 255))
+            << "the corner";
+    }
+
+    std::vector<std::uint8_t> green(4 * 4 * 4, 0);
+    for (std::size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+    ASSERT_TRUE(ImageLibrary::Register("test.green", 4, 4, green));
+    for (float alpha : {0.5f, 1.f, 0.25f}) {
+        SCOPED_TRACE(alpha);
+        DrawList list;
+        list.Image("test.green", {50.4f, 50.4f, 100.3f, 100.3f}, Color::White().WithAlpha(alpha));
+        picture.Draw(list, kWhite);
+        EXPECT_TRUE(Near(picture.Pixels().At(100, 100), Color{1 - alpha, 1, 1 - alpha, 1}, 3.f / 255));
+        EXPECT_TRUE(Near(picture.Pixels().At(45, 100), kWhite));
+    }
+    ImageLibrary::Remove("test.green");
+}
+
+// A list that starts by painting the whole picture opaque needs no clear under it; any other does.
+TEST(Picture, TheClearShowsWhereverTheFirstCommandLeavesIt) {
+    Picture picture(50, 50);
+    for (Rect first : {Rect{-10, -10, 70, 70}, Rect{0, 0, 50, 40}}) {
+        DrawList list;
+        list.FillRect(first, kRed);
+        picture.Draw(list, Color{0, 0, 1, 1});
+        PicturePixels pixels = picture.Pixels();
+        EXPECT_TRUE(Near(pixels.At(25, 10), kRed));
+        EXPECT_TRUE(Near(pixels.At(25, 45), first.height > 50 ? kRed : Color{0, 0, 1, 1}));
+    }
+}
+
 TEST(Picture, MissingImageDrawsNothingAndLogsOnce) {
     Log::BeginCapture();
     DrawList list;

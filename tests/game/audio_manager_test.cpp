@@ -330,7 +330,11 @@ TEST_F(AudioManagerTest, FindsTheHostsMixerAndIsSilentWithoutOne) {
         Build(nullptr);
         Frames(1);
         PickUp();
-        EXPECT_EQ(host.GetMixer().ActiveVoiceCount(), 2) << "the pick-up and the music";
+        // Nobody hears a headless run that records nothing: the music is not even made for it.
+        EXPECT_EQ(host.GetMixer().ActiveVoiceCount(), 1) << "the pick-up alone";
+        host.SetAudioCapture(true);
+        Frames(1);
+        EXPECT_EQ(host.GetMixer().ActiveVoiceCount(), 2) << "the pick-up and the music, once recorded";
         scene.Clear();
     }
     engine::Scene bare;

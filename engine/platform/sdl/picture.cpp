@@ -39,7 +39,7 @@ Picture::~Picture() {
 
 void Picture::Draw(const DrawList& list, Color clear) {
     if (!Ok()) return;
-    canvas->Clear(clear);
+    if (!canvas->FirstCommandCovers(list)) canvas->Clear(clear);
     canvas->Draw(list);
     // The renderer batches; the surface holds the picture only once the batch has run.
     SDL_RenderFlush(renderer);

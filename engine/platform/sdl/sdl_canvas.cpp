@@ -153,6 +153,10 @@ SdlCanvas::~SdlCanvas() {
 void SdlCanvas::ClearCaches() {
     for (auto& [name, image] : images) SDL_DestroyTexture(image.texture);
     images.clear();
+    for (SizedImage& image : sized) SDL_DestroyTexture(image.texture);
+    sized.clear();
+    for (ShapeImage& shape : shapes) SDL_DestroyTexture(shape.texture);
+    shapes.clear();
     textCache.Clear();
 }
 
@@ -174,6 +178,20 @@ void SdlCanvas::FillViewport(Color color) {
     SDL_RenderFillRect(renderer, nullptr);  // no rectangle: the whole viewport
 }
 
+bool SdlCanvas::FirstCommandCovers(const DrawList& list) const {
+    if (list.Empty()) return false;
+    const auto* first = std::get_if<FillRectCommand>(&list.Commands().front());
+    if (!first || !Finite(*first) || first->rotation != 0 || first->cornerRadius > 0 ||
+        ToSdl(first->color).a < 255)
+        return false;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    // On the whole pixels an upright rectangle is drawn on.
+    return std::round(first->rect.x) <= 0 && std::round(first->rect.y) <= 0 &&
+           std::round(first->rect.x + first->rect.width) >= viewport.w &&
+           std::round(first->rect.y + first->rect.height) >= viewport.h;
+}
+
 void SdlCanvas::Draw(const DrawList& list) {
     clips.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -192,7 +210,7 @@ void SdlCanvas::Draw(const DrawList& list) {
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-void SdlCanvas::Submit(Color color, SDL_Texture* texture) {
+void SdlCanvas::Submit(Color color, SDL_Texture* texture, bool overwrite) {
     thread_local std::vector<SDL_Vertex> sdlVertices;
     SDL_Color sdlColor = ToSdl(color);
     if (sdlColor.a > 0 && !indices.empty()) {
@@ -200,7 +218,8 @@ void SdlCanvas::Submit(Color color, SDL_Texture* texture) {
         for (const Vertex& v : vertices) sdlVertices.push_back({{v.x, v.y}, sdlColor, {v.u, v.v}});
         // Blending costs a lot on the software renderer, so opaque shapes overwrite instead.
         if (!texture)
-            SDL_SetRenderDrawBlendMode(renderer, sdlColor.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawBlendMode(
+                renderer, sdlColor.a < 255 && !overwrite ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer, texture, sdlVertices.data(), static_cast<int>(sdlVertices.size()),
                            indices.data(), static_cast<int>(indices.size()));
     }
@@ -241,6 +260,8 @@ void SdlCanvas::Draw(const FillRectCommand& c) {
         r.height = bottom - r.y;
         radius = std::min({std::round(radius), std::floor(r.width / 2), std::floor(r.height / 2)});
         if (r.width <= 0 || r.height <= 0) return;
+        FillUpright(r, radius, c.color);
+        return;
     }
     Placement place(r.Center(), c.rotation);
     float hw = r.width / 2, hh = r.height / 2;
@@ -282,6 +303,126 @@ void SdlCanvas::Draw(const FillRectCommand& c) {
         }
     }
     Submit(c.color);
+}
+
+// An upright shape on whole pixels: its rectangles go through the renderer's rectangle fill (the
+// software renderer's triangle path costs ten times as much for the same pixels), its corners through
+// one geometry call, and whatever lies outside the viewport is cut off first.
+void SdlCanvas::FillUpright(Rect r, float radius, Color color) {
+    SDL_Color sdl = ToSdl(color);
+    if (sdl.a == 0) return;
+    const Rect view = ViewBounds();
+    const float left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
+    if (right <= view.x || bottom <= view.y || left >= view.x + view.width || top >= view.y + view.height)
+        return;
+    // A translucent shape of some size is blended from a texture of itself: the software renderer
+    // blends a texture without modulation several times faster than it blends a filled rectangle.
+    if (sdl.a < 255 && r.width * r.height >= kShapeMinArea) {
+        int width = static_cast<int>(r.width), height = static_cast<int>(r.height);
+        if (SDL_Texture* shape = ShapeTexture(width, height, static_cast<int>(radius), sdl)) {
+            SDL_Rect dest{static_cast<int>(r.x), static_cast<int>(r.y), width, height};
+            SDL_RenderCopy(renderer, shape, nullptr, &dest);
+            return;
+        }
+    }
+    PaintUpright(r, radius, color, view, false);
+}
+
+void SdlCanvas::PaintUpright(Rect r, float radius, Color color, Rect view, bool overwrite) {
+    SDL_Color sdl = ToSdl(color);
+    const float left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
+    SDL_SetRenderDrawBlendMode(renderer,
+                               sdl.a < 255 && !overwrite ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, sdl.r, sdl.g, sdl.b, sdl.a);
+    rects.clear();
+    auto add = [&](float l, float t, float rr, float b) {
+        Rect piece = Intersect({l, t, rr - l, b - t}, view);
+        if (piece.width <= 0 || piece.height <= 0) return;
+        rects.push_back({static_cast<int>(piece.x), static_cast<int>(piece.y), static_cast<int>(piece.width),
+                         static_cast<int>(piece.height)});
+    };
+    if (radius <= 0) {
+        add(left, top, right, bottom);
+    } else {
+        // A cross of three rectangles (the middle band whole, the top and bottom bands between the
+        // corners) and a quarter fan in each corner.
+        add(left, top + radius, right, bottom - radius);
+        add(left + radius, top, right - radius, top + radius);
+        add(left + radius, bottom - radius, right - radius, bottom);
+    }
+    if (!rects.empty()) SDL_RenderFillRects(renderer, rects.data(), static_cast<int>(rects.size()));
+    if (radius <= 0) return;
+    int segments = CornerSegments(radius);
+    struct Corner {
+        float x, y, from;
+    };
+    for (Corner corner :
+         {Corner{left + radius, top + radius, 180}, Corner{right - radius, top + radius, 270},
+          Corner{right - radius, bottom - radius, 0}, Corner{left + radius, bottom - radius, 90}}) {
+        Rect square{corner.x - radius, corner.y - radius, 2 * radius, 2 * radius};
+        if (Intersect(square, view).width <= 0 || Intersect(square, view).height <= 0) continue;
+        AddFan({corner.x, corner.y}, radius, corner.from, corner.from + 90, segments);
+    }
+    Submit(color, nullptr, overwrite);
+}
+
+SDL_Texture* SdlCanvas::ShapeTexture(int width, int height, int radius, SDL_Color color) {
+    if (width > kMaxSizedSide || height > kMaxSizedSide || !SDL_RenderTargetSupported(renderer))
+        return nullptr;
+    for (auto it = shapes.begin(); it != shapes.end(); ++it) {
+        if (it->width != width || it->height != height || it->radius != radius || it->color.r != color.r ||
+            it->color.g != color.g || it->color.b != color.b || it->color.a != color.a)
+            continue;
+        std::rotate(shapes.begin(), it, it + 1);  // most recently used first
+        return shapes.front().texture;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) return nullptr;
+    // Painted with the same pieces as a shape drawn directly, overwriting a transparent texture, so
+    // blending it later gives what blending the pieces would have.
+    SDL_Rect viewport{}, clip{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer);
+    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    bool painted = SDL_SetRenderTarget(renderer, texture) == 0;
+    if (painted) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, 0);
+        SDL_RenderClear(renderer);
+        Color c{color.r / 255.f, color.g / 255.f, color.b / 255.f, color.a / 255.f};
+        PaintUpright({0, 0, static_cast<float>(width), static_cast<float>(height)},
+                     static_cast<float>(radius), c,
+                     {0, 0, static_cast<float>(width), static_cast<float>(height)}, true);
+        SDL_SetRenderTarget(renderer, previous);
+    }
+    SDL_RenderSetViewport(renderer, &viewport);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    if (!painted) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (shapes.size() >= kSizedCapacity) {
+        SDL_DestroyTexture(shapes.back().texture);
+        shapes.pop_back();
+    }
+    shapes.insert(shapes.begin(), ShapeImage{width, height, radius, color, texture});
+    return texture;
+}
+
+Rect SdlCanvas::ViewBounds() const {
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    Rect view{0, 0, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+    if (clips.empty()) return view;
+    // On the pixels ApplyClip gives the renderer.
+    const Rect& clip = clips.back();
+    float left = std::floor(clip.x), top = std::floor(clip.y);
+    return Intersect(
+        view, {left, top, std::ceil(clip.x + clip.width) - left, std::ceil(clip.y + clip.height) - top});
 }
 
 void SdlCanvas::Draw(const FillCircleCommand& c) {
@@ -382,12 +523,95 @@ SDL_Texture* SdlCanvas::ImageTextureFor(const std::string& name) {
     return texture;
 }
 
+SDL_Texture* SdlCanvas::SizedImageTexture(const std::string& name, int width, int height, SDL_Color tint) {
+    const ImageData* data = ImageLibrary::Find(name);
+    if (!data || width <= 0 || height <= 0 || width > kMaxSizedSide || height > kMaxSizedSide) return nullptr;
+    const std::uint32_t tintKey =
+        (std::uint32_t{tint.r} << 24) | (std::uint32_t{tint.g} << 16) | (std::uint32_t{tint.b} << 8) | tint.a;
+    // The original at its own size and untinted is copied as it is.
+    if (width == data->width && height == data->height && tintKey == 0xffffffffu) return nullptr;
+    for (auto it = sized.begin(); it != sized.end(); ++it) {
+        if (it->name != name || it->width != width || it->height != height || it->tint != tintKey) continue;
+        if (it->generation != data->generation) {
+            SDL_DestroyTexture(it->texture);
+            sized.erase(it);
+            break;
+        }
+        std::rotate(sized.begin(), it, it + 1);  // most recently used first
+        return sized.front().texture;
+    }
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(data->rgba.data()), data->width,
+                                           data->height, 32, data->width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = nullptr;
+    if (source && target && SDL_SoftStretchLinear(source, nullptr, target, nullptr) == 0) {
+        // The tint goes into the pixels, so that drawing blends without modulating: the software
+        // renderer has a fast blit for that and only a slow one with a colour or alpha modulation.
+        if (tintKey != 0xffffffffu) {
+            auto* pixels = static_cast<std::uint8_t*>(target->pixels);
+            const int factors[4] = {tint.r, tint.g, tint.b, tint.a};
+            for (int y = 0; y < height; ++y) {
+                std::uint8_t* row = pixels + static_cast<std::size_t>(y) * target->pitch;
+                for (int i = 0; i < width * 4; ++i)
+                    row[i] = static_cast<std::uint8_t>((row[i] * factors[i & 3] + 127) / 255);
+            }
+        }
+        texture = SDL_CreateTextureFromSurface(renderer, target);
+    }
+    if (source) SDL_FreeSurface(source);
+    if (target) SDL_FreeSurface(target);
+    if (!texture) return nullptr;  // the original, stretched while drawing, will do
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (sized.size() >= kSizedCapacity) {
+        SDL_DestroyTexture(sized.back().texture);
+        sized.pop_back();
+    }
+    sized.insert(sized.begin(), SizedImage{name, width, height, tintKey, data->generation, texture});
+    return texture;
+}
+
 void SdlCanvas::Draw(const ImageCommand& c) {
     if (c.rect.width <= 0 || c.rect.height <= 0 || c.tint.a <= 0) return;
     SDL_Texture* texture = ImageTextureFor(c.imageName);
     if (!texture) return;
+    if (c.rotation == 0) {
+        // Stretching with filtering and modulating by the tint on every frame costs the software
+        // renderer more than the rest of the frame together; a copy made once at the size on screen,
+        // the tint in its pixels, is only blended.
+        Rect box = c.rect;
+        int width = static_cast<int>(std::lround(box.width));
+        int height = static_cast<int>(std::lround(box.height));
+        Color tint = c.tint;
+        if (SDL_Texture* ready = SizedImageTexture(c.imageName, width, height, ToSdl(tint))) {
+            box = {std::round(box.x), std::round(box.y), static_cast<float>(width),
+                   static_cast<float>(height)};
+            texture = ready;
+            tint = Color::White();
+        }
+        Copy(texture, box, tint);
+        return;
+    }
     AddTexturedQuad(c.rect, c.rect.Center(), c.rotation);
     Submit(c.tint, texture);
+}
+
+// An upright texture goes through the renderer's copy, its tint as the texture's colour and alpha
+// modulation (the software renderer blits it instead of scanning two textured triangles).
+void SdlCanvas::Copy(SDL_Texture* texture, Rect box, Color tint) {
+    SDL_Color sdl = ToSdl(tint);
+    if (sdl.a == 0) return;
+    const Rect view = ViewBounds();
+    if (box.x + box.width <= view.x || box.y + box.height <= view.y || box.x >= view.x + view.width ||
+        box.y >= view.y + view.height)
+        return;
+    SDL_SetTextureColorMod(texture, sdl.r, sdl.g, sdl.b);
+    SDL_SetTextureAlphaMod(texture, sdl.a);
+    SDL_FRect dest{box.x, box.y, box.width, box.height};
+    SDL_RenderCopyF(renderer, texture, nullptr, &dest);
+    // The geometry path takes its tint from the vertices: leave the texture unmodulated for it.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
 }
 
 void SdlCanvas::Draw(const TextCommand& c) {
@@ -414,6 +638,8 @@ void SdlCanvas::Draw(const TextCommand& c) {
         if (c.rotation == 0) {
             box.x = std::round(box.x);
             box.y = std::round(box.y);
+            Copy(line.texture, box, alphaOnly);
+            continue;
         }
         AddTexturedQuad(box, c.rect.Center(), c.rotation);
         Submit(alphaOnly, line.texture);

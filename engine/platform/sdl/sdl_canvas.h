@@ -9,11 +9,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include <SDL_pixels.h>
+
 #include "engine/platform/draw_list.h"
 #include "engine/platform/sdl/sdl_text_cache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -29,6 +32,9 @@ public:
     void Clear(Color color);
     // Fills only the renderer's current viewport, the same way.
     void FillViewport(Color color);
+    // Whether the list's first command paints the whole viewport opaque (an upright, square-cornered,
+    // opaque rectangle over it): a clear under it would be painted over at once.
+    bool FirstCommandCovers(const DrawList& list) const;
     // Draws every command in order onto the renderer's current target; leaves no clip behind.
     void Draw(const DrawList& list);
 
@@ -44,6 +50,23 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t generation = 0;
     };
+    // An image stretched once to the size it is drawn at, its tint multiplied in.
+    struct SizedImage {
+        std::string name;
+        int width = 0, height = 0;
+        std::uint32_t tint = 0;  // 0xRRGGBBAA
+        std::uint64_t generation = 0;
+        SDL_Texture* texture = nullptr;
+    };
+    static constexpr std::size_t kSizedCapacity = 24;
+    // A translucent upright shape, painted once into a texture of its own.
+    struct ShapeImage {
+        int width = 0, height = 0, radius = 0;
+        SDL_Color color;
+        SDL_Texture* texture = nullptr;
+    };
+    static constexpr float kShapeMinArea = 64 * 64;
+    static constexpr int kMaxSizedSide = 2048;
     struct Vertex {
         float x, y, u, v;
     };
@@ -58,12 +81,22 @@ private:
     void Draw(const PopClipCommand& c);
 
     // Sends the vertices and indices gathered so far as one geometry call, then empties them.
-    void Submit(Color color, SDL_Texture* texture = nullptr);
+    void Submit(Color color, SDL_Texture* texture = nullptr, bool overwrite = false);
     void AddQuad(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3);
     void AddTexturedQuad(Rect rect, Vec2 pivot, float rotation);
     void AddFan(Vec2 center, float radius, float fromDegrees, float toDegrees, int segments);
     void ApplyClip();
+    void FillUpright(Rect rect, float radius, Color color);
+    // The pieces of an upright shape within `view`, blended, or written over what is there.
+    void PaintUpright(Rect rect, float radius, Color color, Rect view, bool overwrite);
+    SDL_Texture* ShapeTexture(int width, int height, int radius, SDL_Color color);
+    void Copy(SDL_Texture* texture, Rect box, Color tint);
+    // The part of the target that drawing can reach: the viewport, within the clip in force.
+    Rect ViewBounds() const;
     SDL_Texture* ImageTextureFor(const std::string& name);
+    // The image stretched to width x height and tinted (made on first use, kept for the most recent
+    // sizes and tints); nullptr when the original is that already or no copy can be made.
+    SDL_Texture* SizedImageTexture(const std::string& name, int width, int height, SDL_Color tint);
     void ReportOnce(const std::string& message);
 
     SDL_Renderer* renderer;
@@ -72,7 +105,10 @@ private:
     std::unordered_map<std::string, ImageTexture> images;
     std::vector<Vertex> vertices;
     std::vector<int> indices;
-    std::vector<Rect> clips;  // each already intersected with the one below
+    std::vector<SDL_Rect> rects;
+    std::vector<SizedImage> sized;   // most recently used first
+    std::vector<ShapeImage> shapes;  // most recently used first
+    std::vector<Rect> clips;         // each already intersected with the one below
     std::set<std::string> reported;
 };
 

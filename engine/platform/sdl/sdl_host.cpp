@@ -18,6 +18,9 @@ namespace engine {
 namespace {
 // While in the background the host only waits for the window's events, this long at a time.
 constexpr int kPausedWaitMilliseconds = 100;
+// Taken while the program's statics are made, just after it was loaded: the start of the wait that
+// the first frame's log line reports.
+const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
 }  // namespace
 
 SdlHost::SdlHost() = default;
@@ -56,6 +59,7 @@ std::unique_ptr<SdlHost> SdlHost::Attach(std::unique_ptr<SdlHost> host, const Op
         host->audio_ =
             std::make_unique<SdlAudioDevice>([&mixer](float* out, int frames) { mixer.Mix(out, frames); });
     }
+    host->GetMixer().SetHeard(host->AudioOpen());
     return host;
 }
 
@@ -95,8 +99,6 @@ double SdlHost::WaitForFrame() {
     Clock::time_point now;
     if (Paused()) {
         SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
-        // Other windows may have drawn over ours meanwhile.
-        if (drawn_) window_->Present(LastFrame(), LastClearColor());
         now = Clock::now();
         nextFrame_ = now + period;
     } else {
@@ -113,6 +115,8 @@ double SdlHost::WaitForFrame() {
 void SdlHost::Poll() {
     window_->Poll();   // may pause, resume or quit through the callbacks
     ReportGameArea();  // a minimised window can report nothing: the last size stays
+    // In the background no frame runs, but other windows may have drawn over ours meanwhile.
+    if (Paused() && drawn_ && window_->TakeRedrawRequest()) window_->Present(LastFrame(), LastClearColor());
     const auto& pointer = window_->Pointer();
     // The window counts from the game area's top-left corner, y down; screen points from its
     // bottom-left, y up.
@@ -120,8 +124,20 @@ void SdlHost::Poll() {
                   {pointer.position.x, static_cast<float>(ScreenHeight()) - pointer.position.y});
 }
 
-void SdlHost::Present(const DrawList& frame, Color clear) {
-    window_->Present(frame, clear);
+// A picture the same as the one on screen is not shown again: at rest the game's logic still runs
+// every frame, but the window costs next to nothing.
+void SdlHost::FrameDone(double /*seconds*/) {
+    bool changed = DrawFrame();
+    bool redraw = window_->TakeRedrawRequest();
+    if (!changed && !redraw && drawn_) {
+        ++framesSkipped_;
+        return;
+    }
+    window_->Present(LastFrame(), LastClearColor());
+    if (framesShown_++ == 0) {
+        auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - programStart);
+        Log::Line("first frame shown " + std::to_string(waited.count()) + " ms after the program started");
+    }
     drawn_ = true;
 }
 
@@ -131,6 +147,7 @@ void SdlHost::OnPauseChanged(bool paused) {
 
 void SdlHost::OnFinished() {
     audio_.reset();
+    GetMixer().SetHeard(false);
 }
 
 bool SdlHost::Screenshot(const std::string& path) {

@@ -1,7 +1,9 @@
 // The window host: one resizable portrait window, mouse and touch as the primary pointer, the world
 // and the UI drawn by the SDL canvas, the sound card fed by the host's mixer, frames paced to the
 // scene clock's target rate. Minimised or unfocused: application pause; closed, SIGINT or SIGTERM:
-// application quit, then Run returns.
+// application quit, then Run returns. Every frame runs the game's logic and builds its draw list, but
+// a picture the same as the one on screen is not shown again (unless the window was exposed,
+// resized or focused), so a window at rest costs next to nothing.
 //
 // The screen the game sees is the window's game area (SdlWindow): resized to any shape, the window
 // keeps the game's proportions with bars beside it, and Screen, the pointer and pictures all count in
@@ -47,11 +49,14 @@ public:
     // The id SDL puts in this window's events (tests push events with it).
     std::uint32_t WindowId() const;
     bool AudioOpen() const;
+    // Frames whose picture went to the screen, and frames whose picture was the one already there.
+    long long FramesShown() const { return framesShown_; }
+    long long FramesSkipped() const { return framesSkipped_; }
 
 protected:
     double WaitForFrame() override;
     void Poll() override;
-    void Present(const DrawList& frame, Color clear) override;
+    void FrameDone(double seconds) override;
     void OnPauseChanged(bool paused) override;
     void OnFinished() override;
 
@@ -71,6 +76,8 @@ private:
     Clock::time_point nextFrame_{};
     bool started_ = false;
     bool drawn_ = false;
+    long long framesShown_ = 0;
+    long long framesSkipped_ = 0;
 };
 
 }  // namespace engine

@@ -122,7 +122,7 @@ void SdlWindow::Present(const DrawList& list, Color clear) {
     Vec2 drawable = DrawableSize();
     GameArea area = Area();
     if (area.Covers(static_cast<int>(drawable.x), static_cast<int>(drawable.y))) {
-        canvas->Clear(clear);
+        if (!canvas->FirstCommandCovers(list)) canvas->Clear(clear);
         canvas->Draw(list);
     } else {
         canvas->Clear(GameArea::BarColor(clear));
@@ -130,7 +130,7 @@ void SdlWindow::Present(const DrawList& list, Color clear) {
         // area's rectangle is cut off instead of spilling onto the bars.
         SDL_Rect viewport{area.x, area.y, area.width, area.height};
         SDL_RenderSetViewport(renderer, &viewport);
-        canvas->FillViewport(clear);
+        if (!canvas->FirstCommandCovers(list)) canvas->FillViewport(clear);
         canvas->Draw(list);
         SDL_RenderSetViewport(renderer, nullptr);
     }
@@ -153,6 +153,12 @@ void SdlWindow::RequestQuit() {
     if (quitRequested) return;
     quitRequested = true;
     if (quitCallback) quitCallback();
+}
+
+bool SdlWindow::TakeRedrawRequest() {
+    bool requested = redrawRequested;
+    redrawRequested = false;
+    return requested;
 }
 
 void SdlWindow::SetPaused(bool value) {
@@ -197,12 +203,24 @@ void SdlWindow::Move(Vec2 drawablePoint) {
 void SdlWindow::HandleWindowEvent(const SDL_Event& event) {
     if (event.window.windowID != SDL_GetWindowID(window)) return;
     switch (event.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            redrawRequested = true;
+            break;
+        default:
+            break;
+    }
+    switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             SetPaused(true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            redrawRequested = true;
             SetPaused(false);
             break;
         case SDL_WINDOWEVENT_CLOSE:
@@ -227,6 +245,10 @@ void SdlWindow::Handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            redrawRequested = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;

@@ -66,6 +66,9 @@ public:
     bool QuitRequested() const { return quitRequested; }
     void OnQuit(std::function<void()> callback) { quitCallback = std::move(callback); }
     void RequestQuit();
+    // True once after the window was shown, exposed, resized, restored or focused, or lost its
+    // renderer's contents: the picture on screen must be drawn again even if nothing in it changed.
+    bool TakeRedrawRequest();
 
     // Fills the bars, clears the game area to the colour, draws the list in the game area's pixels
     // (nothing of it reaches the bars) and shows the frame.
@@ -104,6 +107,7 @@ private:
     int aspectHeight = 0;
     bool paused = false;
     bool quitRequested = false;
+    bool redrawRequested = true;
     bool ownSignalHandlers = false;
     std::function<void(bool)> pauseCallback;
     std::function<void()> quitCallback;
