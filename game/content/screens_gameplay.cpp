@@ -13,6 +13,7 @@
 #include "game/ui/chain_stars.h"
 #include "game/ui/extra_moves.h"
 #include "game/ui/gameplay_screen.h"
+#include "game/ui/move_hint.h"
 #include "game/ui/player_experience_panel.h"
 #include "game/ui/player_score_panel.h"
 #include "game/ui/ui_spark_burst.h"
@@ -205,6 +206,7 @@ void BuildGameplayScreen(const std::string& name, GUIScreenType type, const Look
     BuildExtraMoves(safe.Object(), look);
     BuildLevelSizeSwitch(root, safe.Object(), look);
     BuildHudPanels(root, bar, hud, look);
+    root.AddComponent<MoveHint>();
 }
 
 }  // namespace game::screens_kit
