@@ -28,6 +28,8 @@ constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kBottom{0.5f, 0};
 // Over the middle of the board, where centre-stage effects show.
 constexpr Vec2 kBoardCentre{0.5f, 0.66f};
+// The extra-moves badge with none left, and its line.
+constexpr engine::Color kWarning{0.85f, 0.2f, 0.2f, 1};
 
 engine::Text* TextOf(engine::SceneObject& o) {
     return o.GetComponent<engine::Text>();
@@ -122,13 +124,15 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
     AddText(At(block, "ScoreLabel", kBottom, {0, 628}, {600, 56}).Object(), "SCORE", 42, look.softText, true);
     auto& current = AddText(At(block, "CurrentScoreText", kBottom, {0, 540}, {1000, 150}).Object(), "0", 136,
                             look.text, true);
-    AddText(Place(block, "BestLabel", kBottom, kBottom, {1, 0.5f}, {-14, 448}, {400, 64}).Object(), "BEST",
-            46, look.softText, true, engine::HorizontalAlign::Right);
+    engine::SceneObject& bestLabel =
+        Place(block, "BestLabel", kBottom, kBottom, {1, 0.5f}, {-14, 448}, {400, 64}).Object();
+    AddText(bestLabel, "BEST", 46, look.softText, true, engine::HorizontalAlign::Right);
     auto& best =
         AddText(Place(block, "BestScoreText", kBottom, kBottom, {0, 0.5f}, {14, 448}, {400, 64}).Object(),
                 "0", 46, look.text, true, engine::HorizontalAlign::Left);
     hud.CurrentScoreText = &current;
     hud.BestScoreText = &best;
+    hud.BestLabelGO = &bestLabel;
     auto& stars = hud.Object().AddComponent<ChainStars>();
     stars.ScoreText = &current;
     stars.StarTemplate = TemplateRef{kFlyingStarTemplate};
@@ -191,6 +195,25 @@ void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
     moves.HolderTR = &holder;
     moves.ExtraMoveCornerTR = &corner;
     moves.ExtraMoveCenterTR = &centre;
+    moves.ExtraMoveWarning = kWarning;
+
+    // Beside the badge: below it the screen ends, and the board-size switch keeps the other corner.
+    constexpr Vec2 kBesideBadge{255, 150};
+    constexpr Vec2 kNoteSize{540, 140};
+    engine::SceneObject& warning =
+        Place(area, "LastMoveWarning", {0, 0}, {0, 0}, {0, 0.5f}, kBesideBadge, kNoteSize).Object();
+    AddText(warning, "One more move without a merge\nends the game", 38, kWarning, true,
+            engine::HorizontalAlign::Left);
+    warning.SetActive(false);
+    moves.LastMoveWarningGO = &warning;
+
+    engine::SceneObject& tip =
+        Place(area, "ExtraMoveTip", {0, 0}, {0, 0}, {0, 0.5f}, kBesideBadge, kNoteSize).Object();
+    AddImage(tip, look.card, 36);
+    AddText(Place(tip, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-50, -20}).Object(),
+            "A move that merges nothing\nuses one extra move", 36, look.text, true);
+    tip.SetActive(false);
+    moves.ExtraMoveTipGO = &tip;
 }
 
 }  // namespace
