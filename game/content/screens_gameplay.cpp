@@ -7,6 +7,7 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_animator.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/content/line_marker_fit.h"
 #include "game/content/screens.h"
 #include "game/content/screens_kit.h"
 #include "game/content/screens_parts.h"
@@ -28,8 +29,6 @@ constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kBottom{0.5f, 0};
 // Over the middle of the board, where centre-stage effects show.
 constexpr Vec2 kBoardCentre{0.5f, 0.66f};
-// The extra-moves badge with none left, and its line.
-constexpr engine::Color kWarning{0.85f, 0.2f, 0.2f, 1};
 
 engine::Text* TextOf(engine::SceneObject& o) {
     return o.GetComponent<engine::Text>();
@@ -195,14 +194,14 @@ void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
     moves.HolderTR = &holder;
     moves.ExtraMoveCornerTR = &corner;
     moves.ExtraMoveCenterTR = &centre;
-    moves.ExtraMoveWarning = kWarning;
+    moves.ExtraMoveWarning = look.warning;
 
     // Beside the badge: below it the screen ends, and the board-size switch keeps the other corner.
     constexpr Vec2 kBesideBadge{255, 150};
     constexpr Vec2 kNoteSize{540, 140};
     engine::SceneObject& warning =
         Place(area, "LastMoveWarning", {0, 0}, {0, 0}, {0, 0.5f}, kBesideBadge, kNoteSize).Object();
-    AddText(warning, "One more move without a merge\nends the game", 38, kWarning, true,
+    AddText(warning, "One more move without\na merge ends the game", 36, look.warning, true,
             engine::HorizontalAlign::Left);
     warning.SetActive(false);
     moves.LastMoveWarningGO = &warning;
@@ -210,8 +209,8 @@ void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
     engine::SceneObject& tip =
         Place(area, "ExtraMoveTip", {0, 0}, {0, 0}, {0, 0.5f}, kBesideBadge, kNoteSize).Object();
     AddImage(tip, look.card, 36);
-    AddText(Place(tip, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-50, -20}).Object(),
-            "A move that merges nothing\nuses one extra move", 36, look.text, true);
+    AddText(Place(tip, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}).Object(),
+            "A move that merges nothing\nuses one extra move", 31, look.text, true);
     tip.SetActive(false);
     moves.ExtraMoveTipGO = &tip;
 }
@@ -229,7 +228,7 @@ void BuildGameplayScreen(const std::string& name, GUIScreenType type, const Look
     BuildExtraMoves(safe.Object(), look);
     BuildLevelSizeSwitch(root, safe.Object(), look);
     BuildHudPanels(root, bar, hud, look);
-    root.AddComponent<MoveHint>();
+    root.AddComponent<MoveHint>().LineLength = LineMarkerFit::kLength;
 }
 
 }  // namespace game::screens_kit

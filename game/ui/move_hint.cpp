@@ -9,6 +9,7 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_input.h"
 #include "engine/world/camera.h"
+#include "engine/world/renderer.h"
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
@@ -23,6 +24,12 @@
 namespace game {
 
 namespace {
+// How far the hint's line reaches past the two cell centres together, world units.
+constexpr float kLineOverhang = 0.5f;
+// In a drag the line lies under the pieces; the hint lays it over their faces (in their drawing
+// order, a little nearer than a face and farther than the number on it), where it can be seen.
+constexpr float kLineOverFaces = -0.005f;
+
 ValueGrid ValuesOf(const Board& board) {
     ValueGrid grid(static_cast<size_t>(board.ColumnCount()));
     for (int x = 0; x < board.ColumnCount(); ++x)
@@ -142,10 +149,17 @@ void MoveHint::Show(Board& board) {
         marker = line;
         engine::Transform& t = line->GetTransform();
         line->Object().SetParent(&from->Object(), true);
-        t.SetPosition((start + end) * 0.5f);
+        t.SetPosition((start + end) * 0.5f + engine::Vec3{0, 0, kLineOverFaces});
+        // From the middle of the piece to the middle of its goal, and a little over both.
+        if (LineLength > 0) t.localScale = {1, ((end - start).Length() + kLineOverhang) / LineLength, 1};
         const engine::Transform* parent = t.Parent();
         t.localRotationZ = LineAngle(drag->alongRow ? MoveDirection::Horizontal : MoveDirection::Vertical) -
                            (parent ? parent->RotationZ() : 0.f);
+        const engine::MeshRenderer* face = node->BackMR.Get();
+        for (engine::Renderer* renderer : line->Object().GetComponentsInChildren<engine::Renderer>(true)) {
+            lineOrders.emplace_back(renderer, renderer->sortingOrder);
+            renderer->sortingOrder = face ? face->sortingOrder : 0;
+        }
         line->Show();
     }
 }
@@ -159,11 +173,16 @@ void MoveHint::Hide() {
         if (engine::SceneObject* visuals = node->VisualsTR.Get())
             visuals->GetTransform().localPosition = visualsRest;
     piece = nullptr;
-    // Back as the drag controller keeps it between drags: hidden, on its own at the scene's root.
+    // Back as the drag controller keeps it between drags: hidden, unscaled, on its own at the scene's
+    // root.
     if (LineVisuals* line = marker.Get()) {
         line->Hide();
         line->Object().SetParent(nullptr, true);
+        line->GetTransform().localScale = engine::Vec3::One();
     }
+    for (auto& [renderer, order] : lineOrders)
+        if (engine::Renderer* r = renderer.Get()) r->sortingOrder = order;
+    lineOrders.clear();
     marker = nullptr;
 }
 

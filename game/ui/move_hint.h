@@ -5,6 +5,8 @@
 #pragma once
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -12,6 +14,10 @@
 #include "engine/tween/sequence.h"
 #include "game/board/merge_moves.h"
 #include "game/flow/game_state.h"
+
+namespace engine {
+class Renderer;
+}
 
 namespace game {
 
@@ -28,6 +34,9 @@ public:
     float NudgeDistance = 0.12f;
     float NudgeTime = 0.16f;
     float RestTime = 0.9f;
+    // The drag line's length along its own y: the hint stretches it to reach from the piece to the
+    // cell it should go to, no farther. 0 leaves it as long as it is.
+    float LineLength = 0;
 
     // The switch lives in the preferences (on unless the player turned it off); a change is written
     // at once.
@@ -57,6 +66,8 @@ private:
     engine::Ref<Node> piece;
     engine::Ref<LineVisuals> marker;
     engine::Vec3 visualsRest{};
+    // The line's renderers and the drawing order each had before the hint raised it.
+    std::vector<std::pair<engine::Ref<engine::Renderer>, int>> lineOrders;
     engine::tween::Sequence nudge;
 };
 

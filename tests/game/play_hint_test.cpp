@@ -4,15 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <variant>
 
 #include "engine/platform/draw_list.h"
 #include "engine/platform/frame_drawing.h"
 #include "engine/platform/screen.h"
+#ifdef MERGELINE_HAVE_SDL
+#include "engine/platform/sdl/picture.h"
+#endif
 #include "engine/storage/preferences.h"
 #include "engine/tween/tween.h"
+#include "game/flow/message.h"
 #include "game/input/input_data.h"
 #include "game/input/line_visuals.h"
+#include "game/ui/extra_moves.h"
 #include "game/ui/move_hint.h"
 #include "scenario.h"
 
@@ -65,6 +73,7 @@ TEST_F(HintTest, AfterSixQuietSecondsOneMergingMoveShowsAndATouchPutsItAway) {
     EXPECT_NEAR(Line().GetTransform().Position().x,
                 (Slot(0, 0)->GetTransform().Position().x + Slot(1, 0)->GetTransform().Position().x) / 2,
                 1e-3);
+    EXPECT_LT(Line().GetTransform().localScale.y, 1) << "it reaches no farther than the next cell";
     const engine::Vec2 nudge = LargestNudge(0, 0);
     EXPECT_GT(nudge.x, 0.05f);
     EXPECT_LT(nudge.y, 1e-4f);
@@ -75,6 +84,7 @@ TEST_F(HintTest, AfterSixQuietSecondsOneMergingMoveShowsAndATouchPutsItAway) {
     EXPECT_FALSE(Hint().ShownDrag());
     EXPECT_FALSE(LineShown());
     EXPECT_EQ(Line().Object().Parent(), nullptr);
+    EXPECT_EQ(Line().GetTransform().localScale, engine::Vec3::One());
     EXPECT_EQ(Nudge(0, 0).x, 0);
     Release();
     ASSERT_TRUE(Settle());
@@ -88,6 +98,7 @@ TEST_F(HintTest, ARealDragAfterTheHintGetsTheLineAsItExpectsIt) {
     ASSERT_TRUE(Hint().ShownDrag());
     // Along column 2, not the hinted row: the line must turn and ride with this piece.
     Press(2, 2);
+    EXPECT_EQ(Line().GetTransform().localScale, engine::Vec3::One()) << "its full length again";
     MoveTo(2, 1.4);
     EXPECT_TRUE(LineShown());
     EXPECT_EQ(Line().Object().Parent(), &Piece(2, 1)->Object()) << "carried by the dragged piece";
@@ -160,5 +171,52 @@ TEST_F(HintTest, TheMergedPiecesNewNumberDrawsOverItsBurst) {
     ASSERT_GE(label, 0) << "the merged piece's number is drawn";
     EXPECT_GT(label, lastParticle) << "the burst hides the new number";
 }
+
+// --- pictures ---------------------------------------------------------------------------------------------
+
+#ifdef MERGELINE_HAVE_SDL
+// The first-level tip, the hint and the last-move warning in both themes, as the player sees them.
+// Set MERGELINE_PICTURES to a folder to keep them.
+TEST_F(HintTest, PicturesOfTheTipTheHintAndTheWarningInBothThemes) {
+    const char* keep = std::getenv("MERGELINE_PICTURES");
+    const std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : data.Path();
+    auto picture = [&](const std::string& name) {
+        host->SetPictureWriter(&engine::Picture::WritePng);
+        EXPECT_TRUE(host->Screenshot((folder / (name + ".png")).string())) << name;
+    };
+    ExtraMoves* moves = nullptr;
+    for (const char* theme : {"light", "dark"}) {
+        SCOPED_TRACE(theme);
+        if (std::string(theme) == "light") {
+            StartOn(kOneMoveAway);
+        } else {
+            Game().currentTheme = 1;
+            Game().SwitchMotive();
+            Frames(2);
+            ASSERT_TRUE(Settle());
+            Gameplay().playerLifes = 3;
+            engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 3, false);
+            LayOut(kOneMoveAway);
+            engine::Preferences::DeleteKey(ExtraMoves::kTipPreference);
+            scene.FindObjectOfType<ExtraMoves>()->OnBoardCreated(&CurrentBoard());
+        }
+        moves = scene.FindObjectOfType<ExtraMoves>();
+        Seconds(0.5);
+        picture(std::string("tip-") + theme);
+
+        ASSERT_TRUE(RunUntil([&] { return Hint().ShownDrag().has_value(); }, 8));
+        Frames(9);  // the nudge at its farthest
+        picture(std::string("hint-") + theme);
+
+        // The last extra move goes on a drag that merges nothing.
+        LayOut({{2, 4, 8}, {16, 32, 64}, {128, 256, 512}});
+        Gameplay().playerLifes = 1;
+        Drag(0, 1, 1, 1);
+        ASSERT_TRUE(RunUntil([&] { return moves->IsWarning(); }, 3));
+        Seconds(1.2);
+        picture(std::string("warning-") + theme);
+    }
+}
+#endif
 
 }  // namespace

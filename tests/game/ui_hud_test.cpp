@@ -284,7 +284,7 @@ TEST_F(HudTest, TheLastExtraMoveTurnsTheBadgeToAWarningThatPulsesOnce) {
     EXPECT_EQ(Badge(), Moves().ExtraMoveWarning) << "the colour turns with the number";
     Seconds(0.45);
     EXPECT_TRUE(Shown("LastMoveWarning"));
-    EXPECT_EQ(TextOf("LastMoveWarning"), "One more move without a merge\nends the game");
+    EXPECT_EQ(TextOf("LastMoveWarning"), "One more move without\na merge ends the game");
     // Back in its corner, the badge swells once and settles.
     float largest = 0;
     for (int i = 0; i < 60; ++i) {
