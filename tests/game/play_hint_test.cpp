@@ -188,7 +188,11 @@ TEST_F(HintTest, PicturesOfTheTipTheHintAndTheWarningInBothThemes) {
     for (const char* theme : {"light", "dark"}) {
         SCOPED_TRACE(theme);
         if (std::string(theme) == "light") {
-            StartOn(kOneMoveAway);
+            PastTutorial();
+            record.BestScore = 1520;
+            Start();
+            LayOut(kOneMoveAway);
+            ASSERT_TRUE(Settle());
         } else {
             Game().currentTheme = 1;
             Game().SwitchMotive();
@@ -202,7 +206,7 @@ TEST_F(HintTest, PicturesOfTheTipTheHintAndTheWarningInBothThemes) {
         }
         moves = scene.FindObjectOfType<ExtraMoves>();
         Seconds(0.5);
-        picture(std::string("tip-") + theme);
+        picture(std::string("extra-move-tip-") + theme);
 
         ASSERT_TRUE(RunUntil([&] { return Hint().ShownDrag().has_value(); }, 8));
         Frames(9);  // the nudge at its farthest
@@ -214,7 +218,7 @@ TEST_F(HintTest, PicturesOfTheTipTheHintAndTheWarningInBothThemes) {
         Drag(0, 1, 1, 1);
         ASSERT_TRUE(RunUntil([&] { return moves->IsWarning(); }, 3));
         Seconds(1.2);
-        picture(std::string("warning-") + theme);
+        picture(std::string("last-move-") + theme);
     }
 }
 #endif
