@@ -107,7 +107,11 @@ void MoveHint::Update() {
         untouched = 0;
         return;
     }
-    if (shown) return;
+    if (shown) {
+        // A panel opened without a touch (a script's click) covers the board: the hint goes with it.
+        if (const Node* node = piece.Get(); !node || CoveredByUI(node->GetTransform().Position())) Hide();
+        return;
+    }
     untouched += GetScene()->clock.deltaTime;
     if (untouched < HintDelay) return;
     // Whether or not a move is found, the next look waits as long again: the board does not change

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/platform/draw_list.h"
 #include "engine/platform/frame_drawing.h"
@@ -17,10 +18,12 @@
 #endif
 #include "engine/storage/preferences.h"
 #include "engine/tween/tween.h"
+#include "engine/world/renderer.h"
 #include "game/flow/message.h"
 #include "game/input/input_data.h"
 #include "game/input/line_visuals.h"
 #include "game/ui/extra_moves.h"
+#include "game/ui/gui_screen.h"
 #include "game/ui/move_hint.h"
 #include "scenario.h"
 
@@ -60,6 +63,9 @@ protected:
 
 TEST_F(HintTest, AfterSixQuietSecondsOneMergingMoveShowsAndATouchPutsItAway) {
     StartOn(kOneMoveAway);
+    std::vector<int> orders;
+    for (auto* r : Line().Object().GetComponentsInChildren<engine::Renderer>(true))
+        orders.push_back(r->sortingOrder);
     Seconds(5.5);
     EXPECT_FALSE(Hint().ShownDrag()) << "too early";
     EXPECT_FALSE(LineShown());
@@ -85,6 +91,10 @@ TEST_F(HintTest, AfterSixQuietSecondsOneMergingMoveShowsAndATouchPutsItAway) {
     EXPECT_FALSE(LineShown());
     EXPECT_EQ(Line().Object().Parent(), nullptr);
     EXPECT_EQ(Line().GetTransform().localScale, engine::Vec3::One());
+    std::vector<int> after;
+    for (auto* r : Line().Object().GetComponentsInChildren<engine::Renderer>(true))
+        after.push_back(r->sortingOrder);
+    EXPECT_EQ(after, orders) << "under the pieces again, as a drag lays it";
     EXPECT_EQ(Nudge(0, 0).x, 0);
     Release();
     ASSERT_TRUE(Settle());
@@ -121,6 +131,18 @@ TEST_F(HintTest, ABoardBuiltWhileTheHintShowsKeepsTheLine) {
     ASSERT_NE(Input().CurrentLineVisuals.Get(), nullptr) << "the line went with the old board";
     EXPECT_FALSE(LineShown());
     EXPECT_EQ(Line().Object().Parent(), nullptr);
+}
+
+TEST_F(HintTest, APanelOpenedWithoutATouchPutsTheHintAway) {
+    StartOn(kOneMoveAway);
+    Seconds(6.1);
+    ASSERT_TRUE(Hint().ShownDrag());
+    Game().currentGameplayScreen.Get()->Object().FindInDescendants("SettingsPanel")->SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(Hint().ShownDrag());
+    EXPECT_FALSE(LineShown());
+    Seconds(7);
+    EXPECT_FALSE(Hint().ShownDrag()) << "not under the panel";
 }
 
 enum class NoHint { SwitchedOff, NoMergingMove, Tutorial };
