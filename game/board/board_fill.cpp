@@ -21,9 +21,6 @@
 namespace game {
 
 namespace {
-// A pair may merge (with groups of two configured) but only three or more count as a merge.
-constexpr int kSmallestCountedGroup = 3;
-
 bool Contains(const std::vector<std::int64_t>& list, std::int64_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }

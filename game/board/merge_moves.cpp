@@ -59,19 +59,27 @@ int LargestGroup(const ValueGrid& grid) {
     return largest;
 }
 
-bool AnyDragMakesMerge(const ValueGrid& grid, int groupSize) {
-    for (int x = 0; x < static_cast<int>(grid.size()); ++x)
-        for (int y = 0; y < Height(grid, x); ++y) {
-            if (grid[x][y] == 0) continue;
-            for (const bool alongRow : {true, false}) {
-                const int from = alongRow ? -x : -y;
-                const int to = alongRow ? static_cast<int>(grid.size()) - 1 - x : Height(grid, x) - 1 - y;
-                for (int cells = from; cells <= to; ++cells)
-                    if (cells != 0 && LargestGroup(AfterDrag(grid, x, y, alongRow, cells)) >= groupSize)
-                        return true;
+std::optional<Drag> FindMergingDrag(const ValueGrid& grid, int groupSize) {
+    int longest = static_cast<int>(grid.size()) - 1;
+    for (const auto& column : grid) longest = std::max(longest, static_cast<int>(column.size()) - 1);
+    // Shortest first: a hint of one cell is easier to follow than one across the board.
+    for (int distance = 1; distance <= longest; ++distance)
+        for (int x = 0; x < static_cast<int>(grid.size()); ++x)
+            for (int y = 0; y < Height(grid, x); ++y) {
+                if (grid[x][y] == 0) continue;
+                for (const bool alongRow : {true, false})
+                    for (const int cells : {-distance, distance}) {
+                        const int toX = alongRow ? x + cells : x, toY = alongRow ? y : y + cells;
+                        if (!Inside(grid, toX, toY)) continue;
+                        if (LargestGroup(AfterDrag(grid, x, y, alongRow, cells)) >= groupSize)
+                            return Drag{x, y, alongRow, cells};
+                    }
             }
-        }
-    return false;
+    return std::nullopt;
+}
+
+bool AnyDragMakesMerge(const ValueGrid& grid, int groupSize) {
+    return FindMergingDrag(grid, groupSize).has_value();
 }
 
 }  // namespace game

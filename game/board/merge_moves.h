@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace game {
+
+// A pair may merge (with groups of two configured) but only three or more count as a merge.
+inline constexpr int kSmallestCountedGroup = 3;
 
 // Columns left to right, each bottom to top; 0 = an empty cell (never part of a group).
 using ValueGrid = std::vector<std::vector<std::int64_t>>;
@@ -18,6 +22,19 @@ ValueGrid AfterDrag(const ValueGrid& grid, int x, int y, bool alongRow, int cell
 
 // The size of the largest group of equal, edge-to-edge neighbouring pieces.
 int LargestGroup(const ValueGrid& grid);
+
+// One drag: the piece at (x, y) moved `cells` along its row (`alongRow`) or its column.
+struct Drag {
+    int x = 0, y = 0;
+    bool alongRow = true;
+    int cells = 0;
+    bool operator==(const Drag&) const = default;
+};
+
+// A drag that makes a group of at least `groupSize` pieces, the shortest there is (ties: the piece
+// nearest the bottom-left, a row before a column, left or down before right or up); none when no
+// drag does.
+std::optional<Drag> FindMergingDrag(const ValueGrid& grid, int groupSize);
 
 // True when some drag makes a group of at least `groupSize` pieces.
 bool AnyDragMakesMerge(const ValueGrid& grid, int groupSize);

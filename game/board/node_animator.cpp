@@ -13,6 +13,9 @@ constexpr int kShakeVibrato = 10;
 constexpr float kShakeRandomness = 90;
 // Behind the piece it merges into, so the receiving piece stays on top.
 constexpr engine::Vec3 kFlyInDepth{0, 0, 0.1f};
+// The burst sits between the piece's body and its number (the label lies 0.01 nearer the camera), so
+// the new number reads through it.
+constexpr engine::Vec3 kBurstDepth{0, 0, -0.005f};
 
 // Puts the node back to where the last shake found it before another one starts.
 void RewindAndKill(engine::tween::Tween& tween) {
@@ -45,10 +48,15 @@ void NodeAnimator::OnSetupNode() {
 
 void NodeAnimator::OnLevelUpAnim(const std::shared_ptr<NodeData>& nodeData) {
     if (engine::SceneObject* proto = AssetsConfiguration::instance().MergeParticle_Template.Get()) {
-        engine::SceneObject& burst = GetScene()->Spawn(*proto, nullptr, GetTransform().Position());
+        engine::SceneObject& burst =
+            GetScene()->Spawn(*proto, nullptr, GetTransform().Position() + kBurstDepth);
         burst.GetTransform().localRotationZ = 0;
         if (auto* particles = burst.GetComponentInChildren<engine::ParticleBurst>()) {
             if (nodeData) particles->material = nodeData->MergePartcileMat;
+            // In the piece's drawing order: over its body and its neighbours', under the numbers.
+            if (const Node* node = Object().GetComponent<Node>())
+                if (const engine::MeshRenderer* body = node->BackMR.Get())
+                    particles->sortingOrder = body->sortingOrder;
             particles->Play();
         }
     }

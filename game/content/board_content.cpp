@@ -236,7 +236,8 @@ void BuildMergeParticle(const std::string& name) {
     burst.speed = 3.2f;
     burst.lifetime = 0.45f;
     burst.particleSize = 0.24f;
-    burst.sortingOrder = 1;
+    // The piece that levels up gives the burst its own drawing order, so its new number stays on top.
+    burst.sortingOrder = 0;
     auto& destroy = root.AddComponent<DestroyGO>();
     destroy.Particle = true;
     destroy.time = 0.5f;

@@ -11,9 +11,10 @@ namespace game {
 
 class LineMarkerFit : public engine::Behaviour<LineMarkerFit> {
 public:
+    static constexpr float kLength = 2.6f;
     engine::Ref<engine::MeshRenderer> Bar;
-    float length = 2.6f;  // along the bar's own y, centred on the marker
-    float inset = 0.1f;   // kept clear of the frame's edge, world units
+    float length = kLength;  // along the bar's own y, centred on the marker
+    float inset = 0.1f;      // kept clear of the frame's edge, world units
 
     void RemapRefs(const engine::RefRemap& remap) override { remap(Bar); }
     void Update() override;

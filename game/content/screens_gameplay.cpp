@@ -7,12 +7,14 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_animator.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/content/line_marker_fit.h"
 #include "game/content/screens.h"
 #include "game/content/screens_kit.h"
 #include "game/content/screens_parts.h"
 #include "game/ui/chain_stars.h"
 #include "game/ui/extra_moves.h"
 #include "game/ui/gameplay_screen.h"
+#include "game/ui/move_hint.h"
 #include "game/ui/player_experience_panel.h"
 #include "game/ui/player_score_panel.h"
 #include "game/ui/ui_spark_burst.h"
@@ -121,13 +123,15 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
     AddText(At(block, "ScoreLabel", kBottom, {0, 628}, {600, 56}).Object(), "SCORE", 42, look.softText, true);
     auto& current = AddText(At(block, "CurrentScoreText", kBottom, {0, 540}, {1000, 150}).Object(), "0", 136,
                             look.text, true);
-    AddText(Place(block, "BestLabel", kBottom, kBottom, {1, 0.5f}, {-14, 448}, {400, 64}).Object(), "BEST",
-            46, look.softText, true, engine::HorizontalAlign::Right);
+    engine::SceneObject& bestLabel =
+        Place(block, "BestLabel", kBottom, kBottom, {1, 0.5f}, {-14, 448}, {400, 64}).Object();
+    AddText(bestLabel, "BEST", 46, look.softText, true, engine::HorizontalAlign::Right);
     auto& best =
         AddText(Place(block, "BestScoreText", kBottom, kBottom, {0, 0.5f}, {14, 448}, {400, 64}).Object(),
                 "0", 46, look.text, true, engine::HorizontalAlign::Left);
     hud.CurrentScoreText = &current;
     hud.BestScoreText = &best;
+    hud.BestLabelGO = &bestLabel;
     auto& stars = hud.Object().AddComponent<ChainStars>();
     stars.ScoreText = &current;
     stars.StarTemplate = TemplateRef{kFlyingStarTemplate};
@@ -190,6 +194,25 @@ void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
     moves.HolderTR = &holder;
     moves.ExtraMoveCornerTR = &corner;
     moves.ExtraMoveCenterTR = &centre;
+    moves.ExtraMoveWarning = look.warning;
+
+    // Beside the badge: below it the screen ends, and the board-size switch keeps the other corner.
+    constexpr Vec2 kBesideBadge{255, 150};
+    constexpr Vec2 kNoteSize{540, 140};
+    engine::SceneObject& warning =
+        Place(area, "LastMoveWarning", {0, 0}, {0, 0}, {0, 0.5f}, kBesideBadge, kNoteSize).Object();
+    AddText(warning, "One more move without\na merge ends the game", 36, look.warning, true,
+            engine::HorizontalAlign::Left);
+    warning.SetActive(false);
+    moves.LastMoveWarningGO = &warning;
+
+    engine::SceneObject& tip =
+        Place(area, "ExtraMoveTip", {0, 0}, {0, 0}, {0, 0.5f}, kBesideBadge, kNoteSize).Object();
+    AddImage(tip, look.card, 36);
+    AddText(Place(tip, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}).Object(),
+            "A move that merges nothing\nuses one extra move", 31, look.text, true);
+    tip.SetActive(false);
+    moves.ExtraMoveTipGO = &tip;
 }
 
 }  // namespace
@@ -205,6 +228,7 @@ void BuildGameplayScreen(const std::string& name, GUIScreenType type, const Look
     BuildExtraMoves(safe.Object(), look);
     BuildLevelSizeSwitch(root, safe.Object(), look);
     BuildHudPanels(root, bar, hud, look);
+    root.AddComponent<MoveHint>().LineLength = LineMarkerFit::kLength;
 }
 
 }  // namespace game::screens_kit

@@ -15,6 +15,7 @@ Look LightLook() {
         engine::Color::Hex(0xFFFFFF),         // onAccent
         engine::Color::Hex(0x3FA96A),         // button
         engine::Color::Hex(0xFFFFFF),         // onButton
+        engine::Color::Hex(0xD63333),         // warning
     };
 }
 
@@ -28,6 +29,7 @@ Look DarkLook() {
         engine::Color::Hex(0xFFFFFF),         // onAccent
         engine::Color::Hex(0x3FA96A),         // button
         engine::Color::Hex(0xFFFFFF),         // onButton
+        engine::Color::Hex(0xFF6B6B),         // warning
     };
 }
 

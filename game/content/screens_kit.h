@@ -24,6 +24,7 @@ struct Look {
     engine::Color onAccent;  // text on accent
     engine::Color button;    // the main action
     engine::Color onButton;  // its label
+    engine::Color warning;   // the extra moves with none left, and what that means
 };
 
 Look LightLook();

@@ -1,4 +1,4 @@
-// The HUD's two small panels: the settings (Sound and Music switches) and the question before a
+// The HUD's two small panels: the settings (Sound, Music and Hint switches) and the question before a
 // restart. Both cover the whole screen with a veil, so they hang off the root like the size question.
 #include <string>
 
@@ -39,11 +39,12 @@ void BuildSettings(engine::SceneObject& root, engine::SceneObject& bar, const Lo
 
     engine::SceneObject& panel = Fill(root, "SettingsPanel").Object();
     Veil(panel);
-    engine::SceneObject& card = Card(panel, {0, 0}, {860, 700}, look.card);
-    AddText(At(card, "Title", kMiddle, {0, 240}, {760, 100}).Object(), "SETTINGS", 66, look.text, true);
-    settings.SoundToggle = BuildSwitch(card, "SoundToggle", "Sound", 90, look);
-    settings.MusicToggle = BuildSwitch(card, "MusicToggle", "Music", -60, look);
-    settings.CloseButton = &AddButton(card, "SettingsClose", kMiddle, {0, -230}, {400, 130}, "DONE", 58,
+    engine::SceneObject& card = Card(panel, {0, 0}, {860, 850}, look.card);
+    AddText(At(card, "Title", kMiddle, {0, 315}, {760, 100}).Object(), "SETTINGS", 66, look.text, true);
+    settings.SoundToggle = BuildSwitch(card, "SoundToggle", "Sound", 165, look);
+    settings.MusicToggle = BuildSwitch(card, "MusicToggle", "Music", 15, look);
+    settings.HintToggle = BuildSwitch(card, "HintToggle", "Hints", -135, look);
+    settings.CloseButton = &AddButton(card, "SettingsClose", kMiddle, {0, -305}, {400, 130}, "DONE", 58,
                                       look.button, look.onButton);
     settings.OnColor = kGreen;
     settings.OffColor = look.track.WithAlpha(0.45f);

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/events/event_bus.h"
+#include "engine/storage/preferences.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/flow/game_manager.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/ui_place.h"
@@ -17,34 +19,53 @@ void ExtraMoves::RemapRefs(const engine::RefRemap& remap) {
     remap(HolderTR);
     remap(ExtraMoveCornerTR);
     remap(ExtraMoveCenterTR);
+    remap(LastMoveWarningGO);
+    remap(ExtraMoveTipGO);
 }
 
+namespace {
+// The tutorial's levels have no extra moves: there is nothing to count yet.
+bool TutorialDone() {
+    const GameManager* game = GameManager::instance();
+    return game && game->Progress.tutorialDone;
+}
+}  // namespace
+
 void ExtraMoves::Awake() {
+    if (engine::SceneObject* tip = ExtraMoveTipGO.Get()) tip->SetActive(false);
     OnPlayerLifesChanged(GameplayManager::instance()->extraMoves, false);
 }
 
 void ExtraMoves::OnEnable() {
     engine::Bus().Subscribe(Message::OnPlayerLifesChanged, this, &ExtraMoves::OnPlayerLifesChanged);
+    engine::Bus().Subscribe(Message::OnBoardCreated, this, &ExtraMoves::OnBoardCreated);
 }
 
 void ExtraMoves::OnDisable() {
     engine::Bus().Unsubscribe(Message::OnPlayerLifesChanged, this, &ExtraMoves::OnPlayerLifesChanged);
+    engine::Bus().Unsubscribe(Message::OnBoardCreated, this, &ExtraMoves::OnBoardCreated);
 }
 
 void ExtraMoves::OnPlayerLifesChanged(int lives, bool withAnim) {
     if (seq.IsActive()) seq.Kill(true);
+    if (pulseSeq.IsActive()) pulseSeq.Kill(true);
     engine::Text* text = extraMoves.Get();
+    engine::RectTransform* holder = HolderTR.Get();
+    const bool counted = TutorialDone();
+    if (holder) holder->Object().SetActive(counted);
     if (lives < 0) {
         if (text) text->text = "0";
+        SetWarning(counted, false);
         return;
     }
-    engine::RectTransform* holder = HolderTR.Get();
     const engine::RectTransform* corner = ExtraMoveCornerTR.Get();
     const engine::RectTransform* centre = ExtraMoveCenterTR.Get();
     if (!withAnim || !holder || !corner || !centre) {
         if (text) text->text = std::to_string(lives);
+        SetWarning(counted && lives == 0, false);
         return;
     }
+    if (lives > 0) SetWarning(false, false);
     const engine::Ref<engine::Text> label = text;
     const engine::Vec2 toCentre = AnchoredPositionOver(*holder, *centre);
     const engine::Vec2 toCorner = AnchoredPositionOver(*holder, *corner);
@@ -53,12 +74,50 @@ void ExtraMoves::OnPlayerLifesChanged(int lives, bool withAnim) {
               .Append(engine::tween::AnchorPos(*holder, toCentre, 0.2f))
               .Join(engine::tween::Scale(t, 2.f, 0.2f))
               .AppendInterval(0.2f)
-              .AppendCallback([label, lives] {
+              .AppendCallback([this, label, lives, counted] {
                   if (engine::Text* l = label.Get()) l->text = std::to_string(lives);
+                  if (lives == 0) SetWarning(counted, false);
               })
               .AppendInterval(0.3f)
               .Append(engine::tween::AnchorPos(*holder, toCorner, 0.2f))
-              .Join(engine::tween::Scale(t, 1.f, 0.2f));
+              .Join(engine::tween::Scale(t, 1.f, 0.2f))
+              .AppendCallback([this, lives, counted] {
+                  if (lives == 0) SetWarning(counted, true);
+              });
+}
+
+void ExtraMoves::SetWarning(bool on, bool pulse) {
+    warning = on;
+    for (const auto& ref : ExtraMovesImages)
+        if (engine::Image* image = ref.Get()) image->color = on ? ExtraMoveWarning : ExtraMoveActive;
+    if (engine::SceneObject* line = LastMoveWarningGO.Get()) line->SetActive(on);
+    if (on) HideTip();
+    engine::RectTransform* holder = HolderTR.Get();
+    if (!on || !pulse || !holder) return;
+    engine::Transform& t = holder->GetTransform();
+    pulseSeq = engine::tween::Sequence(*this)
+                   .Append(engine::tween::Scale(t, WarningPulseScale, 0.12f))
+                   .Append(engine::tween::Scale(t, 1.f, 0.25f).SetEase(engine::tween::Ease::OutBack));
+}
+
+void ExtraMoves::OnBoardCreated(Board* /*board*/) {
+    HideTip();
+    if (!TutorialDone() || engine::Preferences::GetInt(kTipPreference, 0) != 0) return;
+    ShowTip();
+}
+
+void ExtraMoves::ShowTip() {
+    engine::SceneObject* tip = ExtraMoveTipGO.Get();
+    if (!tip) return;
+    tip->SetActive(true);
+    engine::Preferences::SetInt(kTipPreference, 1);
+    engine::Preferences::Save();
+    tipHide = engine::tween::DelayedCall(*this, TipTime, [this] { HideTip(); });
+}
+
+void ExtraMoves::HideTip() {
+    tipHide.Kill(false);
+    if (engine::SceneObject* tip = ExtraMoveTipGO.Get()) tip->SetActive(false);
 }
 
 void ExtraMoves::UpdateExtraMoveState(int lives) {

@@ -21,6 +21,7 @@ void GameplayScreen::RemapRefs(const engine::RefRemap& remap) {
     remap(Combo3PanelGO);
     remap(CurrentScoreText);
     remap(BestScoreText);
+    remap(BestLabelGO);
     remap(GUIScreen);
 }
 
@@ -66,10 +67,13 @@ void GameplayScreen::UpdateScoreCounter() {
 }
 
 void GameplayScreen::UpdateBestScore() {
+    const PlayerProgress& record = GameManager::instance()->Progress;
     engine::Text* text = BestScoreText.Get();
+    if (text) text->Object().SetActive(record.tutorialDone);
+    if (engine::SceneObject* label = BestLabelGO.Get()) label->SetActive(record.tutorialDone);
     if (!text) return;
     const int current = GameplayManager::instance()->CurrentScore;
-    const int best = GameManager::instance()->Progress.BestScore;
+    const int best = record.BestScore;
     text->text = std::to_string(best < current ? current : best);
 }
 

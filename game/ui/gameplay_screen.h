@@ -26,6 +26,8 @@ public:
     bool isComboPanelVisible = false;
     engine::Ref<engine::Text> CurrentScoreText;
     engine::Ref<engine::Text> BestScoreText;
+    // The tutorial's score is never a best score: its label and number stay hidden there.
+    engine::Ref<engine::SceneObject> BestLabelGO;
     engine::Ref<game::GUIScreen> GUIScreen;
 
     void RemapRefs(const engine::RefRemap& remap) override;
@@ -42,7 +44,7 @@ public:
 
     void AddScore(int exp);
     void UpdateScoreCounter();
-    // The best score, or the current one once it is higher.
+    // The best score, or the current one once it is higher; hidden during the tutorial.
     void UpdateBestScore();
     void ComboPanel(int combo);
     // The restart button: the question, or the restart itself when the screen has no question.

@@ -3,6 +3,7 @@
 #include "engine/ui/image.h"
 #include "game/audio/audio_manager.h"
 #include "game/flow/game_manager.h"
+#include "game/ui/move_hint.h"
 
 namespace game {
 
@@ -10,7 +11,7 @@ void SettingsPanel::RemapRefs(const engine::RefRemap& remap) {
     remap(SettingsButton);
     remap(CloseButton);
     remap(PanelGO);
-    for (Switch* toggle : {&SoundToggle, &MusicToggle}) {
+    for (Switch* toggle : {&SoundToggle, &MusicToggle, &HintToggle}) {
         remap(toggle->Button);
         remap(toggle->Knob);
         remap(toggle->StateText);
@@ -24,6 +25,7 @@ void SettingsPanel::Awake() {
         sound->onClick.AddListener([this] { OnSoundToggle(); });
     if (engine::Button* music = MusicToggle.Button.Get())
         music->onClick.AddListener([this] { OnMusicToggle(); });
+    if (engine::Button* hint = HintToggle.Button.Get()) hint->onClick.AddListener([this] { OnHintToggle(); });
     UpdateToggles();
 }
 
@@ -51,10 +53,16 @@ void SettingsPanel::OnMusicToggle() {
     UpdateToggles();
 }
 
+void SettingsPanel::OnHintToggle() {
+    MoveHint::SetHintOn(!MoveHint::HintOn());
+    UpdateToggles();
+}
+
 void SettingsPanel::UpdateToggles() {
     const PlayerProgress& record = GameManager::instance()->Progress;
     Show(SoundToggle, record.sfxOn);
     Show(MusicToggle, record.musicOn);
+    Show(HintToggle, MoveHint::HintOn());
 }
 
 void SettingsPanel::Show(const Switch& toggle, bool on) {

@@ -1,5 +1,6 @@
-// The HUD's settings: a button opening a small panel with the Sound and Music switches. A switch
-// writes the player record and is heard at once; it shows the record's state whenever the panel opens.
+// The HUD's settings: a button opening a small panel with the Sound, Music and Hint switches. Sound
+// and Music write the player record and are heard at once; Hint is a preference of this install (see
+// MoveHint). The switches show their state whenever the panel opens.
 #pragma once
 
 #include "engine/core/component.h"
@@ -25,6 +26,7 @@ public:
     engine::Ref<engine::SceneObject> PanelGO;
     Switch SoundToggle;
     Switch MusicToggle;
+    Switch HintToggle;
     engine::Color OnColor = engine::Color::White();
     engine::Color OffColor = engine::Color::White();
     // How far the knob sits from the track's middle.
@@ -38,7 +40,8 @@ public:
     bool IsOpen() const;
     void OnSoundToggle();
     void OnMusicToggle();
-    // Both switches as the record has them.
+    void OnHintToggle();
+    // The switches as the record and the preferences have them.
     void UpdateToggles();
 
 private:

@@ -61,4 +61,32 @@ TEST(MergeMoves, AnyDragMakesMerge) {
     for (const auto& c : cases) EXPECT_EQ(game::AnyDragMakesMerge(c.board, c.groupSize), c.expected) << c.why;
 }
 
+TEST(MergeMoves, TheMergingDragFoundIsTheShortestAndMakesTheGroup) {
+    struct Case {
+        ValueGrid board;
+        std::optional<game::Drag> expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{2, 4, 2}, {4, 2, 4}, {2, 4, 2}},
+         game::Drag{0, 0, true, 1},
+         "the first one-cell drag that lines up three"},
+        {{{4, 16, 8, 4}, {8, 2, 16, 2}, {16, 8, 4, 16}, {2, 16, 8, 2}},
+         game::Drag{0, 1, true, 2},
+         "no one-cell drag merges, so the two-cell one"},
+        {{{2, 4, 8}, {4, 8, 2}, {8, 2, 4}}, std::nullopt, "equal values only on diagonals"},
+        {{}, std::nullopt, "no board"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<game::Drag> found = game::FindMergingDrag(c.board, 3);
+        EXPECT_EQ(found, c.expected) << c.why;
+        if (found) {
+            EXPECT_GE(game::LargestGroup(
+                          game::AfterDrag(c.board, found->x, found->y, found->alongRow, found->cells)),
+                      3)
+                << c.why;
+        }
+    }
+}
+
 }  // namespace

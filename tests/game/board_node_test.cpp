@@ -163,7 +163,12 @@ TEST_F(NodePiece, LevelUpBurstRemovesItself) {
     ASSERT_EQ(bursts.size(), 1u);
     engine::ParticleBurst* burst = bursts[0];
     EXPECT_EQ(burst->material, gm->nodeDataTable.GetNodeData(8)->MergePartcileMat);
-    EXPECT_EQ(burst->GetTransform().Position(), At(0, 0));
+    const engine::Vec3 at = burst->GetTransform().Position();
+    EXPECT_EQ(at.x, At(0, 0).x);
+    EXPECT_EQ(at.y, At(0, 0).y);
+    // A little nearer the camera than the body, farther than the number on it.
+    EXPECT_LT(at.z, At(0, 0).z);
+    EXPECT_GT(at.z, node->NodeText.Get()->GetTransform().Position().z);
     EXPECT_EQ(burst->Object().Parent(), nullptr);
     EXPECT_TRUE(burst->IsPlaying());
     const float time = burst->Object().GetComponent<DestroyGO>()->time;

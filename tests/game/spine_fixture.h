@@ -1,5 +1,6 @@
-// Shared set-up of the game spine's tests: a fresh data directory per test, the shipped configuration,
-// and a recorder in place of the publisher's analytics SDK.
+// Shared set-up of the game spine's tests: a fresh data directory per test (with preferences read
+// from it, not kept from the last test), the shipped configuration, and a recorder in place of the
+// publisher's analytics SDK.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/file_io.h"
+#include "engine/storage/preferences.h"
 #include "engine/storage/resources.h"
 #include "engine/storage/temp_directory.h"
 #include "game/analytics/publisher_analytics.h"
@@ -42,6 +44,7 @@ class SpineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::DataDirectory::SetOverride(data.Path());
+        engine::Preferences::Reset();
         game::Configuration::ForgetAll();
         game::SetPublisher(std::make_unique<RecordingAnalytics>(analytics));
     }
@@ -50,6 +53,7 @@ protected:
         game::Configuration::ForgetAll();
         engine::Resources::SetRoot({});
         engine::DataDirectory::SetOverride({});
+        engine::Preferences::Reset();
     }
 
     std::filesystem::path SaveFile() const { return data / "vexpp"; }

@@ -1,10 +1,13 @@
 // The in-game HUD: where the score and the experience grow, the combo text, the new-best banner, the
-// level-up and the 4x4 unlock, the tutorial win, the theme switch and the extra moves.
+// level-up and the 4x4 unlock, the tutorial win, the theme switch, the extra moves with their warning
+// and their first-level tip, and what the tutorial leaves out.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/storage/preferences.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_animator.h"
@@ -40,6 +43,8 @@ protected:
         engine::SceneObject* o = Part(Hud(), name);
         return o && o->ActiveInHierarchy();
     }
+    ExtraMoves& Moves() { return *Part<ExtraMoves>(Hud(), "ExtraMoves"); }
+    engine::Color Badge() { return Part<engine::Image>(Hud(), "Badge")->color; }
     float Width(const std::string& name) { return Part<engine::RectTransform>(Hud(), name)->sizeDelta.x; }
     void Merge(int points, int combo) {
         gameplay->globalCombo = combo;
@@ -264,6 +269,97 @@ TEST_F(HudTest, TheExtraMovesCompleteARunningAnimationBeforeTheNext) {
     engine::Bus().Broadcast(Message::OnPlayerLifesChanged, -1, true);
     EXPECT_EQ(TextOf("Count"), "0") << "a lost level shows no negative moves";
     EXPECT_FLOAT_EQ(scale(), 1);
+}
+
+TEST_F(HudTest, TheLastExtraMoveTurnsTheBadgeToAWarningThatPulsesOnce) {
+    auto* holder = Part<engine::RectTransform>(Hud(), "ExtraMovesHolder");
+    auto scale = [&] { return holder->GetTransform().localScale.x; };
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 1, false);
+    EXPECT_EQ(Badge(), Moves().ExtraMoveActive);
+    EXPECT_FALSE(Shown("LastMoveWarning"));
+
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 0, true);
+    Seconds(0.5);
+    EXPECT_EQ(TextOf("Count"), "0");
+    EXPECT_EQ(Badge(), Moves().ExtraMoveWarning) << "the colour turns with the number";
+    Seconds(0.45);
+    EXPECT_TRUE(Shown("LastMoveWarning"));
+    EXPECT_EQ(TextOf("LastMoveWarning"), "One more move without\na merge ends the game");
+    // Back in its corner, the badge swells once and settles.
+    float largest = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        largest = std::max(largest, scale());
+    }
+    EXPECT_GT(largest, 1.15f);
+    EXPECT_NEAR(scale(), 1, 1e-3);
+    Seconds(1);
+    EXPECT_NEAR(scale(), 1, 1e-3) << "once";
+
+    // A HUD that replaces this one at a theme switch warns as well, without a pulse.
+    gameplay->extraMoves = 0;
+    gm->themes.ChangeGUIScreen();
+    EXPECT_EQ(Badge(), Moves().ExtraMoveWarning);
+    EXPECT_TRUE(Shown("LastMoveWarning"));
+    EXPECT_NEAR(Part<engine::RectTransform>(Hud(), "ExtraMovesHolder")->GetTransform().localScale.x, 1, 1e-3);
+
+    // The next level starts with its moves back.
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 3, false);
+    EXPECT_EQ(Badge(), Moves().ExtraMoveActive);
+    EXPECT_FALSE(Shown("LastMoveWarning"));
+}
+
+TEST_F(HudTest, TheTutorialShowsNeitherExtraMovesNorABestScore) {
+    Record().tutorialDone = false;
+    Record().BestScore = 0;
+    engine::Bus().Broadcast<Board*>(Message::OnBoardCreated, nullptr);
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 0, false);
+    Merge(30, 0);
+    EXPECT_EQ(TextOf("CurrentScoreText"), "30");
+    EXPECT_FALSE(Shown("BestScoreText")) << "the tutorial's score is no best score";
+    EXPECT_FALSE(Shown("BestLabel"));
+    EXPECT_FALSE(Shown("ExtraMovesHolder")) << "the tutorial has no extra moves";
+    EXPECT_FALSE(Shown("LastMoveWarning"));
+    EXPECT_FALSE(Shown("ExtraMoveTip"));
+
+    Record().tutorialDone = true;
+    gameplay->CurrentScore = 0;
+    engine::Bus().Broadcast<Board*>(Message::OnBoardCreated, nullptr);
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 3, false);
+    EXPECT_TRUE(Shown("BestScoreText"));
+    EXPECT_TRUE(Shown("BestLabel"));
+    EXPECT_EQ(TextOf("BestScoreText"), "0");
+    EXPECT_TRUE(Shown("ExtraMovesHolder"));
+    EXPECT_EQ(TextOf("Count"), "3");
+}
+
+TEST_F(HudTest, TheFirstLevelAfterTheTutorialSaysOnceWhatAnExtraMoveIs) {
+    Record().tutorialDone = false;
+    engine::Bus().Broadcast<Board*>(Message::OnBoardCreated, nullptr);
+    EXPECT_FALSE(Shown("ExtraMoveTip")) << "not in the tutorial";
+
+    Record().tutorialDone = true;
+    engine::Bus().Broadcast<Board*>(Message::OnBoardCreated, nullptr);
+    EXPECT_TRUE(Shown("ExtraMoveTip"));
+    EXPECT_EQ(TextOf("Text"), "A move that merges nothing\nuses one extra move");
+    Seconds(Moves().TipTime - 0.1);
+    EXPECT_TRUE(Shown("ExtraMoveTip"));
+    Seconds(0.2);
+    EXPECT_FALSE(Shown("ExtraMoveTip"));
+
+    engine::Bus().Broadcast<Board*>(Message::OnBoardCreated, nullptr);
+    EXPECT_FALSE(Shown("ExtraMoveTip")) << "once";
+    engine::Preferences::Reset();  // the next run of this install
+    engine::Bus().Broadcast<Board*>(Message::OnBoardCreated, nullptr);
+    EXPECT_FALSE(Shown("ExtraMoveTip")) << "once per install";
+}
+
+TEST_F(HudTest, RunningOutOfMovesPutsTheTipAway) {
+    engine::Bus().Broadcast<Board*>(Message::OnBoardCreated, nullptr);
+    ASSERT_TRUE(Shown("ExtraMoveTip"));
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 0, false);
+    EXPECT_FALSE(Shown("ExtraMoveTip")) << "the warning takes its place";
+    EXPECT_TRUE(Shown("LastMoveWarning"));
 }
 
 }  // namespace

@@ -137,6 +137,10 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     Seconds(0.6);
     EXPECT_TRUE(hand->ActiveSelf());
     EXPECT_EQ(TextOf(tutorial, "TutorialText"), "Drag the piece down its column");
+    // The tutorial has no extra moves to count, and its score is never a best score.
+    EXPECT_FALSE(Shown(Hud(), "ExtraMovesHolder"));
+    EXPECT_FALSE(Shown(Hud(), "BestScoreText"));
+    EXPECT_FALSE(Shown(Hud(), "BestLabel"));
     Picture("tutorial");
 
     // Level 0: the demonstrated drag, down column 1.
@@ -168,6 +172,10 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     EXPECT_FALSE(hand->ActiveSelf());
     EXPECT_EQ(TextOf(Hud(), "CurrentScoreText"), "0");
     EXPECT_EQ(TextOf(Hud(), "Count"), std::to_string(Config().ExtraMovesOnStart));
+    EXPECT_TRUE(Shown(Hud(), "ExtraMovesHolder"));
+    EXPECT_TRUE(Shown(Hud(), "BestScoreText"));
+    EXPECT_EQ(TextOf(Hud(), "BestScoreText"), "0");
+    EXPECT_TRUE(Shown(Hud(), "ExtraMoveTip")) << "the first level says what an extra move is";
 
     // One move, two rows of three: the HUD counts a combo.
     LayOut(Grid{{2, 16, 4}, {4, 32, 16}, {4, 64, 16}});

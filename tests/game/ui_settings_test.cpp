@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/audio/mixer.h"
+#include "engine/storage/preferences.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
 #include "game/config/clip_registry.h"
 #include "game/core/message.h"
+#include "game/ui/move_hint.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -120,6 +122,21 @@ TEST_F(SettingsTest, TheSwitchesShowARecordChangedElsewhereWhenThePanelOpens) {
     ASSERT_TRUE(Tap("SettingsButton"));
     EXPECT_EQ(StateOf("SoundToggle"), "OFF");
     EXPECT_EQ(StateOf("MusicToggle"), "ON");
+}
+
+TEST_F(SettingsTest, TheHintSwitchIsOnAtFirstAndItsChangeIsKeptInThePreferences) {
+    ASSERT_TRUE(Tap("SettingsButton"));
+    EXPECT_EQ(StateOf("HintToggle"), "ON");
+    ASSERT_TRUE(Tap("HintToggle"));
+    EXPECT_EQ(StateOf("HintToggle"), "OFF");
+    EXPECT_FALSE(MoveHint::HintOn());
+    // Written at once: the next run reads it back.
+    engine::Preferences::Reset();
+    EXPECT_FALSE(MoveHint::HintOn());
+    ASSERT_TRUE(Tap("HintToggle"));
+    EXPECT_EQ(StateOf("HintToggle"), "ON");
+    engine::Preferences::Reset();
+    EXPECT_TRUE(MoveHint::HintOn());
 }
 
 TEST_F(SettingsTest, ThePanelsCoverTheHudBelowThem) {

@@ -1,0 +1,193 @@
+#include "game/ui/move_hint.h"
+
+#include <algorithm>
+
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "engine/platform/screen.h"
+#include "engine/storage/preferences.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/ui/ui_input.h"
+#include "engine/world/camera.h"
+#include "engine/world/renderer.h"
+#include "game/board/board.h"
+#include "game/board/board_slot.h"
+#include "game/board/node.h"
+#include "game/flow/game_manager.h"
+#include "game/config/gameplay_configuration.h"
+#include "game/core/message.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_data.h"
+#include "game/input/input_manager.h"
+#include "game/input/line_visuals.h"
+
+namespace game {
+
+namespace {
+// How far the hint's line reaches past the two cell centres together, world units.
+constexpr float kLineOverhang = 0.5f;
+// In a drag the line lies under the pieces; the hint lays it over their faces (in their drawing
+// order, a little nearer than a face and farther than the number on it), where it can be seen.
+constexpr float kLineOverFaces = -0.005f;
+
+ValueGrid ValuesOf(const Board& board) {
+    ValueGrid grid(static_cast<size_t>(board.ColumnCount()));
+    for (int x = 0; x < board.ColumnCount(); ++x)
+        for (int y = 0; y < board.RowCount(x); ++y) {
+            const BoardSlot* slot = board.SlotAt(x, y);
+            const Node* node = slot ? slot->CurrentNode.Get() : nullptr;
+            grid[x].push_back(node ? node->Value() : 0);
+        }
+    return grid;
+}
+
+// Something of the UI (a panel's veil, a result screen) lies over this point of the world.
+bool CoveredByUI(engine::Vec3 world) {
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return false;
+    const engine::Vec3 screen = camera->WorldToScreenPoint(world);
+    return engine::UIInput::IsPointerOverBlockingUI({screen.x, screen.y});
+}
+}  // namespace
+
+bool MoveHint::HintOn() {
+    return engine::Preferences::GetInt(kHintPreference, 1) != 0;
+}
+
+void MoveHint::SetHintOn(bool on) {
+    engine::Preferences::SetInt(kHintPreference, on ? 1 : 0);
+    engine::Preferences::Save();
+}
+
+void MoveHint::OnEnable() {
+    auto& bus = engine::Bus();
+    bus.Subscribe(Message::OnBoardSlotSelected, this, &MoveHint::OnBoardSlotSelected);
+    bus.Subscribe(Message::OnBoardCreated, this, &MoveHint::OnBoardCreated);
+    bus.Subscribe(Message::PreGameStateChange, this, &MoveHint::OnGameStateChange);
+}
+
+void MoveHint::OnDisable() {
+    auto& bus = engine::Bus();
+    bus.Unsubscribe(Message::OnBoardSlotSelected, this, &MoveHint::OnBoardSlotSelected);
+    bus.Unsubscribe(Message::OnBoardCreated, this, &MoveHint::OnBoardCreated);
+    bus.Unsubscribe(Message::PreGameStateChange, this, &MoveHint::OnGameStateChange);
+    Hide();
+}
+
+// A press on a piece puts the hint away before the drag takes the line for itself.
+void MoveHint::OnBoardSlotSelected(BoardSlot* /*slot*/) {
+    Hide();
+}
+
+// The old board is destroyed at the end of this frame: the line must not go with it.
+void MoveHint::OnBoardCreated(Board* /*board*/) {
+    Hide();
+}
+
+void MoveHint::OnGameStateChange(GameState /*newState*/, GameState /*previousState*/) {
+    Hide();
+}
+
+bool MoveHint::Ready() const {
+    if (!HintOn()) return false;
+    const GameManager* game = GameManager::instance();
+    if (!game || !game->Progress.tutorialDone || game->GameState() != GameState::Gameplay) return false;
+    const InputManager* input = InputManager::instance();
+    if (!input || !input->InputEnabled || input->InputLocked || input->lockGameplay ||
+        input->IsDragInProgress || input->CurrentInputData)
+        return false;
+    const Board* board = GameplayManager::instance()->currentBoard.Get();
+    return board && !board->IsNotSettled();
+}
+
+void MoveHint::Update() {
+    const engine::PointerState& pointer = engine::Input::pointer;
+    if (pointer.pressedThisFrame || pointer.held || !Ready()) {
+        Hide();
+        untouched = 0;
+        return;
+    }
+    if (shown) {
+        // A panel opened without a touch (a script's click) covers the board: the hint goes with it.
+        if (const Node* node = piece.Get(); !node || CoveredByUI(node->GetTransform().Position())) Hide();
+        return;
+    }
+    untouched += GetScene()->clock.deltaTime;
+    if (untouched < HintDelay) return;
+    // Whether or not a move is found, the next look waits as long again: the board does not change
+    // while nobody touches it.
+    untouched = 0;
+    if (Board* board = GameplayManager::instance()->currentBoard.Get()) Show(*board);
+}
+
+void MoveHint::Show(Board& board) {
+    const int counted = std::max(kSmallestCountedGroup, GameplayConfiguration::instance().NeightboursToMerge);
+    const std::optional<Drag> drag = FindMergingDrag(ValuesOf(board), counted);
+    if (!drag) return;
+    BoardSlot* from = board.SlotAt(drag->x, drag->y);
+    BoardSlot* to = board.SlotAt(drag->alongRow ? drag->x + drag->cells : drag->x,
+                                 drag->alongRow ? drag->y : drag->y + drag->cells);
+    Node* node = from ? from->CurrentNode.Get() : nullptr;
+    engine::SceneObject* visuals = node ? node->VisualsTR.Get() : nullptr;
+    if (!to || !visuals || CoveredByUI(node->GetTransform().Position())) return;
+    shown = drag;
+    piece = node;
+
+    const engine::Vec3 start = from->GetTransform().Position();
+    const engine::Vec3 end = to->GetTransform().Position();
+    const engine::Vec3 way = (end - start) * (1.f / std::max(1e-6f, (end - start).Length()));
+    engine::Transform& place = visuals->GetTransform();
+    visualsRest = place.localPosition;
+    const engine::Vec3 out = visualsRest + way * NudgeDistance;
+    nudge = engine::tween::Sequence(*visuals)
+                .Append(engine::tween::MoveLocal(place, out, NudgeTime))
+                .Append(engine::tween::MoveLocal(place, visualsRest, NudgeTime))
+                .Append(engine::tween::MoveLocal(place, out, NudgeTime))
+                .Append(engine::tween::MoveLocal(place, visualsRest, NudgeTime))
+                .AppendInterval(RestTime)
+                .SetLoops(-1);
+
+    // The drag's own line, laid from the piece to where it should go. It hangs under the start cell,
+    // as it hangs under the dragged piece in a drag, so it is kept inside the board's frame.
+    if (LineVisuals* line = InputManager::instance()->CurrentLineVisuals.Get()) {
+        marker = line;
+        engine::Transform& t = line->GetTransform();
+        line->Object().SetParent(&from->Object(), true);
+        t.SetPosition((start + end) * 0.5f + engine::Vec3{0, 0, kLineOverFaces});
+        // From the middle of the piece to the middle of its goal, and a little over both.
+        if (LineLength > 0) t.localScale = {1, ((end - start).Length() + kLineOverhang) / LineLength, 1};
+        const engine::Transform* parent = t.Parent();
+        t.localRotationZ = LineAngle(drag->alongRow ? MoveDirection::Horizontal : MoveDirection::Vertical) -
+                           (parent ? parent->RotationZ() : 0.f);
+        const engine::MeshRenderer* face = node->BackMR.Get();
+        for (engine::Renderer* renderer : line->Object().GetComponentsInChildren<engine::Renderer>(true)) {
+            lineOrders.emplace_back(renderer, renderer->sortingOrder);
+            renderer->sortingOrder = face ? face->sortingOrder : 0;
+        }
+        line->Show();
+    }
+}
+
+void MoveHint::Hide() {
+    if (!shown) return;
+    shown.reset();
+    nudge.Kill(false);
+    nudge = {};
+    if (Node* node = piece.Get())
+        if (engine::SceneObject* visuals = node->VisualsTR.Get())
+            visuals->GetTransform().localPosition = visualsRest;
+    piece = nullptr;
+    // Back as the drag controller keeps it between drags: hidden, unscaled, on its own at the scene's
+    // root.
+    if (LineVisuals* line = marker.Get()) {
+        line->Hide();
+        line->Object().SetParent(nullptr, true);
+        line->GetTransform().localScale = engine::Vec3::One();
+    }
+    for (auto& [renderer, order] : lineOrders)
+        if (engine::Renderer* r = renderer.Get()) r->sortingOrder = order;
+    lineOrders.clear();
+    marker = nullptr;
+}
+
+}  // namespace game
