@@ -58,8 +58,13 @@ void CheckSlot(const GameManager& game, BoardSlot& slot, int x, int y, std::vect
         faults.push_back("the piece in " + Cell(x, y) + " is still flying into a merge");
     const std::int64_t v = node->Value();
     if (v < 2 || (v & (v - 1)) != 0) faults.push_back(Cell(x, y) + " holds " + std::to_string(v));
+    // A tutorial board's pieces carry themed copies of their template's records; every other piece
+    // points at the table's own. Either way it must look like the table's record of its value.
     const auto record = game.nodeDataTable.GetNodeData(v);
-    if (!record || record->NodeType != v || node->NodeData != record)
+    const NodeData* shown = node->NodeData.get();
+    const bool looksRight = record && shown && record->NodeType == v && shown->NodeText == record->NodeText &&
+                            shown->NodeMeshMaterial == record->NodeMeshMaterial;
+    if (!looksRight || (game.Progress.tutorialDone && shown != record.get()))
         faults.push_back(Cell(x, y) + " does not show the table's record of " + std::to_string(v));
 }
 }  // namespace

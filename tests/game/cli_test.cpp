@@ -721,16 +721,8 @@ TEST(MergelineAutoplay, EveryStepFromATenthToA240thPlaysValidRepeatableGames) {
             ASSERT_EQ(played.exitCode, 0) << played.err;
             json report = AutoplayReportOf(played);
             ASSERT_TRUE(report.is_object()) << played.out;
-            // Boards handed to the player are whole at every step. One fault is left out: in a run
-            // through the tutorial the pieces keep node records the table no longer holds (the same
-            // at the default step, before any step could be set), which the check reports as "does
-            // not show the table's record".
-            if (report.contains("firstBoardFault")) {
-                EXPECT_NE(
-                    report["firstBoardFault"].get<std::string>().find("does not show the table's record"),
-                    std::string::npos)
-                    << report.dump();
-            }
+            // Boards handed to the player are whole at every step.
+            EXPECT_EQ(report["faultyBoards"], 0) << report.dump();
             EXPECT_GE(report["levels"].get<int>(), 3) << report.dump();
             EXPECT_GT(report["frameMicroseconds"]["frames"].get<int>(), 0);
             for (const char* wall : {"wallSeconds", "movesPerWallSecond", "frameMicroseconds"})
