@@ -13,9 +13,9 @@
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
-#include "game/flow/game_manager.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
+#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_data.h"
 #include "game/input/input_manager.h"
@@ -145,7 +145,7 @@ void MoveHint::Show(Board& board) {
                 .Append(engine::tween::MoveLocal(place, out, NudgeTime))
                 .Append(engine::tween::MoveLocal(place, visualsRest, NudgeTime))
                 .AppendInterval(RestTime)
-                .SetLoops(-1);
+                .SetLoops(NudgeRounds);
 
     // The drag's own line, laid from the piece to where it should go. It hangs under the start cell,
     // as it hangs under the dragged piece in a drag, so it is kept inside the board's frame.

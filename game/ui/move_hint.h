@@ -34,6 +34,9 @@ public:
     float NudgeDistance = 0.12f;
     float NudgeTime = 0.16f;
     float RestTime = 0.9f;
+    // Rounds of nudging before the piece keeps still (the line stays): a phone left lying with a hint
+    // up must not redraw for ever.
+    int NudgeRounds = 4;
     // The drag line's length along its own y: the hint stretches it to reach from the piece to the
     // cell it should go to, no farther. 0 leaves it as long as it is.
     float LineLength = 0;

@@ -102,6 +102,19 @@ TEST_F(HintTest, AfterSixQuietSecondsOneMergingMoveShowsAndATouchPutsItAway) {
     EXPECT_FALSE(Hint().ShownDrag()) << "the wait starts again at the touch";
 }
 
+// A phone left lying with a hint up settles down: after a few rounds the piece keeps still at its
+// rest and nothing animates any more, while the line still shows the way.
+TEST_F(HintTest, TheNudgingStopsAfterAFewRoundsAndTheLineStays) {
+    StartOn(kOneMoveAway);
+    ASSERT_TRUE(RunUntil([&] { return Hint().ShownDrag().has_value(); }, 8));
+    const MoveHint& hint = Hint();
+    Seconds(hint.NudgeRounds * (4 * hint.NudgeTime + hint.RestTime) + 0.5);
+    EXPECT_TRUE(Hint().ShownDrag());
+    EXPECT_TRUE(LineShown());
+    EXPECT_EQ(Nudge(0, 0), engine::Vec3{}) << "back at its rest";
+    EXPECT_FALSE(engine::tween::IsTweening(Piece(0, 0)->VisualsTR.Get()->GetTransform()));
+}
+
 TEST_F(HintTest, ARealDragAfterTheHintGetsTheLineAsItExpectsIt) {
     StartOn(kOneMoveAway);
     Seconds(6.1);

@@ -122,14 +122,15 @@ bool Finite(const PopClipCommand&) {
     return true;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
+// Into a buffer the caller keeps, so drawing a text allocates nothing once the buffer has grown.
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
+    lines.clear();
     std::size_t start = 0;
     while (true) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
             lines.push_back(text.substr(start));
-            return lines;
+            return;
         }
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
@@ -619,7 +620,8 @@ void SdlCanvas::Draw(const TextCommand& c) {
     TTF_Font* font = textCache.Font(c.fontFile, c.pixelSize, c.bold);
     if (!font) return;
     SdlTextCache::FontMetrics metrics = textCache.Metrics(font);
-    std::vector<std::string_view> lines = SplitLines(c.text);
+    thread_local std::vector<std::string_view> lines;
+    SplitLines(c.text, lines);
     float blockHeight = static_cast<float>((lines.size() - 1) * metrics.lineSkip + metrics.height);
     float top = c.rect.y;
     if (c.alignment.vertical == VerticalAlign::Middle) top += (c.rect.height - blockHeight) / 2;
@@ -679,7 +681,8 @@ Vec2 SdlCanvas::MeasureText(std::string_view text, std::string_view fontFile, in
     TTF_Font* font = textCache.Font(fontFile, pixelSize, bold);
     if (!font) return estimate.MeasureText(text, fontFile, pixelSize, bold);
     SdlTextCache::FontMetrics metrics = textCache.Metrics(font);
-    std::vector<std::string_view> lines = SplitLines(text);
+    thread_local std::vector<std::string_view> lines;
+    SplitLines(text, lines);
     int widest = 0;
     for (std::string_view line : lines) widest = std::max(widest, textCache.LineWidth(font, line));
     return {static_cast<float>(widest),
