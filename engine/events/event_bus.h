@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/events/event.h"
+
 namespace engine {
 
 // Handlers of one event disagree with each other or with a broadcast about the argument types.
@@ -61,6 +63,37 @@ public:
         RemoveHandler(name, BuildEntry<const C, R (C::*)(P...) const, P...>(subscriber, method).key);
     }
 
+    // Typed events: a handler or a broadcast whose types do not fit the event does not compile.
+    template <class... A, class C, class R, class... P>
+    requires kHandlerFits<Event<A...>, P...>
+    void Subscribe(const Event<A...>& event, std::type_identity_t<C>* subscriber, R (C::*method)(P...)) {
+        Subscribe(event.name, subscriber, method);
+    }
+    template <class... A, class C, class R, class... P>
+    requires kHandlerFits<Event<A...>, P...>
+    void Subscribe(const Event<A...>& event, const std::type_identity_t<C>* subscriber,
+                   R (C::*method)(P...) const) {
+        Subscribe(event.name, subscriber, method);
+    }
+    template <class... A, class C, class R, class... P>
+    requires kHandlerFits<Event<A...>, P...>
+    void Unsubscribe(const Event<A...>& event, std::type_identity_t<C>* subscriber, R (C::*method)(P...)) {
+        Unsubscribe(event.name, subscriber, method);
+    }
+    template <class... A, class C, class R, class... P>
+    requires kHandlerFits<Event<A...>, P...>
+    void Unsubscribe(const Event<A...>& event, const std::type_identity_t<C>* subscriber,
+                     R (C::*method)(P...) const) {
+        Unsubscribe(event.name, subscriber, method);
+    }
+    // Each value is converted to the event's argument type at the call site.
+    template <class... A, class... Args>
+    requires kBroadcastFits<Event<A...>, Args...>
+    void Broadcast(const Event<A...>& event, Args&&... args) {
+        Send<A...>(event.name, std::forward<Args>(args)...);
+    }
+
+    // Untyped use, by name: the argument types are checked when the code runs.
     // The argument types are the decayed types of what is passed; name them explicitly
     // (Broadcast<std::int64_t>(name, 4)) to convert at the call site.
     template <class... Args>
@@ -105,6 +138,14 @@ public:
 
     std::size_t HandlerCount(std::string_view name) const;
     bool HasEvent(std::string_view name) const;
+    template <class... A>
+    std::size_t HandlerCount(const Event<A...>& event) const {
+        return HandlerCount(event.name);
+    }
+    template <class... A>
+    bool HasEvent(const Event<A...>& event) const {
+        return HasEvent(event.name);
+    }
 
 private:
     struct Signature {

@@ -490,3 +490,53 @@ TEST_F(EventBusTest, ClearDropsRegistrationsButKeepsTheTrace) {
 }
 
 }  // namespace
+
+// --- typed events ---
+
+namespace {
+constexpr engine::Event<int, bool> OnTypedPair{"OnPair"};
+constexpr engine::Event<std::int64_t> OnTypedBig{"OnBig"};
+constexpr engine::Event<std::string> OnTypedText{"OnText"};
+constexpr engine::Event<const Probe*> OnTypedProbe{"OnProbe"};
+
+template <class E, class M>
+concept Subscribable = requires(E event, Probe* probe, M method) {
+    Bus().Subscribe(event, probe, method);
+};
+template <class E, class... Args>
+concept Broadcastable = requires(E event, Args... args) {
+    Bus().Broadcast(event, args...);
+};
+}  // namespace
+
+// A handler or a broadcast that does not fit the event's types is refused when the code compiles.
+static_assert(Subscribable<decltype(OnTypedPair), decltype(&Probe::OnPair)>);
+static_assert(!Subscribable<decltype(OnTypedPair), decltype(&Probe::OnValue)>);
+static_assert(!Subscribable<decltype(OnTypedBig), decltype(&Probe::OnValue)>);
+static_assert(Subscribable<decltype(OnTypedText), decltype(&Probe::OnText)>);
+static_assert(Broadcastable<decltype(OnTypedPair), int, bool>);
+static_assert(!Broadcastable<decltype(OnTypedPair), int>);
+static_assert(!Broadcastable<decltype(OnTypedPair), bool, int>, "an int does not narrow to a bool");
+static_assert(!Broadcastable<decltype(OnTypedPair), double, bool>);
+static_assert(Broadcastable<decltype(OnTypedBig), int>, "an int widens to the event's type");
+static_assert(!Broadcastable<decltype(OnTypedBig), double>);
+static_assert(Broadcastable<decltype(OnTypedText), const char*>);
+static_assert(!Broadcastable<decltype(OnTypedText), int>);
+static_assert(Broadcastable<decltype(OnTypedProbe), std::nullptr_t>);
+static_assert(!Broadcastable<decltype(OnTypedProbe), int*>);
+
+TEST_F(EventBusTest, TypedEventsShareTheNameWithUntypedUse) {
+    Probe p = MakeProbe("p");
+    Bus().Subscribe(OnTypedPair, &p, &Probe::OnPair);
+    Bus().Subscribe(OnTypedBig, &p, &Probe::OnBig);
+    Bus().Broadcast(OnTypedPair, 2, true);
+    Bus().Broadcast(OnTypedBig, 5);
+    Bus().Broadcast("OnPair", 4, false);
+    EXPECT_EQ(journal, (Journal{"p:2T", "p:5", "p:4F"}));
+    EXPECT_EQ(Bus().HandlerCount(OnTypedPair), 1u);
+    // Untyped use of the name is still checked when it runs.
+    EXPECT_THROW(Bus().Broadcast("OnPair", 4), BusSignatureError);
+    EXPECT_THROW(Bus().Subscribe("OnBig", &p, &Probe::OnValue), BusSignatureError);
+    Bus().Unsubscribe(OnTypedPair, &p, &Probe::OnPair);
+    EXPECT_FALSE(Bus().HasEvent(OnTypedPair));
+}
