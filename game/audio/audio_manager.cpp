@@ -32,23 +32,14 @@ void ReportMissingClip(const std::string& name) {
 }  // namespace
 
 void AudioManager::Awake() {
+    Listen(Message::OnInputStartedFeedback, &AudioManager::OnInputDoneFeedback);
+    Listen(Message::OnJumpNode, &AudioManager::OnJumpNodeFeedback);
+    Listen(Message::OnMergeFeedback, &AudioManager::OnMergeFeedback);
     _randomOtherIndexes.assign(kSoundCount, -1);
     GameSounds::Register();
     if (!sfxAS.HasMixer()) {
         if (engine::Host* host = engine::Host::Current()) SetMixer(&host->GetMixer());
     }
-}
-
-void AudioManager::OnEnable() {
-    engine::Bus().Subscribe(Message::OnInputStartedFeedback, this, &AudioManager::OnInputDoneFeedback);
-    engine::Bus().Subscribe(Message::OnJumpNode, this, &AudioManager::OnJumpNodeFeedback);
-    engine::Bus().Subscribe(Message::OnMergeFeedback, this, &AudioManager::OnMergeFeedback);
-}
-
-void AudioManager::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnInputStartedFeedback, this, &AudioManager::OnInputDoneFeedback);
-    engine::Bus().Unsubscribe(Message::OnJumpNode, this, &AudioManager::OnJumpNodeFeedback);
-    engine::Bus().Unsubscribe(Message::OnMergeFeedback, this, &AudioManager::OnMergeFeedback);
 }
 
 void AudioManager::Start() {

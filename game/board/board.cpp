@@ -42,14 +42,9 @@ engine::SceneObject* TemplateOrLog(const TemplateRef& ref, const char* field) {
 }
 }  // namespace
 
-void Board::OnEnable() {
-    engine::Bus().Subscribe(Message::OnBoardSlotSelected, this, &Board::OnBoardSlotSelected);
-    engine::Bus().Subscribe(Message::OnBoardCheckDone, this, &Board::FillDataWithInstant);
-}
-
-void Board::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnBoardSlotSelected, this, &Board::OnBoardSlotSelected);
-    engine::Bus().Unsubscribe(Message::OnBoardCheckDone, this, &Board::FillDataWithInstant);
+void Board::Awake() {
+    Listen(Message::OnBoardSlotSelected, &Board::OnBoardSlotSelected);
+    Listen(Message::OnBoardCheckDone, &Board::FillDataWithInstant);
 }
 
 void Board::RemapRefs(const engine::RefRemap& remap) {

@@ -19,26 +19,15 @@
 namespace game {
 
 void LevelManager::Awake() {
+    Listen(Message::PreGameStateChange, &LevelManager::OnGameStatePreChange);
+    Listen(Message::OnLevelWin, &LevelManager::OnLevelWin);
+    Listen(Message::OnLevelLoose, &LevelManager::OnLevelLoose);
     // Before the game manager's start step begins the first level.
     currentBoardSize = GameplayConfiguration::instance().BoardSize;
 }
 
 void LevelManager::RemapRefs(const engine::RefRemap& remap) {
     remap(CurrentBoard);
-}
-
-void LevelManager::OnEnable() {
-    auto& bus = engine::Bus();
-    bus.Subscribe(Message::PreGameStateChange, this, &LevelManager::OnGameStatePreChange);
-    bus.Subscribe(Message::OnLevelWin, this, &LevelManager::OnLevelWin);
-    bus.Subscribe(Message::OnLevelLoose, this, &LevelManager::OnLevelLoose);
-}
-
-void LevelManager::OnDisable() {
-    auto& bus = engine::Bus();
-    bus.Unsubscribe(Message::PreGameStateChange, this, &LevelManager::OnGameStatePreChange);
-    bus.Unsubscribe(Message::OnLevelWin, this, &LevelManager::OnLevelWin);
-    bus.Unsubscribe(Message::OnLevelLoose, this, &LevelManager::OnLevelLoose);
 }
 
 void LevelManager::SetBoardSize(int columns, int slots) {

@@ -63,6 +63,10 @@ LineVisuals* MakeMarker(const TemplateRef& ref, const char* field) {
 }  // namespace
 
 void InputManager::Awake() {
+    Listen(Message::OnBoardReadyForInput, &InputManager::EnableInput);
+    Listen(Message::OnDisableInput, &InputManager::DisableInput);
+    Listen(Message::LockInput, &InputManager::LockInput);
+    Listen(Message::OnLockGameplay, &InputManager::LockGameplay);
     camera = engine::Camera::Main();
     InputEnabled = false;
     const AssetsConfiguration& assets = AssetsConfiguration::instance();
@@ -79,22 +83,6 @@ void InputManager::Awake() {
          {CurrentLineVisuals.Get(), CurrentLineCrossVisuals.Get(), CurrentNodeLocation.Get()})
         if (marker) marker->Hide();
     tutorialDone = game.Progress.tutorialDone;
-}
-
-void InputManager::OnEnable() {
-    auto& bus = engine::Bus();
-    bus.Subscribe(Message::OnBoardReadyForInput, this, &InputManager::EnableInput);
-    bus.Subscribe(Message::OnDisableInput, this, &InputManager::DisableInput);
-    bus.Subscribe(Message::LockInput, this, &InputManager::LockInput);
-    bus.Subscribe(Message::OnLockGameplay, this, &InputManager::LockGameplay);
-}
-
-void InputManager::OnDisable() {
-    auto& bus = engine::Bus();
-    bus.Unsubscribe(Message::OnBoardReadyForInput, this, &InputManager::EnableInput);
-    bus.Unsubscribe(Message::OnDisableInput, this, &InputManager::DisableInput);
-    bus.Unsubscribe(Message::LockInput, this, &InputManager::LockInput);
-    bus.Unsubscribe(Message::OnLockGameplay, this, &InputManager::LockGameplay);
 }
 
 void InputManager::RemapRefs(const engine::RefRemap& remap) {

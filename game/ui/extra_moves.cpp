@@ -20,15 +20,8 @@ void ExtraMoves::RemapRefs(const engine::RefRemap& remap) {
 }
 
 void ExtraMoves::Awake() {
+    Listen(Message::OnPlayerLifesChanged, &ExtraMoves::OnPlayerLifesChanged);
     OnPlayerLifesChanged(GameplayManager::instance()->playerLifes, false);
-}
-
-void ExtraMoves::OnEnable() {
-    engine::Bus().Subscribe(Message::OnPlayerLifesChanged, this, &ExtraMoves::OnPlayerLifesChanged);
-}
-
-void ExtraMoves::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnPlayerLifesChanged, this, &ExtraMoves::OnPlayerLifesChanged);
 }
 
 void ExtraMoves::OnPlayerLifesChanged(int lives, bool withAnim) {

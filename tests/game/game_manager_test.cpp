@@ -65,8 +65,8 @@ protected:
         ASSERT_EQ(Startup(), 0);
         SetPublisher(std::make_unique<TimelineAnalytics>(*this));
         engine::Bus().SetObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
-            if (name == Message::PreGameStateChange || name == Message::PostGameStateChange)
-                Note(std::string(name == Message::PreGameStateChange ? "Pre " : "Post ") +
+            if (name == Message::PreGameStateChange.name || name == Message::PostGameStateChange.name)
+                Note(std::string(name == Message::PreGameStateChange.name ? "Pre " : "Post ") +
                      args[0].get<std::string>() + " " + args[1].get<std::string>());
         });
     }
