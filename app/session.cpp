@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/launch.h"
+#include "engine/core/log.h"
 #include "engine/platform/headless_host.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
@@ -87,6 +88,7 @@ int RunSession(const Options& options) {
     std::optional<game::PlayScript> script;
     if (!options.script.empty() && !(script = LoadScript(options.script))) return kUsageError;
 
+    engine::Log::SetEchoLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     std::ofstream traceFile;
     std::unique_ptr<game::EventTrace> trace;
     if (!options.trace.empty()) {
@@ -97,7 +99,8 @@ int RunSession(const Options& options) {
                 return kUsageError;
             }
         }
-        trace = std::make_unique<game::EventTrace>(options.trace == "-" ? std::cout : traceFile);
+        trace =
+            std::make_unique<game::EventTrace>(options.trace == "-" ? std::cout : traceFile, options.verbose);
     }
 
     const std::uint64_t seed = Prepare(options);

@@ -48,7 +48,8 @@ bool Component::IsActiveAndEnabled() const {
 RoutineHandle Component::StartRoutine(Routine routine) {
     Scene* scene = GetScene();
     if (!scene || !enabled_ || destroyRequested_ || !object_->ActiveInHierarchy()) {
-        Log::Line("StartRoutine ignored: " + (object_ ? object_->name : std::string("?")) + " is not active");
+        Log::Warning("StartRoutine ignored: " + (object_ ? object_->name : std::string("?")) +
+                     " is not active");
         return {};
     }
     return scene->StartRoutine(*this, std::move(routine));

@@ -114,7 +114,7 @@ void EventBus::RemoveHandler(std::string_view name, const HandlerKey& key) {
                                      [&](const Entry& e) { return e.alive && e.key == key; })
                       : std::vector<Entry>::iterator{};
     if (!channel || it == channel->entries.end()) {
-        Log::Line("EventBus: unsubscribe without subscription: " + std::string(name));
+        Log::Warning("EventBus: unsubscribe without subscription: " + std::string(name));
         return;
     }
     if (channel->delivering > 0)

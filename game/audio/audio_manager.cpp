@@ -22,7 +22,7 @@ namespace {
 // A content mistake is worth one line, not one per effect played.
 void LogOnce(const std::string& line) {
     static std::set<std::string> reported;
-    if (reported.insert(line).second) engine::Log::Line(line);
+    if (reported.insert(line).second) engine::Log::Warning(line);
 }
 
 void ReportMissingClip(const std::string& name) {

@@ -37,7 +37,8 @@ void GameplayConfiguration::ClearAllGameFiles() {
     // Else a later damaged save would bring back the record this cleared.
     engine::RemoveFile(PlayerProgressHelper::BackupFilePath());
     engine::Preferences::DeleteAll();
-    engine::Log::Line("All data cleared!");
+    // Said even on a quiet stderr: the player asked for it and it cannot be undone.
+    engine::Log::Warning("All data cleared!");
 }
 
 void GameplayConfiguration::Read(ConfigReader& r) {

@@ -79,7 +79,7 @@ void LevelManager::SpawnBoard() {
 Board* LevelManager::NewBoardFrom(engine::SceneObject* proto) {
     if (!proto) return nullptr;
     Board* board = engine::Scene::Current().Spawn(*proto).GetComponent<Board>();
-    if (!board) engine::Log::Line("LevelManager: the board template \"" + proto->name + "\" has no Board");
+    if (!board) engine::Log::Warning("LevelManager: the board template \"" + proto->name + "\" has no Board");
     CurrentBoard = board;
     return board;
 }
@@ -97,7 +97,8 @@ void LevelManager::SpawnRestored() {
     const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
     Board* board = NewBoardFrom(ref.Get());
     if (!board) {
-        engine::Log::Line("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
+        engine::Log::Warning("LevelManager: Board_Template (\"" + ref.name +
+                             "\") names no registered template");
         return;
     }
     // A snapshot whose table went with a loss cannot give its pieces their records.
@@ -119,7 +120,8 @@ void LevelManager::SpawnFresh() {
     const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
     Board* board = NewBoardFrom(ref.Get());
     if (!board) {
-        engine::Log::Line("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
+        engine::Log::Warning("LevelManager: Board_Template (\"" + ref.name +
+                             "\") names no registered template");
         return;
     }
     EnsureNodeData();
@@ -138,8 +140,8 @@ void LevelManager::SpawnTutorial() {
     Board* board = NewBoardFrom(proto);
     if (!board) {
         // A broken installation; a plain board keeps the game playable.
-        engine::Log::Line("LevelManager: the assets configuration has no tutorial board for level " +
-                          std::to_string(level) + "; a plain board stands in");
+        engine::Log::Warning("LevelManager: the assets configuration has no tutorial board for level " +
+                             std::to_string(level) + "; a plain board stands in");
         board = NewBoardFrom(AssetsConfiguration::instance().Board_Template.Get());
         if (!board) return;
         EnsureNodeData();

@@ -54,8 +54,8 @@ std::string SlotText(const BoardSlot* slot) {
 LineVisuals* MakeMarker(const TemplateRef& ref, const char* field) {
     engine::SceneObject* proto = ref.Get();
     if (!proto) {
-        engine::Log::Line(std::string("InputManager: the assets configuration's ") + field + " (\"" +
-                          ref.name + "\") names no registered template; that drag marker is left out");
+        engine::Log::Warning(std::string("InputManager: the assets configuration's ") + field + " (\"" +
+                             ref.name + "\") names no registered template; that drag marker is left out");
         return nullptr;
     }
     return engine::Scene::Current().Spawn(*proto).GetComponent<LineVisuals>();
@@ -221,7 +221,7 @@ bool InputManager::PointerOnDragSurface(engine::Vec3& point) {
 }
 
 void InputManager::FixDirection() {
-    engine::Log::Line("OnDrag - direction NOT determined");
+    engine::Log::Debug("OnDrag - direction NOT determined");
     engine::Vec3 pointer;
     if (!PointerOnDragSurface(pointer)) return;
     const engine::Vec3 target = pointer + dragOffset;
@@ -244,8 +244,8 @@ void InputManager::FollowPointer(float maxStep) {
     const engine::Vec3 target = pointer + dragOffset;
     engine::Vec3 candidate = MoveTowards(precisePosition, target, maxStep);
     CalculateDirectionSense();
-    engine::Log::Line(std::string("OnDrag - direction determined  ") + DirectionName(moveDirection) + "  " +
-                      std::to_string(directionSense));
+    engine::Log::Debug(std::string("OnDrag - direction determined  ") + DirectionName(moveDirection) + "  " +
+                       std::to_string(directionSense));
     if (moveDirection == MoveDirection::Horizontal)
         candidate.y = originalPosition.y;
     else
@@ -328,10 +328,10 @@ void InputManager::ChangePlaces(float offset) {
                 trigger = gameplay.GetSlotOnNameTutorial(cells[i]->Object().name);
             }
         }
-        engine::Log::Line("boardSlotToMove[" + std::to_string(i) + "]: " + SlotText(cells[i]) +
-                          " elementow: " + std::to_string(cells.size()));
+        engine::Log::Debug("boardSlotToMove[" + std::to_string(i) + "]: " + SlotText(cells[i]) +
+                           " elementow: " + std::to_string(cells.size()));
         engine::Bus().Broadcast(Message::OnJumpNode);
-        engine::Log::Line("Zamieniam " + SlotText(trigger) + " na " + SlotText(tapped));
+        engine::Log::Debug("Zamieniam " + SlotText(trigger) + " na " + SlotText(tapped));
         if (!tapped || !trigger) continue;
         board->MoveNodeTo(trigger, tapped);
         node->AssignToBoardSlot(trigger);
@@ -345,11 +345,11 @@ void InputManager::CalculateDirectionSense() {
     const float r = horizontal ? originalPositionToCompareDirection.x : originalPositionToCompareDirection.y;
     const int s = p > r ? 1 : -1;
     if (s != directionSense && CurrentInputData) {
-        engine::Log::Line("IsDirectionDetermined: FALSE " + std::to_string(GetScene()->clock.frameCount));
+        engine::Log::Debug("IsDirectionDetermined: FALSE " + std::to_string(GetScene()->clock.frameCount));
         directionSense = 0;
         CurrentInputData->DestroyObjects(false);
         CurrentInputData = nullptr;
-        engine::Log::Line("Nulluje currentinputdata");
+        engine::Log::Debug("Nulluje currentinputdata");
         CalculateDirectionSense();
         CreateInputData();
         return;

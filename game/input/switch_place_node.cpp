@@ -15,13 +15,13 @@ bool OnNodeLayer(const engine::Collider& collider) {
 
 void SwitchPlaceNode::OnTriggerEnter(engine::Collider& other) {
     if (!OnNodeLayer(other) || newNodePlace) return;
-    engine::Log::Line("Wchodze w node'a " + other.Object().name);
+    engine::Log::Debug("Wchodze w node'a " + other.Object().name);
     newNodePlace = other.Object().GetComponentInParent<Node>();
 }
 
 void SwitchPlaceNode::OnTriggerExit(engine::Collider& other) {
     if (!OnNodeLayer(other)) return;
-    engine::Log::Line("WYCHODZE w node'a " + other.Object().name);
+    engine::Log::Debug("WYCHODZE w node'a " + other.Object().name);
     newNodePlace = nullptr;
 }
 

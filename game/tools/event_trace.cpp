@@ -79,15 +79,20 @@ void RegisterObjectName() {
 
 }  // namespace
 
-EventTrace::EventTrace(std::ostream& out) : out_(out) {
+EventTrace::EventTrace(std::ostream& out, bool verbose) : out_(out), verbose_(verbose) {
     RegisterTraceFormatters();
     engine::Bus().SetObserver([this](std::string_view name, const std::vector<json>& args) {
+        std::string event = std::string(name) + json(args).dump();
+        const bool repeat = name == Message::LockInput.name && event == previousEvent_;
+        previousEvent_ = std::move(event);
+        if (repeat && !verbose_) return;
         std::int64_t frame;
         double time;
         SceneStamp(frame, time);
         Write(EventLine(frame, time, name, args));
     });
-    engine::Log::SetListener([this](const std::string& text) {
+    engine::Log::SetListener([this](engine::LogLevel level, const std::string& text) {
+        if (level == engine::LogLevel::Debug && !verbose_) return;
         std::int64_t frame;
         double time;
         SceneStamp(frame, time);
