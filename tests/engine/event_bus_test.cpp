@@ -1,4 +1,5 @@
 #include "engine/events/event_bus.h"
+#include "engine/events/event_json.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,14 @@ struct Derived : Base {
 
 class EventBusTest : public ::testing::Test {
 protected:
-    void SetUp() override { Bus().Reset(); }
-    void TearDown() override { Bus().Reset(); }
+    void SetUp() override {
+        Bus().Reset();
+        engine::Formatters().Reset();
+    }
+    void TearDown() override {
+        Bus().Reset();
+        engine::Formatters().Reset();
+    }
 
     Probe MakeProbe(std::string id) { return Probe{&journal, std::move(id)}; }
 
@@ -400,10 +407,11 @@ struct Opaque {
 
 TEST_F(EventBusTest, ObserverSeesEveryBroadcastBeforeDeliveryWithFormattedArguments) {
     std::vector<std::pair<std::string, std::string>> seen;
-    Bus().SetObserver([&](std::string_view name, const std::vector<nlohmann::json>& args) {
+    engine::SetJsonObserver([&](std::string_view name, const std::vector<nlohmann::json>& args) {
         seen.emplace_back(std::string(name), nlohmann::json(args).dump());
     });
-    Bus().RegisterEnumNames<InputState>({{InputState::Idle, "Idle"}, {InputState::Dragging, "Dragging"}});
+    engine::Formatters().RegisterEnumNames<InputState>(
+        {{InputState::Idle, "Idle"}, {InputState::Dragging, "Dragging"}});
     Probe p = MakeProbe("p");
     Bus().Subscribe("OnValue", &p, &Probe::OnValue);
 
@@ -435,7 +443,7 @@ TEST_F(EventBusTest, ObserverSeesEveryBroadcastBeforeDeliveryWithFormattedArgume
 
 TEST_F(EventBusTest, Int64ArgumentReachesTheObserverAsAnExactInteger) {
     std::vector<nlohmann::json> args;
-    Bus().SetObserver([&](std::string_view, const std::vector<nlohmann::json>& a) { args = a; });
+    engine::SetJsonObserver([&](std::string_view, const std::vector<nlohmann::json>& a) { args = a; });
     Bus().Broadcast("OnScore", std::int64_t{9007199254740993});
     ASSERT_EQ(args.size(), 1u);
     EXPECT_TRUE(args[0].is_number_integer());
@@ -444,7 +452,7 @@ TEST_F(EventBusTest, Int64ArgumentReachesTheObserverAsAnExactInteger) {
 
 TEST_F(EventBusTest, FormattersRunOnlyWhileAnObserverIsSet) {
     int formatted = 0;
-    Bus().RegisterFormatter<Opaque>([&](const Opaque& o) {
+    engine::Formatters().Register<Opaque>([&](const Opaque& o) {
         ++formatted;
         return nlohmann::json{{"x", o.x}};
     });
@@ -452,7 +460,7 @@ TEST_F(EventBusTest, FormattersRunOnlyWhileAnObserverIsSet) {
     EXPECT_EQ(formatted, 0);
 
     std::string dumped;
-    Bus().SetObserver(
+    engine::SetJsonObserver(
         [&](std::string_view, const std::vector<nlohmann::json>& a) { dumped = nlohmann::json(a).dump(); });
     Bus().Broadcast("OnOpaque", Opaque{2});
     EXPECT_EQ(formatted, 1);
@@ -465,7 +473,7 @@ TEST_F(EventBusTest, FormattersRunOnlyWhileAnObserverIsSet) {
 
 TEST_F(EventBusTest, ObserverDoesNotRecordABroadcastThatThrows) {
     int observed = 0;
-    Bus().SetObserver([&](std::string_view, const std::vector<nlohmann::json>&) { ++observed; });
+    engine::SetJsonObserver([&](std::string_view, const std::vector<nlohmann::json>&) { ++observed; });
     Probe p = MakeProbe("p");
     Bus().Subscribe("OnValue", &p, &Probe::OnValue);
     EXPECT_THROW(Bus().Broadcast("OnValue", true), BusSignatureError);
@@ -476,7 +484,7 @@ TEST_F(EventBusTest, ObserverDoesNotRecordABroadcastThatThrows) {
 
 TEST_F(EventBusTest, ClearDropsRegistrationsButKeepsTheTrace) {
     int observed = 0;
-    Bus().SetObserver([&](std::string_view, const std::vector<nlohmann::json>&) { ++observed; });
+    engine::SetJsonObserver([&](std::string_view, const std::vector<nlohmann::json>&) { ++observed; });
     Probe p = MakeProbe("p");
     Bus().Subscribe("OnValue", &p, &Probe::OnValue);
     Bus().Subscribe("OnPing", &p, &Probe::OnPing);
