@@ -45,6 +45,8 @@ const char* HelpText() {
            "  --script FILE|-       play the commands of FILE (or standard input), then quit the "
            "application\n"
            "  --trace FILE|-        write one JSON object per line for every broadcast and every log line\n"
+           "  --verbose             debug lines on stderr and in the trace; the trace keeps repeated\n"
+           "                        OnLockInput broadcasts\n"
            "  --frames N            run N more frames after the script (or from start-up), then quit\n"
            "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
            "  --games G             with --autoplay: Next after a loss too, until N moves or G games\n"
@@ -71,6 +73,9 @@ engine::CommandLine CommandLineFor(Options& options) {
                        FileOrDash(options.script));
     commandLine.Option("--trace", "FILE|-", "write one JSON object per line for every broadcast and log line",
                        FileOrDash(options.trace));
+    commandLine.Flag("--verbose",
+                     "debug lines on stderr and in the trace; the trace keeps repeated OnLockInput",
+                     options.verbose);
     commandLine.Option("--autoplay", "N",
                        "a built-in player makes N valid moves or plays until its level is lost",
                        [&options](std::string_view v) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/launch.h"
+#include "engine/core/log.h"
 #include "engine/platform/headless_host.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
@@ -104,6 +105,7 @@ int RunSession(const Options& options) {
     std::optional<game::PlayScript> script;
     if (!options.script.empty() && !(script = LoadScript(options.script))) return kUsageError;
 
+    engine::Log::SetEchoLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     std::ofstream traceFile;
     std::unique_ptr<game::EventTrace> trace;
     if (!options.trace.empty()) {
@@ -114,7 +116,8 @@ int RunSession(const Options& options) {
                 return kUsageError;
             }
         }
-        trace = std::make_unique<game::EventTrace>(options.trace == "-" ? std::cout : traceFile);
+        trace =
+            std::make_unique<game::EventTrace>(options.trace == "-" ? std::cout : traceFile, options.verbose);
     }
 
     const std::uint64_t seed = Prepare(options);

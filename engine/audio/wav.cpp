@@ -33,7 +33,7 @@ int16_t ToPcm16(float sample) {
 }
 
 bool Fail(const std::string& path, std::string_view why) {
-    Log::Line("audio: cannot write WAV file " + path + ": " + std::string(why));
+    Log::Error("audio: cannot write WAV file " + path + ": " + std::string(why));
     return false;
 }
 

@@ -5,7 +5,31 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    // A component torn down without its disable (a scene dropped whole) leaves no handler behind.
+    UnsubscribeAll();
+}
+
+void Component::AddSubscription(Subscription subscription) {
+    for (const Subscription& s : subscriptions_)
+        if (s.name == subscription.name && *s.handlerClass == *subscription.handlerClass &&
+            s.method == subscription.method)
+            return;
+    subscriptions_.push_back(std::move(subscription));
+    if (subscribed_) subscriptions_.back().apply(*this, subscriptions_.back(), true);
+}
+
+void Component::SubscribeAll() {
+    if (subscribed_) return;
+    subscribed_ = true;
+    for (Subscription& s : subscriptions_) s.apply(*this, s, true);
+}
+
+void Component::UnsubscribeAll() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    for (Subscription& s : subscriptions_) s.apply(*this, s, false);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -24,7 +48,8 @@ bool Component::IsActiveAndEnabled() const {
 RoutineHandle Component::StartRoutine(Routine routine) {
     Scene* scene = GetScene();
     if (!scene || !enabled_ || destroyRequested_ || !object_->ActiveInHierarchy()) {
-        Log::Line("StartRoutine ignored: " + (object_ ? object_->name : std::string("?")) + " is not active");
+        Log::Warning("StartRoutine ignored: " + (object_ ? object_->name : std::string("?")) +
+                     " is not active");
         return {};
     }
     return scene->StartRoutine(*this, std::move(routine));

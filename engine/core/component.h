@@ -3,8 +3,12 @@
 // and OnApplicationPause / OnApplicationQuit when the application does so.
 #pragma once
 
+#include <array>
+#include <concepts>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "engine/events/event_bus.h"
 
 namespace engine {
 
@@ -43,7 +48,10 @@ private:
 class Component : public Lived {
 public:
     Component() = default;
-    Component(const Component& other) : Lived(other), enabled_(other.enabled_) {}
+    // A copy keeps the subscription set (it names handlers, not this component) but is not yet
+    // subscribed.
+    Component(const Component& other)
+        : Lived(other), enabled_(other.enabled_), subscriptions_(other.subscriptions_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
@@ -85,15 +93,58 @@ public:
     // Destroys this component alone, at the end of the frame.
     void Destroy();
 
+protected:
+    // Adds a handler to this component's subscription set: the set is subscribed on the bus
+    // just before OnEnable and unsubscribed just before OnDisable, in the order it was built.
+    // Call it once (Awake or the constructor); a handler already in the set stays once, and one
+    // added while enabled is subscribed at once.
+    template <class... A, class C, class R, class... P>
+    requires std::derived_from<C, Component> && kHandlerFits<Event<A...>, P...>
+    void Listen(const Event<A...>& event, R (C::*handler)(P...)) {
+        using Method = R (C::*)(P...);
+        Subscription subscription{std::string(event.name), &typeid(C), {}, nullptr, nullptr};
+        static_assert(sizeof(Method) <= sizeof(subscription.method));
+        std::memcpy(subscription.method.data(), &handler, sizeof(Method));
+        subscription.apply = [](Component& self, Subscription& s, bool subscribe) {
+            Method m;
+            std::memcpy(&m, s.method.data(), sizeof(Method));
+            if (subscribe) {
+                C* subscriber = static_cast<C*>(&self);
+                s.subscriber = subscriber;
+                Bus().Subscribe(s.name, subscriber, m);
+            } else {
+                // The pointer kept from subscribing: the destructor gets here when `self` is
+                // no longer a C.
+                Bus().Unsubscribe(s.name, static_cast<C*>(s.subscriber), m);
+            }
+        };
+        AddSubscription(std::move(subscription));
+    }
+
 private:
     friend class SceneObject;
     friend class Scene;
+
+    struct Subscription {
+        std::string name;
+        const std::type_info* handlerClass;
+        std::array<unsigned char, 3 * sizeof(void*)> method;
+        void (*apply)(Component& self, Subscription& subscription, bool subscribe);
+        void* subscriber;  // `self` as the handler's class, while subscribed
+    };
+    void AddSubscription(Subscription subscription);
+    // The scene's enable and disable path.
+    void SubscribeAll();
+    void UnsubscribeAll();
+
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyRequested_ = false;
+    bool subscribed_ = false;  // the subscription set is on the bus
+    std::vector<Subscription> subscriptions_;
 };
 
 // Base for concrete components: supplies Clone by copy.

@@ -7,8 +7,9 @@ namespace {
 struct LogState {
     bool capturing = false;
     bool echo = true;
+    LogLevel echoLevel = LogLevel::Warning;
     std::vector<std::string> lines;
-    std::function<void(const std::string&)> listener;
+    std::function<void(LogLevel, const std::string&)> listener;
 };
 LogState& State() {
     static LogState state;
@@ -16,12 +17,12 @@ LogState& State() {
 }
 }  // namespace
 
-void Log::Line(std::string_view text) {
+void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
     std::string line(text);
-    if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (s.echo && level >= s.echoLevel) std::fprintf(stderr, "%s\n", line.c_str());
     if (s.capturing) s.lines.push_back(line);
-    if (s.listener) s.listener(line);
+    if (s.listener) s.listener(level, line);
 }
 
 void Log::BeginCapture() {
@@ -34,7 +35,9 @@ std::vector<std::string> Log::EndCapture() {
     return std::move(State().lines);
 }
 
-const std::vector<std::string>& Log::Captured() { return State().lines; }
+const std::vector<std::string>& Log::Captured() {
+    return State().lines;
+}
 
 bool Log::Contains(std::string_view fragment) {
     for (const auto& l : State().lines)
@@ -42,8 +45,16 @@ bool Log::Contains(std::string_view fragment) {
     return false;
 }
 
-void Log::SetEcho(bool echo) { State().echo = echo; }
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
 
-void Log::SetListener(std::function<void(const std::string&)> listener) { State().listener = std::move(listener); }
+void Log::SetEchoLevel(LogLevel level) {
+    State().echoLevel = level;
+}
+
+void Log::SetListener(std::function<void(LogLevel, const std::string&)> listener) {
+    State().listener = std::move(listener);
+}
 
 }  // namespace engine

@@ -163,6 +163,7 @@ void Scene::Activate(Component& c) {
         if (!c.enabled_ || !c.object_->ActiveInHierarchy() || c.destroyRequested_) return;
     }
     c.enableCalled_ = true;
+    c.SubscribeAll();
     c.OnEnable();
     if (!c.started_) pendingStart_.push_back({&c, LifeWatch(c)});
 }
@@ -171,6 +172,7 @@ void Scene::Deactivate(Component& c) {
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
     StopRoutinesOf(c);
+    c.UnsubscribeAll();
     c.OnDisable();
 }
 

@@ -59,17 +59,9 @@ bool SameSignature(const std::type_info& a, const std::type_info& b) {
     return &a == &b || a == b;
 }
 
-// The shortest text that reads back as the same float, so 0.35f shows as 0.35 and not as the
-// double nearest to it.
-nlohmann::json FloatJson(float value) {
-    return ShortestFloat(value);
-}
-
 }  // namespace
 
-EventBus::EventBus() {
-    RegisterBuiltInFormatters();
-}
+EventBus::EventBus() = default;
 
 EventBus::~EventBus() = default;
 
@@ -111,7 +103,7 @@ void EventBus::RemoveHandler(std::string_view name, const HandlerKey& key) {
                                      [&](const Entry& e) { return e.alive && e.key == key; })
                       : std::vector<Entry>::iterator{};
     if (!channel || it == channel->entries.end()) {
-        Log::Line("EventBus: unsubscribe without subscription: " + std::string(name));
+        Log::Warning("EventBus: unsubscribe without subscription: " + std::string(name));
         return;
     }
     if (channel->delivering > 0)
@@ -141,9 +133,8 @@ void EventBus::Settle(Channel& channel) {
         std::erase_if(channel.entries, [](const Entry& e) { return !e.alive; });
 }
 
-void EventBus::Deliver(std::string_view name, const Signature& signature, const void* args,
-                       ArgsFormatter format) {
-    if (observer_) Observe(name, signature, args, format);
+void EventBus::Deliver(std::string_view name, const Signature& signature, const void* args, EventArgs seen) {
+    if (observer_) Observe(name, signature, seen);
     Channel* channel = Find(name);
     if (!channel) return;
     if (!SameSignature(*channel->signature->key, *signature.key))
@@ -159,20 +150,12 @@ void EventBus::Deliver(std::string_view name, const Signature& signature, const 
     }
 }
 
-void EventBus::Observe(std::string_view name, const Signature& signature, const void* args,
-                       ArgsFormatter format) {
+void EventBus::Observe(std::string_view name, const Signature& signature, EventArgs seen) {
     // A mismatched broadcast throws before the trace records it as delivered.
     if (Channel* channel = Find(name); channel && !SameSignature(*channel->signature->key, *signature.key))
         return;
-    std::vector<nlohmann::json> values;
-    format(*this, args, values);
     Observer observer = observer_;  // the observer may replace itself
-    observer(name, values);
-}
-
-nlohmann::json EventBus::Format(const std::type_info& type, const void* value) const {
-    auto it = formatters_.find(type);
-    return it == formatters_.end() ? nlohmann::json() : it->second(value);
+    observer(name, seen);
 }
 
 void EventBus::SetObserver(Observer observer) {
@@ -193,8 +176,6 @@ void EventBus::Clear() {
 void EventBus::Reset() {
     Clear();
     observer_ = nullptr;
-    formatters_.clear();
-    RegisterBuiltInFormatters();
 }
 
 std::size_t EventBus::HandlerCount(std::string_view name) const {
@@ -204,17 +185,6 @@ std::size_t EventBus::HandlerCount(std::string_view name) const {
 
 bool EventBus::HasEvent(std::string_view name) const {
     return Find(name) != nullptr;
-}
-
-void EventBus::RegisterBuiltInFormatters() {
-    RegisterFormatter<bool>([](const bool& v) { return nlohmann::json(v); });
-    RegisterFormatter<int>([](const int& v) { return nlohmann::json(v); });
-    RegisterFormatter<std::int64_t>([](const std::int64_t& v) { return nlohmann::json(v); });
-    RegisterFormatter<float>([](const float& v) { return FloatJson(v); });
-    RegisterFormatter<double>([](const double& v) { return nlohmann::json(v); });
-    RegisterFormatter<std::string>([](const std::string& v) { return nlohmann::json(v); });
-    RegisterFormatter<const char*>(
-        [](const char* const& v) { return v ? nlohmann::json(v) : nlohmann::json(); });
 }
 
 EventBus& Bus() {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/events/event.h"
+
 namespace engine {
 
 // Handlers of one event disagree with each other or with a broadcast about the argument types.
@@ -28,9 +30,18 @@ public:
     using std::logic_error::logic_error;
 };
 
+// One argument of a broadcast as an observer sees it: its type and where its value is, for the
+// length of the observer's call.
+struct EventArg {
+    const std::type_info* type;
+    const void* value;
+};
+using EventArgs = std::span<const EventArg>;
+
 class EventBus {
 public:
-    using Observer = std::function<void(std::string_view name, const std::vector<nlohmann::json>& args)>;
+    // The trace's JSON view of the arguments lives apart (engine/events/event_json.h).
+    using Observer = std::function<void(std::string_view name, EventArgs args)>;
 
     EventBus();
     ~EventBus();
@@ -61,6 +72,37 @@ public:
         RemoveHandler(name, BuildEntry<const C, R (C::*)(P...) const, P...>(subscriber, method).key);
     }
 
+    // Typed events: a handler or a broadcast whose types do not fit the event does not compile.
+    template <class... A, class C, class R, class... P>
+    requires kHandlerFits<Event<A...>, P...>
+    void Subscribe(const Event<A...>& event, std::type_identity_t<C>* subscriber, R (C::*method)(P...)) {
+        Subscribe(event.name, subscriber, method);
+    }
+    template <class... A, class C, class R, class... P>
+    requires kHandlerFits<Event<A...>, P...>
+    void Subscribe(const Event<A...>& event, const std::type_identity_t<C>* subscriber,
+                   R (C::*method)(P...) const) {
+        Subscribe(event.name, subscriber, method);
+    }
+    template <class... A, class C, class R, class... P>
+    requires kHandlerFits<Event<A...>, P...>
+    void Unsubscribe(const Event<A...>& event, std::type_identity_t<C>* subscriber, R (C::*method)(P...)) {
+        Unsubscribe(event.name, subscriber, method);
+    }
+    template <class... A, class C, class R, class... P>
+    requires kHandlerFits<Event<A...>, P...>
+    void Unsubscribe(const Event<A...>& event, const std::type_identity_t<C>* subscriber,
+                     R (C::*method)(P...) const) {
+        Unsubscribe(event.name, subscriber, method);
+    }
+    // Each value is converted to the event's argument type at the call site.
+    template <class... A, class... Args>
+    requires kBroadcastFits<Event<A...>, Args...>
+    void Broadcast(const Event<A...>& event, Args&&... args) {
+        Send<A...>(event.name, std::forward<Args>(args)...);
+    }
+
+    // Untyped use, by name: the argument types are checked when the code runs.
     // The argument types are the decayed types of what is passed; name them explicitly
     // (Broadcast<std::int64_t>(name, 4)) to convert at the call site.
     template <class... Args>
@@ -72,39 +114,22 @@ public:
     // Sees every broadcast, handled or not, before its handlers run. An empty function removes it.
     void SetObserver(Observer observer);
 
-    // How the observer sees an argument of type T. Built in: bool, int, int64_t, float, double,
-    // std::string, const char*. Types without a formatter show as null. An empty function removes it.
-    template <class T>
-    void RegisterFormatter(std::function<nlohmann::json(const T&)> formatter) {
-        static_assert(std::is_same_v<T, std::decay_t<T>>, "register the plain argument type");
-        if (!formatter) {
-            formatters_.erase(typeid(T));
-            return;
-        }
-        formatters_[typeid(T)] = [f = std::move(formatter)](const void* value) {
-            return f(*static_cast<const T*>(value));
-        };
-    }
-
-    // Shows an enum by name; values missing from the list show as their number.
-    template <class E>
-    void RegisterEnumNames(std::vector<std::pair<E, std::string>> names) {
-        static_assert(std::is_enum_v<E>);
-        RegisterFormatter<E>([names = std::move(names)](const E& value) -> nlohmann::json {
-            for (const auto& [v, n] : names)
-                if (v == value) return n;
-            return static_cast<std::underlying_type_t<E>>(value);
-        });
-    }
-
-    // Drops every registration. The observer and the formatters stay: they belong to the app
-    // (the trace), which outlives scene teardown.
+    // Drops every registration. The observer stays: it belongs to the app (the trace), which
+    // outlives scene teardown.
     void Clear();
-    // Clear, plus no observer and only the built-in formatters.
+    // Clear, plus no observer.
     void Reset();
 
     std::size_t HandlerCount(std::string_view name) const;
     bool HasEvent(std::string_view name) const;
+    template <class... A>
+    std::size_t HandlerCount(const Event<A...>& event) const {
+        return HandlerCount(event.name);
+    }
+    template <class... A>
+    bool HasEvent(const Event<A...>& event) const {
+        return HasEvent(event.name);
+    }
 
 private:
     struct Signature {
@@ -114,7 +139,6 @@ private:
     // Member function pointers differ in size between ABIs; three words hold every form.
     using MethodBytes = std::array<unsigned char, 3 * sizeof(void*)>;
     using Invoker = void (*)(void* object, const MethodBytes& method, const void* args);
-    using ArgsFormatter = void (*)(const EventBus& bus, const void* args, std::vector<nlohmann::json>& out);
 
     struct HandlerKey {
         void* object;
@@ -176,32 +200,24 @@ private:
     }
 
     template <class... D>
-    static void FormatArgs(const EventBus& bus, const void* args, std::vector<nlohmann::json>& out) {
-        const auto& values = *static_cast<const std::tuple<const D&...>*>(args);
-        std::apply([&](const D&... v) { (out.push_back(bus.Format(typeid(D), &v)), ...); }, values);
-    }
-
-    template <class... D>
     void Send(std::string_view name, const D&... args) {
         const std::tuple<const D&...> values(args...);
-        Deliver(name, SignatureOf<D...>(), &values, &FormatArgs<D...>);
+        const std::array<EventArg, sizeof...(D)> seen{EventArg{&typeid(D), &args}...};
+        Deliver(name, SignatureOf<D...>(), &values, seen);
     }
 
     void AddHandler(std::string_view name, const Signature& signature, const Entry& entry);
     void RemoveHandler(std::string_view name, const HandlerKey& key);
-    void Deliver(std::string_view name, const Signature& signature, const void* args, ArgsFormatter format);
-    void Observe(std::string_view name, const Signature& signature, const void* args, ArgsFormatter format);
-    nlohmann::json Format(const std::type_info& type, const void* value) const;
+    void Deliver(std::string_view name, const Signature& signature, const void* args, EventArgs seen);
+    void Observe(std::string_view name, const Signature& signature, EventArgs seen);
     Channel* Find(std::string_view name) const;
     void Forget(std::string_view name);
     void Settle(Channel& channel);
-    void RegisterBuiltInFormatters();
 
     std::unordered_map<std::string, std::unique_ptr<Channel>, NameHash, std::equal_to<>> channels_;
     // Channels forgotten while a broadcast still walks them; freed when that broadcast ends.
     std::vector<std::unique_ptr<Channel>> retired_;
     Observer observer_;
-    std::unordered_map<std::type_index, std::function<nlohmann::json(const void*)>> formatters_;
 };
 
 // The process-wide bus.

@@ -152,7 +152,7 @@ bool HeadlessHost::WriteAudioCapture(const std::string& path) const {
 
 bool HeadlessHost::Screenshot(const std::string& path) {
     if (!pictureWriter_) {
-        Log::Line("no picture written to " + path + ": this build has no picture writer");
+        Log::Warning("no picture written to " + path + ": this build has no picture writer");
         return false;
     }
     if (!drawn_) DrawFrame();

@@ -24,15 +24,15 @@ bool ImageLibrary::Register(std::string_view name, int width, int height,
                             std::span<const std::uint8_t> rgba) {
     std::string label(name);
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) {
-        Log::Line("image '" + label + "' not registered: size " + std::to_string(width) + " x " +
-                  std::to_string(height) + " is not usable");
+        Log::Warning("image '" + label + "' not registered: size " + std::to_string(width) + " x " +
+                     std::to_string(height) + " is not usable");
         return false;
     }
     std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     if (rgba.size() != expected) {
-        Log::Line("image '" + label + "' not registered: " + std::to_string(rgba.size()) + " bytes given, " +
-                  std::to_string(expected) + " expected for " + std::to_string(width) + " x " +
-                  std::to_string(height) + " RGBA");
+        Log::Warning("image '" + label + "' not registered: " + std::to_string(rgba.size()) +
+                     " bytes given, " + std::to_string(expected) + " expected for " + std::to_string(width) +
+                     " x " + std::to_string(height) + " RGBA");
         return false;
     }
     auto& state = State();

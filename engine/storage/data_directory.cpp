@@ -48,7 +48,7 @@ std::filesystem::path DefaultPath() {
     std::error_code error;
     auto fallback = std::filesystem::current_path(error) / "mergeline-data";
     static bool reported = false;
-    if (!reported) Log::Line("storage: no home directory found; keeping data in " + fallback.string());
+    if (!reported) Log::Warning("storage: no home directory found; keeping data in " + fallback.string());
     reported = true;
     return fallback;
 }
@@ -63,8 +63,8 @@ std::filesystem::path DataDirectory::Path() {
         std::filesystem::create_directories(path, error);
         if (error || !std::filesystem::is_directory(path, error)) {
             if (path != state.reported)
-                Log::Line("storage: cannot create data directory " + path.string() + ": " +
-                          (error ? error.message() : std::string("not a directory")));
+                Log::Error("storage: cannot create data directory " + path.string() + ": " +
+                           (error ? error.message() : std::string("not a directory")));
             state.reported = path;
         } else {
             state.created = path;

@@ -76,7 +76,7 @@ void SyncDirectory(const std::filesystem::path& directory) {
 // Takes `what` as a plain C string so that nothing allocates (and touches errno) before errno is read.
 bool Fail(const std::filesystem::path& path, const std::filesystem::path& temp, const char* what, int error) {
     if (!temp.empty()) ::unlink(temp.c_str());
-    Log::Line("storage: could not write " + path.string() + ": " + what + ": " + ErrorText(error));
+    Log::Error("storage: could not write " + path.string() + ": " + what + ": " + ErrorText(error));
     return false;
 }
 
@@ -167,7 +167,7 @@ bool RemoveFile(const std::filesystem::path& path) {
     if (::unlink(path.c_str()) == 0) return true;
     int error = errno;
     if (error == ENOENT) return true;
-    Log::Line("storage: could not remove " + path.string() + ": " + ErrorText(error));
+    Log::Warning("storage: could not remove " + path.string() + ": " + ErrorText(error));
     return false;
 }
 
@@ -187,15 +187,15 @@ bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path
         }
         int error = errno;
         ::unlink(temp.c_str());
-        Log::Line("storage: could not keep a copy of " + source.string() + " as " + copy.string() + ": " +
-                  ErrorText(error));
+        Log::Warning("storage: could not keep a copy of " + source.string() + " as " + copy.string() + ": " +
+                     ErrorText(error));
         return false;
     }
     // File systems without hard links (and links across devices): copy the bytes.
     FileRead read = ReadFileChecked(from);
     if (read.status != FileRead::Status::Read) {
-        Log::Line("storage: could not keep a copy of " + source.string() + ": " +
-                  (read.problem.empty() ? std::string("it is missing") : read.problem));
+        Log::Warning("storage: could not keep a copy of " + source.string() + ": " +
+                     (read.problem.empty() ? std::string("it is missing") : read.problem));
         return false;
     }
     return WriteFileAtomic(copy, read.bytes);

@@ -35,9 +35,9 @@ void SetAside(const std::filesystem::path& file, const std::string& reason) {
     bad += ".bad";
     std::error_code error;
     std::filesystem::rename(file, bad, error);
-    Log::Line("preferences: " + file.string() + " " + reason + "; starting empty" +
-              (error ? " (could not keep it as " + bad.filename().string() + ": " + error.message() + ")"
-                     : ", kept as " + bad.filename().string()));
+    Log::Warning("preferences: " + file.string() + " " + reason + "; starting empty" +
+                 (error ? " (could not keep it as " + bad.filename().string() + ": " + error.message() + ")"
+                        : ", kept as " + bad.filename().string()));
 }
 
 nlohmann::json Load(const std::filesystem::path& file) {
@@ -47,7 +47,7 @@ nlohmann::json Load(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file, error)) return nlohmann::json::object();
     auto text = ReadFile(file);
     if (!text) {
-        Log::Line("preferences: cannot read " + file.string() + "; starting empty");
+        Log::Warning("preferences: cannot read " + file.string() + "; starting empty");
         return nlohmann::json::object();
     }
     std::string parseError;
@@ -120,7 +120,7 @@ void Preferences::SetInt(std::string_view key, int value) {
 
 void Preferences::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
-        Log::Line("preferences: refusing to store a non-finite value under \"" + std::string(key) + "\"");
+        Log::Warning("preferences: refusing to store a non-finite value under \"" + std::string(key) + "\"");
         return;
     }
     Values()[std::string(key)] = ShortestFloat(value);

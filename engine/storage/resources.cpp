@@ -62,8 +62,8 @@ std::filesystem::path Resources::Root() {
     if (!state.root) {
         state.root = FindRoot();
         if (!state.override.empty() && *state.root != state.override)
-            Log::Line("resources: " + state.override.string() + " is not a directory; using " +
-                      (state.root->empty() ? std::string("nothing") : state.root->string()));
+            Log::Warning("resources: " + state.override.string() + " is not a directory; using " +
+                         (state.root->empty() ? std::string("nothing") : state.root->string()));
     }
     return *state.root;
 }
@@ -86,7 +86,7 @@ std::vector<ResourceFile> Resources::ReadFolder(const std::string& folder) {
         if (path.extension() != ".json" || !IsRegularFile(path)) continue;
         auto text = ReadFile(path);
         if (!text) {
-            Log::Line("resources: cannot read " + path.string());
+            Log::Warning("resources: cannot read " + path.string());
             continue;
         }
         files.push_back({path.filename().string(), path, std::move(*text)});

@@ -112,7 +112,7 @@ Scene* SceneOf(const Lived& owner) {
 bool Register(const Lived& owner, const std::shared_ptr<Node>& node, const void* target) {
     Scene* scene = SceneOf(owner);
     if (!scene) {
-        Log::Line("tween: no scene is running; the tween is dropped");
+        Log::Warning("tween: no scene is running; the tween is dropped");
         return false;
     }
     node->owner = LifeWatch(owner);

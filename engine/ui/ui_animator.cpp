@@ -35,12 +35,12 @@ bool UIAnimator::Play(std::string_view stateName) {
     for (const State& s : states_)
         if (s.name == stateName && s.build) state = &s;
     if (!state) {
-        Log::Line("UIAnimator on '" + Object().name + "' has no state '" + std::string(stateName) + "'");
+        Log::Warning("UIAnimator on '" + Object().name + "' has no state '" + std::string(stateName) + "'");
         return false;
     }
     if (!IsActiveAndEnabled()) {
-        Log::Line("UIAnimator on '" + Object().name + "' is not active; state '" + state->name +
-                  "' not played");
+        Log::Warning("UIAnimator on '" + Object().name + "' is not active; state '" + state->name +
+                     "' not played");
         return false;
     }
     current_ = state->name;
@@ -60,11 +60,11 @@ void UIAnimator::OnEnable() {
 
 bool UIAnimationPlayer::Play() {
     if (!clip) {
-        Log::Line("UIAnimationPlayer on '" + Object().name + "' has no clip");
+        Log::Warning("UIAnimationPlayer on '" + Object().name + "' has no clip");
         return false;
     }
     if (!IsActiveAndEnabled()) {
-        Log::Line("UIAnimationPlayer on '" + Object().name + "' is not active; clip not played");
+        Log::Warning("UIAnimationPlayer on '" + Object().name + "' is not active; clip not played");
         return false;
     }
     const UIClip build = clip;

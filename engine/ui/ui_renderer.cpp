@@ -29,7 +29,7 @@ Rect ToDrawSpace(Rect screen) {
 void ReportMissingSprite(const std::string& name) {
     static std::set<std::string> reported;
     if (reported.insert(name).second)
-        Log::Line("UI image '" + name + "' is not registered; drawing a plain rect");
+        Log::Warning("UI image '" + name + "' is not registered; drawing a plain rect");
 }
 
 // A button's target graphic is its own image or one inside it: look on the graphic's object and above.

@@ -21,10 +21,10 @@ std::map<std::string, std::string, std::less<>>& Paths() {
 std::string Resolve(const std::string& fileName) {
     try {
         auto path = Resources::FindFont(fileName);
-        if (path.empty()) Log::Line("font '" + fileName + "' was not found; using the default font");
+        if (path.empty()) Log::Warning("font '" + fileName + "' was not found; using the default font");
         return path.string();
     } catch (const std::invalid_argument&) {
-        Log::Line("font '" + fileName + "' is not a plain file name; using the default font");
+        Log::Warning("font '" + fileName + "' is not a plain file name; using the default font");
         return {};
     }
 }

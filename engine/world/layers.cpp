@@ -45,8 +45,8 @@ std::string Layers::LayerToName(int layer) {
 
 bool Layers::Register(std::string_view name, int layer) {
     if (layer < 0 || layer >= kCount) {
-        Log::Line("Layers: layer " + std::to_string(layer) + " for '" + std::string(name) +
-                  "' is out of range 0.." + std::to_string(kCount - 1));
+        Log::Warning("Layers: layer " + std::to_string(layer) + " for '" + std::string(name) +
+                     "' is out of range 0.." + std::to_string(kCount - 1));
         return false;
     }
     auto& names = Names();
@@ -63,7 +63,7 @@ int Layers::Mask(std::initializer_list<std::string_view> names) {
         int layer = NameToLayer(name);
         if (layer < 0) {
             if (Reported().insert(std::string(name)).second)
-                Log::Line("Layers: no layer is named '" + std::string(name) + "'");
+                Log::Warning("Layers: no layer is named '" + std::string(name) + "'");
             continue;
         }
         mask |= 1u << layer;

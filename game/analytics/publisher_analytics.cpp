@@ -53,7 +53,7 @@ void JsonLinesAnalytics::Append(const std::string& line) {
     // Reports never matter to play; a failing disk is said once, not every level.
     if (!reported_) {
         reported_ = true;
-        engine::Log::Line("analytics: cannot append to " + FilePath().string());
+        engine::Log::Warning("analytics: cannot append to " + FilePath().string());
     }
 }
 

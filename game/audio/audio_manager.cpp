@@ -22,7 +22,7 @@ namespace {
 // A content mistake is worth one line, not one per effect played.
 void LogOnce(const std::string& line) {
     static std::set<std::string> reported;
-    if (reported.insert(line).second) engine::Log::Line(line);
+    if (reported.insert(line).second) engine::Log::Warning(line);
 }
 
 void ReportMissingClip(const std::string& name) {
@@ -32,23 +32,14 @@ void ReportMissingClip(const std::string& name) {
 }  // namespace
 
 void AudioManager::Awake() {
+    Listen(Message::OnInputStartedFeedback, &AudioManager::OnInputDoneFeedback);
+    Listen(Message::OnJumpNode, &AudioManager::OnJumpNodeFeedback);
+    Listen(Message::OnMergeFeedback, &AudioManager::OnMergeFeedback);
     _randomOtherIndexes.assign(kSoundCount, -1);
     GameSounds::Register();
     if (!sfxAS.HasMixer()) {
         if (engine::Host* host = engine::Host::Current()) SetMixer(&host->GetMixer());
     }
-}
-
-void AudioManager::OnEnable() {
-    engine::Bus().Subscribe(Message::OnInputStartedFeedback, this, &AudioManager::OnInputDoneFeedback);
-    engine::Bus().Subscribe(Message::OnJumpNode, this, &AudioManager::OnJumpNodeFeedback);
-    engine::Bus().Subscribe(Message::OnMergeFeedback, this, &AudioManager::OnMergeFeedback);
-}
-
-void AudioManager::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnInputStartedFeedback, this, &AudioManager::OnInputDoneFeedback);
-    engine::Bus().Unsubscribe(Message::OnJumpNode, this, &AudioManager::OnJumpNodeFeedback);
-    engine::Bus().Unsubscribe(Message::OnMergeFeedback, this, &AudioManager::OnMergeFeedback);
 }
 
 void AudioManager::Start() {

@@ -53,10 +53,8 @@ public:
     void SetMixer(engine::Mixer* mixer);
 
     void Awake() override;
-    void OnEnable() override;
     void Start() override;
     void Update() override;
-    void OnDisable() override;
 
 private:
     void OnInputDoneFeedback();

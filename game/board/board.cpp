@@ -36,20 +36,15 @@ int RoundHalfToEven(double v) {
 engine::SceneObject* TemplateOrLog(const TemplateRef& ref, const char* field) {
     engine::SceneObject* proto = ref.Get();
     if (!proto)
-        engine::Log::Line(std::string("Board: the assets configuration's ") + field + " (\"" + ref.name +
-                          "\") names no registered template; the board cannot be built");
+        engine::Log::Warning(std::string("Board: the assets configuration's ") + field + " (\"" + ref.name +
+                             "\") names no registered template; the board cannot be built");
     return proto;
 }
 }  // namespace
 
-void Board::OnEnable() {
-    engine::Bus().Subscribe(Message::OnBoardSlotSelected, this, &Board::OnBoardSlotSelected);
-    engine::Bus().Subscribe(Message::OnBoardCheckDone, this, &Board::FillDataWithInstant);
-}
-
-void Board::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnBoardSlotSelected, this, &Board::OnBoardSlotSelected);
-    engine::Bus().Unsubscribe(Message::OnBoardCheckDone, this, &Board::FillDataWithInstant);
+void Board::Awake() {
+    Listen(Message::OnBoardSlotSelected, &Board::OnBoardSlotSelected);
+    Listen(Message::OnBoardCheckDone, &Board::FillDataWithInstant);
 }
 
 void Board::RemapRefs(const engine::RefRemap& remap) {
@@ -87,7 +82,7 @@ void Board::CreateBoard(Vector2Int _boardSize) {
     for (int x = 0; x < width; ++x) {
         auto* column = scene.Spawn(*columnProto, &Object()).GetComponent<BoardColumn>();
         if (!column) {
-            engine::Log::Line("Board: the column template has no BoardColumn; the board cannot be built");
+            engine::Log::Warning("Board: the column template has no BoardColumn; the board cannot be built");
             return;
         }
         column->SetupColumn(x);
@@ -95,7 +90,7 @@ void Board::CreateBoard(Vector2Int _boardSize) {
         for (int y = 0; y < height; ++y) {
             auto* slot = scene.Spawn(*slotProto, &column->Object()).GetComponent<BoardSlot>();
             if (!slot) {
-                engine::Log::Line("Board: the slot template has no BoardSlot; the board cannot be built");
+                engine::Log::Warning("Board: the slot template has no BoardSlot; the board cannot be built");
                 return;
             }
             slot->SetupSlot(x, y);

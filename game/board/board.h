@@ -36,8 +36,7 @@ public:
     std::vector<std::int64_t> currentPossibleNodes;
     engine::Ref<engine::SpriteRenderer> BoardFrameSR;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void Awake() override;
     void RemapRefs(const engine::RefRemap& remap) override;
 
     // Construction.

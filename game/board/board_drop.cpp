@@ -82,12 +82,12 @@ void Board::CheckForEmptyFieldsAndDrop(std::vector<std::int64_t>& possibleNodes,
                 BoardSlot* found = SlotAt(x, y + a);
                 if (found->CurrentNode) {
                     MoveNode(found, slot);
-                    if (!found->IsTaken) engine::Log::Line("498 is taken false");
+                    if (!found->IsTaken) engine::Log::Debug("498 is taken false");
                 } else {
                     // Made in the top slot, so its value avoids the top slot's neighbours, then falls.
                     CreateNotMergableNode(found, possibleNodes, forced);
                     MoveNode(found, slot);
-                    if (!found->IsTaken) engine::Log::Line("477 is taken false");
+                    if (!found->IsTaken) engine::Log::Debug("477 is taken false");
                 }
             }
             Climb(x, y + 1, possibleNodes, forced);
@@ -114,8 +114,8 @@ void Board::MoveNode(BoardSlot* fromBoardSlot, BoardSlot* toBoardSlot) {
     Node* node = fromBoardSlot->CurrentNode.Get();
     if (!node) return;
     if (toBoardSlot->CurrentNode) {
-        engine::Log::Line("Moving Node failed - toBoardSlot is taken   " + fromBoardSlot->Object().name +
-                          "-->" + toBoardSlot->Object().name);
+        engine::Log::Debug("Moving Node failed - toBoardSlot is taken   " + fromBoardSlot->Object().name +
+                           "-->" + toBoardSlot->Object().name);
         return;
     }
     toBoardSlot->CurrentNode = node;

@@ -66,7 +66,7 @@ void Board::FillBoard_DataOnly_Random(bool useHighNodeProtection) {
             monitoredCount = CountHowManyMonitoredNodes(*smallest);
             if (monitoredCount == 0) numbersMonitored.erase(smallest);
         }
-        engine::Log::Line("Zostalo: " + std::to_string(monitoredCount));
+        engine::Log::Debug("Zostalo: " + std::to_string(monitoredCount));
         CheckForEmptyFieldsAndDrop(possible, monitoredCount);
     } else {
         std::vector<std::int64_t> values = GetAllUniqueNodeDataOnBoard();
@@ -167,8 +167,8 @@ ValueGrid Board::DealFreshBoard(std::vector<std::int64_t>& values) {
     ValueGrid dealt = DealValues(values);
     for (int deal = 1; !AnyDragMakesMerge(dealt, counted); ++deal) {
         if (deal == kMaxDeals) {
-            engine::Log::Line("Board: " + std::to_string(kMaxDeals) +
-                              " deals in a row offer no drag that merges; the last one stays");
+            engine::Log::Warning("Board: " + std::to_string(kMaxDeals) +
+                                 " deals in a row offer no drag that merges; the last one stays");
             break;
         }
         dealt = DealValues(values);
@@ -202,13 +202,13 @@ Node* Board::CreateNode(BoardSlot* _boardSlot, std::int64_t nt) {
     const TemplateRef& ref = AssetsConfiguration::instance().Node_Template;
     engine::SceneObject* proto = ref.Get();
     if (!proto) {
-        engine::Log::Line("Board: the assets configuration's Node_Template (\"" + ref.name +
-                          "\") names no registered template; no piece is made");
+        engine::Log::Warning("Board: the assets configuration's Node_Template (\"" + ref.name +
+                             "\") names no registered template; no piece is made");
         return nullptr;
     }
     Node* node = GetScene()->Spawn(*proto, &_boardSlot->Object()).GetComponent<Node>();
     if (!node) {
-        engine::Log::Line("Board: the piece template has no Node; no piece is made");
+        engine::Log::Warning("Board: the piece template has no Node; no piece is made");
         return nullptr;
     }
     node->SetupNode(_boardSlot, GameManager::instance()->nodeDataTable.GetNodeData(nt));

@@ -16,15 +16,8 @@
 namespace game {
 
 void BoardSlot::Awake() {
+    Listen(Message::OnDeselectAllBoardSlots, &BoardSlot::OnDeselectAllBoardSlots);
     collider = Object().GetComponent<engine::Collider>();
-}
-
-void BoardSlot::OnEnable() {
-    engine::Bus().Subscribe(Message::OnDeselectAllBoardSlots, this, &BoardSlot::OnDeselectAllBoardSlots);
-}
-
-void BoardSlot::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnDeselectAllBoardSlots, this, &BoardSlot::OnDeselectAllBoardSlots);
 }
 
 void BoardSlot::RemapRefs(const engine::RefRemap& remap) {

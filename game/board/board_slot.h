@@ -32,8 +32,6 @@ public:
     engine::Ref<engine::Collider> collider;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void RemapRefs(const engine::RefRemap& remap) override;
 
     // Coordinates, world position (the cell spacing times the coordinates) and name.

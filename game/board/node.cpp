@@ -25,22 +25,14 @@ constexpr float kGlowBehindPiece = 0.01f;  // along the view axis: drawn before 
 }  // namespace
 
 void Node::Awake() {
+    Listen(Message::OnBoardCheckDone, &Node::OnBoardCheckDone);
+    Listen(Message::OnMilestoneReached, &Node::ShowNodeParticle);
     // Templates name the label's layout node; one that does not uses the label itself.
     if (!NodeTextRT)
         if (auto* label = engine::FindText(Object(), true)) NodeTextRT = &label->Object();
     engine::Transform& transform = GetTransform();
     engine::tween::ScaleX(transform, 1.f, kSettleScaleTime);
     engine::tween::ScaleY(transform, 1.f, kSettleScaleTime);
-}
-
-void Node::OnEnable() {
-    engine::Bus().Subscribe(Message::OnBoardCheckDone, this, &Node::OnBoardCheckDone);
-    engine::Bus().Subscribe(Message::OnMilestoneReached, this, &Node::ShowNodeParticle);
-}
-
-void Node::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnBoardCheckDone, this, &Node::OnBoardCheckDone);
-    engine::Bus().Unsubscribe(Message::OnMilestoneReached, this, &Node::ShowNodeParticle);
 }
 
 void Node::RemapRefs(const engine::RefRemap& remap) {

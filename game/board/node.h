@@ -49,8 +49,6 @@ public:
     bool flyingIntoMerge = false;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void RemapRefs(const engine::RefRemap& remap) override;
 
     void SetupNode(BoardSlot* _boardSlot, std::shared_ptr<game::NodeData> _nodeData);

@@ -11,15 +11,8 @@
 namespace game {
 
 void CameraController::Awake() {
+    Listen(Message::OnBoardCreated, &CameraController::SetCamera);
     camera = engine::Camera::Main();
-}
-
-void CameraController::OnEnable() {
-    engine::Bus().Subscribe(Message::OnBoardCreated, this, &CameraController::SetCamera);
-}
-
-void CameraController::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnBoardCreated, this, &CameraController::SetCamera);
 }
 
 engine::Vec3 CameraController::FitPosition(int n, float fieldOfView, float yOffset, float multiplier) {

@@ -22,8 +22,6 @@ public:
     float multiplier = 6;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void RemapRefs(const engine::RefRemap& remap) override { remap(camera); }
 
     void SetCamera(Board* board);

@@ -1,6 +1,7 @@
 #include "game/core/message.h"
 
 #include "engine/events/event_bus.h"
+#include "engine/events/event_json.h"
 
 namespace game {
 
@@ -32,8 +33,8 @@ void RegisterMessageFormatters() {
     std::vector<std::pair<GameState, std::string>> states;
     for (int i = 0; i <= static_cast<int>(GameState::GameOverLose); ++i)
         states.emplace_back(static_cast<GameState>(i), ToString(static_cast<GameState>(i)));
-    engine::Bus().RegisterEnumNames<GameState>(std::move(states));
-    engine::Bus().RegisterEnumNames<MoveDirection>(
+    engine::Formatters().RegisterEnumNames<GameState>(std::move(states));
+    engine::Formatters().RegisterEnumNames<MoveDirection>(
         {{MoveDirection::Horizontal, "Horizontal"}, {MoveDirection::Vertical, "Vertical"}});
 }
 

@@ -1,7 +1,8 @@
 // Every event name the game broadcasts on the bus, and the argument types each one carries.
 //
-// Handlers take exactly these parameter types (by value or const reference); the bus refuses a
-// mismatch, so a value must be broadcast as its listed type (Broadcast<std::int64_t>(...)).
+// Each event's argument types are part of its constant: a handler must take exactly these types
+// (by value or const reference) and a broadcast must pass values that convert to them without
+// narrowing, or the code does not compile. The names are what the trace and the tests read.
 // Scene things travel as plain pointers (nullptr = none): delivery is synchronous, and a handler
 // that keeps one stores it as an engine::Ref. The drag line record is shared, so it travels as
 // std::shared_ptr<InputData>.
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/events/event.h"
 #include "game/core/game_state.h"
 #include "game/core/move_direction.h"
 
@@ -23,61 +25,61 @@ struct InputData;
 
 struct Message {
     // (GameState newState, GameState previousState), before the stored state changes.
-    static constexpr const char* PreGameStateChange = "PreGameStateChange";
+    static constexpr engine::Event<GameState, GameState> PreGameStateChange{"PreGameStateChange"};
     // (GameState newState, GameState previousState), right after it changed.
-    static constexpr const char* PostGameStateChange = "PostGameStateChange";
+    static constexpr engine::Event<GameState, GameState> PostGameStateChange{"PostGameStateChange"};
     // Declared only: never sent, never heard.
     static constexpr const char* GUIPanelChange = "GUIPanelChange";
     // (bool lock)
-    static constexpr const char* LockInput = "OnLockInput";
+    static constexpr engine::Event<bool> LockInput{"OnLockInput"};
     // ()
-    static constexpr const char* OnDisableInput = "OnDisableInput";
+    static constexpr engine::Event<> OnDisableInput{"OnDisableInput"};
     // (MoveDirection axis, bool lock)
-    static constexpr const char* OnLockInputAxis = "OnLockInputAxis";
+    static constexpr engine::Event<MoveDirection, bool> OnLockInputAxis{"OnLockInputAxis"};
     // (Node* piece)
-    static constexpr const char* OnUserNodePickedUp = "OnUserNodePickedUp";
+    static constexpr engine::Event<Node*> OnUserNodePickedUp{"OnUserNodePickedUp"};
     // (Node* piece), always sent with nullptr.
-    static constexpr const char* OnUserNodePutDown = "OnUserNodePutDown";
+    static constexpr engine::Event<Node*> OnUserNodePutDown{"OnUserNodePutDown"};
     // (std::shared_ptr<InputData> lineRecord, bool validMove)
-    static constexpr const char* OnInputDone = "OnInputDone";
+    static constexpr engine::Event<std::shared_ptr<InputData>, bool> OnInputDone{"OnInputDone"};
     // ()
-    static constexpr const char* OnDeselectAllBoardSlots = "OnDeselectAllBoardSlots";
+    static constexpr engine::Event<> OnDeselectAllBoardSlots{"OnDeselectAllBoardSlots"};
     // ()
-    static constexpr const char* OnBoardCheckDone = "OnBoardCheckDone";
+    static constexpr engine::Event<> OnBoardCheckDone{"OnBoardCheckDone"};
     // (int mergePoints)
-    static constexpr const char* OnMergeFeedback = "OnMergeFeedback";
+    static constexpr engine::Event<int> OnMergeFeedback{"OnMergeFeedback"};
     // ()
-    static constexpr const char* OnJumpNode = "OnJumpNode";
+    static constexpr engine::Event<> OnJumpNode{"OnJumpNode"};
     // (int combo)
-    static constexpr const char* OnMergeFeedbackFinal = "OnMergeFeedbackFinal";
+    static constexpr engine::Event<int> OnMergeFeedbackFinal{"OnMergeFeedbackFinal"};
     // ()
-    static constexpr const char* OnInputStartedFeedback = "OnInputStartedFeedback";
+    static constexpr engine::Event<> OnInputStartedFeedback{"OnInputStartedFeedback"};
     // (std::int64_t value)
-    static constexpr const char* OnNodeMerge = "OnNodeMerge";
+    static constexpr engine::Event<std::int64_t> OnNodeMerge{"OnNodeMerge"};
     // (Board* board)
-    static constexpr const char* OnBoardCreated = "OnBoardCreated";
+    static constexpr engine::Event<Board*> OnBoardCreated{"OnBoardCreated"};
     // ()
-    static constexpr const char* OnBoardReady = "OnBoardReady";
+    static constexpr engine::Event<> OnBoardReady{"OnBoardReady"};
     // ()
-    static constexpr const char* OnBoardReadyForInput = "OnBoardReadyForInput";
+    static constexpr engine::Event<> OnBoardReadyForInput{"OnBoardReadyForInput"};
     // (BoardSlot* slot)
-    static constexpr const char* OnBoardSlotSelected = "OnBoardSlotSelected";
+    static constexpr engine::Event<BoardSlot*> OnBoardSlotSelected{"OnBoardSlotSelected"};
     // ()
-    static constexpr const char* OnLevelWin = "OnLevelWin";
+    static constexpr engine::Event<> OnLevelWin{"OnLevelWin"};
     // ()
-    static constexpr const char* OnLevelLoose = "OnLevelLoose";
+    static constexpr engine::Event<> OnLevelLoose{"OnLevelLoose"};
     // ()
-    static constexpr const char* On4x4Unlocked = "On4x4Unlocked";
+    static constexpr engine::Event<> On4x4Unlocked{"On4x4Unlocked"};
     // (int lives, bool animate)
-    static constexpr const char* OnPlayerLifesChanged = "OnPlayerLifesChanged";
+    static constexpr engine::Event<int, bool> OnPlayerLifesChanged{"OnPlayerLifesChanged"};
     // (int points)
-    static constexpr const char* OnAddPlayerExp = "OnAddPlayerExp";
+    static constexpr engine::Event<int> OnAddPlayerExp{"OnAddPlayerExp"};
     // ()
-    static constexpr const char* OnGlobalComboReset = "OnGlobalComboReset";
+    static constexpr engine::Event<> OnGlobalComboReset{"OnGlobalComboReset"};
     // (bool lock)
-    static constexpr const char* OnLockGameplay = "OnLockGameplay";
+    static constexpr engine::Event<bool> OnLockGameplay{"OnLockGameplay"};
     // (std::string milestoneLabel)
-    static constexpr const char* OnMilestoneReached = "OnMilestoneReached";
+    static constexpr engine::Event<std::string> OnMilestoneReached{"OnMilestoneReached"};
 };
 
 // Teaches the bus's trace to show the game's enums by name. Safe to call more than once.

@@ -38,7 +38,7 @@ int Startup() {
         RegisterPlayContent();
         RegisterScreenContent();
     } catch (const ConfigurationError& error) {
-        engine::Log::Line(error.what());
+        engine::Log::Warning(error.what());
         return kConfigurationError;
     }
     return 0;

@@ -19,26 +19,15 @@
 namespace game {
 
 void LevelManager::Awake() {
+    Listen(Message::PreGameStateChange, &LevelManager::OnGameStatePreChange);
+    Listen(Message::OnLevelWin, &LevelManager::OnLevelWin);
+    Listen(Message::OnLevelLoose, &LevelManager::OnLevelLoose);
     // Before the game manager's start step begins the first level.
     currentBoardSize = GameplayConfiguration::instance().BoardSize;
 }
 
 void LevelManager::RemapRefs(const engine::RefRemap& remap) {
     remap(CurrentBoard);
-}
-
-void LevelManager::OnEnable() {
-    auto& bus = engine::Bus();
-    bus.Subscribe(Message::PreGameStateChange, this, &LevelManager::OnGameStatePreChange);
-    bus.Subscribe(Message::OnLevelWin, this, &LevelManager::OnLevelWin);
-    bus.Subscribe(Message::OnLevelLoose, this, &LevelManager::OnLevelLoose);
-}
-
-void LevelManager::OnDisable() {
-    auto& bus = engine::Bus();
-    bus.Unsubscribe(Message::PreGameStateChange, this, &LevelManager::OnGameStatePreChange);
-    bus.Unsubscribe(Message::OnLevelWin, this, &LevelManager::OnLevelWin);
-    bus.Unsubscribe(Message::OnLevelLoose, this, &LevelManager::OnLevelLoose);
 }
 
 void LevelManager::SetBoardSize(int columns, int slots) {
@@ -90,7 +79,7 @@ void LevelManager::SpawnBoard() {
 Board* LevelManager::NewBoardFrom(engine::SceneObject* proto) {
     if (!proto) return nullptr;
     Board* board = engine::Scene::Current().Spawn(*proto).GetComponent<Board>();
-    if (!board) engine::Log::Line("LevelManager: the board template \"" + proto->name + "\" has no Board");
+    if (!board) engine::Log::Warning("LevelManager: the board template \"" + proto->name + "\" has no Board");
     CurrentBoard = board;
     return board;
 }
@@ -104,7 +93,7 @@ Board* LevelManager::NewConfiguredBoard(Vector2Int size) {
     const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
     Board* board = NewBoardFrom(ref.Get());
     if (!board) {
-        engine::Log::Line("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
+        engine::Log::Warning("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
         return nullptr;
     }
     EnsureNodeData();
@@ -149,8 +138,8 @@ void LevelManager::SpawnTutorial() {
     Board* board = NewBoardFrom(proto);
     if (!board) {
         // A broken installation; a plain board keeps the game playable.
-        engine::Log::Line("LevelManager: the assets configuration has no tutorial board for level " +
-                          std::to_string(level) + "; a plain board stands in");
+        engine::Log::Warning("LevelManager: the assets configuration has no tutorial board for level " +
+                             std::to_string(level) + "; a plain board stands in");
         board = NewBoardFrom(AssetsConfiguration::instance().Board_Template.Get());
         if (!board) return;
         EnsureNodeData();

@@ -18,8 +18,6 @@ public:
     Vector2Int currentBoardSize{3, 3};  // for the next fresh board; not saved
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void RemapRefs(const engine::RefRemap& remap) override;
 
     void SetBoardSize(int columns, int slots);

@@ -98,7 +98,7 @@ engine::Routine GameplayManager::CheckBoardRoutine(std::shared_ptr<InputData> re
     engine::Bus().Broadcast(Message::LockInput, true);
     for (;;) {
         const std::vector<int> results = FindMerges(*record);
-        engine::Log::Line("FindMerges: " + ListText(results));
+        engine::Log::Debug("FindMerges: " + ListText(results));
         if (results.empty()) break;
         CountMerges(results);
         co_await engine::Seconds(kRoundWait);

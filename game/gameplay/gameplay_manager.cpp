@@ -9,22 +9,15 @@
 
 namespace game {
 
-void GameplayManager::OnEnable() {
-    auto& bus = engine::Bus();
-    bus.Subscribe(Message::OnBoardCreated, this, &GameplayManager::OnBoardCreated);
-    bus.Subscribe(Message::OnBoardReady, this, &GameplayManager::OnBoardReady);
-    bus.Subscribe(Message::OnUserNodePickedUp, this, &GameplayManager::OnUserNodePickedUp);
-    bus.Subscribe(Message::OnUserNodePutDown, this, &GameplayManager::OnUserNodePutDown);
-    bus.Subscribe(Message::OnInputDone, this, &GameplayManager::OnInputDone);
+void GameplayManager::Awake() {
+    Listen(Message::OnBoardCreated, &GameplayManager::OnBoardCreated);
+    Listen(Message::OnBoardReady, &GameplayManager::OnBoardReady);
+    Listen(Message::OnUserNodePickedUp, &GameplayManager::OnUserNodePickedUp);
+    Listen(Message::OnUserNodePutDown, &GameplayManager::OnUserNodePutDown);
+    Listen(Message::OnInputDone, &GameplayManager::OnInputDone);
 }
 
 void GameplayManager::OnDisable() {
-    auto& bus = engine::Bus();
-    bus.Unsubscribe(Message::OnBoardCreated, this, &GameplayManager::OnBoardCreated);
-    bus.Unsubscribe(Message::OnBoardReady, this, &GameplayManager::OnBoardReady);
-    bus.Unsubscribe(Message::OnUserNodePickedUp, this, &GameplayManager::OnUserNodePickedUp);
-    bus.Unsubscribe(Message::OnUserNodePutDown, this, &GameplayManager::OnUserNodePutDown);
-    bus.Unsubscribe(Message::OnInputDone, this, &GameplayManager::OnInputDone);
     // Disabling ends the routines; none of them may still count as waiting.
     checkRoutines.clear();
     wholeBoardCheckWaiting = false;

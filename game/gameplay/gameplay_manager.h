@@ -46,7 +46,7 @@ public:
     engine::Ref<LineVisuals> CurrentLineCrossVisuals;
     engine::Ref<LineVisuals> CurrentNodeLocation;
 
-    void OnEnable() override;
+    void Awake() override;
     void OnDisable() override;
 
     // "OnBoardCreated": the new board becomes the current one and the lives display shows its lives.

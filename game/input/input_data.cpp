@@ -28,8 +28,8 @@ float LineAngle(MoveDirection direction) {
 
 InputData::InputData(MoveDirection direction, int sense, game::NodeInput* input, LineVisuals* line,
                      Node* dragged) {
-    engine::Log::Line(std::string("InputData: ") + DirectionName(direction) +
-                      ",  sense:" + std::to_string(sense));
+    engine::Log::Debug(std::string("InputData: ") + DirectionName(direction) +
+                       ",  sense:" + std::to_string(sense));
     nodeInput = input;
     moveDirection = direction;
     directionSense = sense;
@@ -87,7 +87,7 @@ void InputData::DestroyObjects(bool inputSuccessfull) {
         // Carried by a piece that was shrinking back from its pressed size, it kept that piece's scale.
         line->GetTransform().localScale = engine::Vec3::One();
     }
-    engine::Log::Line(std::string("DestroyObjects ") + (inputSuccessfull ? "true" : "false"));
+    engine::Log::Debug(std::string("DestroyObjects ") + (inputSuccessfull ? "true" : "false"));
 }
 
 }  // namespace game

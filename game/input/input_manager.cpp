@@ -50,8 +50,8 @@ std::string SlotText(const BoardSlot* slot) {
 LineVisuals* MakeMarker(const TemplateRef& ref, const char* field) {
     engine::SceneObject* proto = ref.Get();
     if (!proto) {
-        engine::Log::Line(std::string("InputManager: the assets configuration's ") + field + " (\"" +
-                          ref.name + "\") names no registered template; that drag marker is left out");
+        engine::Log::Warning(std::string("InputManager: the assets configuration's ") + field + " (\"" +
+                             ref.name + "\") names no registered template; that drag marker is left out");
         return nullptr;
     }
     return engine::Scene::Current().Spawn(*proto).GetComponent<LineVisuals>();
@@ -59,6 +59,10 @@ LineVisuals* MakeMarker(const TemplateRef& ref, const char* field) {
 }  // namespace
 
 void InputManager::Awake() {
+    Listen(Message::OnBoardReadyForInput, &InputManager::EnableInput);
+    Listen(Message::OnDisableInput, &InputManager::DisableInput);
+    Listen(Message::LockInput, &InputManager::LockInput);
+    Listen(Message::OnLockGameplay, &InputManager::LockGameplay);
     camera = engine::Camera::Main();
     InputEnabled = false;
     const AssetsConfiguration& assets = AssetsConfiguration::instance();
@@ -75,22 +79,6 @@ void InputManager::Awake() {
          {CurrentLineVisuals.Get(), CurrentLineCrossVisuals.Get(), CurrentNodeLocation.Get()})
         if (marker) marker->Hide();
     tutorialDone = game.Progress.tutorialDone;
-}
-
-void InputManager::OnEnable() {
-    auto& bus = engine::Bus();
-    bus.Subscribe(Message::OnBoardReadyForInput, this, &InputManager::EnableInput);
-    bus.Subscribe(Message::OnDisableInput, this, &InputManager::DisableInput);
-    bus.Subscribe(Message::LockInput, this, &InputManager::LockInput);
-    bus.Subscribe(Message::OnLockGameplay, this, &InputManager::LockGameplay);
-}
-
-void InputManager::OnDisable() {
-    auto& bus = engine::Bus();
-    bus.Unsubscribe(Message::OnBoardReadyForInput, this, &InputManager::EnableInput);
-    bus.Unsubscribe(Message::OnDisableInput, this, &InputManager::DisableInput);
-    bus.Unsubscribe(Message::LockInput, this, &InputManager::LockInput);
-    bus.Unsubscribe(Message::OnLockGameplay, this, &InputManager::LockGameplay);
 }
 
 void InputManager::RemapRefs(const engine::RefRemap& remap) {
@@ -229,7 +217,7 @@ bool InputManager::PointerOnDragSurface(engine::Vec3& point) {
 }
 
 void InputManager::FixDirection() {
-    engine::Log::Line("OnDrag - direction NOT determined");
+    engine::Log::Debug("OnDrag - direction NOT determined");
     engine::Vec3 pointer;
     if (!PointerOnDragSurface(pointer)) return;
     const engine::Vec3 target = pointer + dragOffset;
@@ -252,8 +240,8 @@ void InputManager::FollowPointer(float maxStep) {
     const engine::Vec3 target = pointer + dragOffset;
     engine::Vec3 candidate = MoveTowards(precisePosition, target, maxStep);
     CalculateDirectionSense();
-    engine::Log::Line(std::string("OnDrag - direction determined  ") + DirectionName(moveDirection) + "  " +
-                      std::to_string(directionSense));
+    engine::Log::Debug(std::string("OnDrag - direction determined  ") + DirectionName(moveDirection) + "  " +
+                       std::to_string(directionSense));
     if (moveDirection == MoveDirection::Horizontal)
         candidate.y = originalPosition.y;
     else
@@ -336,10 +324,10 @@ void InputManager::ChangePlaces(float offset) {
                 trigger = gameplay.GetSlotOnNameTutorial(cells[i]->Object().name);
             }
         }
-        engine::Log::Line("boardSlotToMove[" + std::to_string(i) + "]: " + SlotText(cells[i]) +
-                          " elementow: " + std::to_string(cells.size()));
+        engine::Log::Debug("boardSlotToMove[" + std::to_string(i) + "]: " + SlotText(cells[i]) +
+                           " elementow: " + std::to_string(cells.size()));
         engine::Bus().Broadcast(Message::OnJumpNode);
-        engine::Log::Line("Zamieniam " + SlotText(trigger) + " na " + SlotText(tapped));
+        engine::Log::Debug("Zamieniam " + SlotText(trigger) + " na " + SlotText(tapped));
         if (!tapped || !trigger) continue;
         board->MoveNodeTo(trigger, tapped);
         node->AssignToBoardSlot(trigger);
@@ -353,11 +341,11 @@ void InputManager::CalculateDirectionSense() {
     const float r = horizontal ? originalPositionToCompareDirection.x : originalPositionToCompareDirection.y;
     const int s = p > r ? 1 : -1;
     if (s != directionSense && CurrentInputData) {
-        engine::Log::Line("IsDirectionDetermined: FALSE " + std::to_string(GetScene()->clock.frameCount));
+        engine::Log::Debug("IsDirectionDetermined: FALSE " + std::to_string(GetScene()->clock.frameCount));
         directionSense = 0;
         CurrentInputData->DestroyObjects(false);
         CurrentInputData = nullptr;
-        engine::Log::Line("Nulluje currentinputdata");
+        engine::Log::Debug("Nulluje currentinputdata");
         CalculateDirectionSense();
         CreateInputData();
         return;

@@ -61,8 +61,6 @@ public:
     float currentNodeOffset = 0;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
     // Losing focus or going to the background lets go of a held piece as a release would.
     void OnApplicationPause(bool paused) override;

@@ -41,14 +41,14 @@ constexpr CountRange kNaturalCount{0, kMaxCount};
 int quietReading = 0;
 
 void Say(const std::string& line) {
-    if (quietReading == 0) engine::Log::Line(line);
+    if (quietReading == 0) engine::Log::Warning(line);
 }
 
 std::int32_t Saturated(const char* key, std::int32_t value, CountRange range) {
     const std::int64_t kept = std::clamp<std::int64_t>(value, range.min, range.max);
     if (kept != value)
-        engine::Log::Line(std::string("save file: ") + key + " " + std::to_string(value) + " is saved as " +
-                          std::to_string(kept) + ", the limit the game reads back");
+        engine::Log::Warning(std::string("save file: ") + key + " " + std::to_string(value) +
+                             " is saved as " + std::to_string(kept) + ", the limit the game reads back");
     return static_cast<std::int32_t>(kept);
 }
 
@@ -461,8 +461,8 @@ PlayerProgress PlayerProgressHelper::ReadPlayerProgress() {
         run.state.cannotOpen = true;
         run.blocked = path;
         run.state.problem = "the save file " + path.string() + " cannot be opened (" + read.problem + ")";
-        engine::Log::Line("save file: " + path.string() + " cannot be opened: " + read.problem + "; " +
-                          loaded + " and this run neither loads nor saves the save file");
+        engine::Log::Warning("save file: " + path.string() + " cannot be opened: " + read.problem + "; " +
+                             loaded + " and this run neither loads nor saves the save file");
         return backup.value_or(PlayerProgress{});
     }
 
@@ -471,13 +471,13 @@ PlayerProgress PlayerProgressHelper::ReadPlayerProgress() {
     if (kept.empty()) {
         run.blocked = path;
         run.state.problem = "the damaged save file " + path.string() + " could not be kept aside";
-        engine::Log::Line("save file: " + path.string() + " " + WhatIsWrong(read.bytes) +
-                          " and could not be kept aside (" + problem + "); " + loaded +
-                          " and this run does not save over it");
+        engine::Log::Warning("save file: " + path.string() + " " + WhatIsWrong(read.bytes) +
+                             " and could not be kept aside (" + problem + "); " + loaded +
+                             " and this run does not save over it");
         return backup.value_or(PlayerProgress{});
     }
-    engine::Log::Line("save file: " + path.string() + " " + WhatIsWrong(read.bytes) +
-                      "; the old file is kept as " + kept.filename().string() + " and " + loaded);
+    engine::Log::Warning("save file: " + path.string() + " " + WhatIsWrong(read.bytes) +
+                         "; the old file is kept as " + kept.filename().string() + " and " + loaded);
     PlayerProgress record = backup.value_or(PlayerProgress{});
     SavePlayerProgress(record);
     return record;
@@ -504,7 +504,8 @@ void PlayerProgressHelper::ClearAllGameFiles() {
     // Else a later damaged save would bring back the record this cleared.
     engine::RemoveFile(BackupFilePath());
     engine::Preferences::DeleteAll();
-    engine::Log::Line("All data cleared!");
+    // Said even on a quiet stderr: the player asked for it and it cannot be undone.
+    engine::Log::Warning("All data cleared!");
 }
 
 }  // namespace game

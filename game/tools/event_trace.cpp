@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
+#include "engine/events/event_json.h"
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
@@ -71,7 +72,7 @@ void SceneStamp(std::int64_t& frame, double& time) {
 
 template <class T>
 void RegisterObjectName() {
-    engine::Bus().RegisterFormatter<T*>([](T* const& thing) -> json {
+    engine::Formatters().Register<T*>([](T* const& thing) -> json {
         if (!thing) return nullptr;
         return thing->Object().name;
     });
@@ -79,15 +80,20 @@ void RegisterObjectName() {
 
 }  // namespace
 
-EventTrace::EventTrace(std::ostream& out) : out_(out) {
+EventTrace::EventTrace(std::ostream& out, bool verbose) : out_(out), verbose_(verbose) {
     RegisterTraceFormatters();
-    engine::Bus().SetObserver([this](std::string_view name, const std::vector<json>& args) {
+    engine::SetJsonObserver([this](std::string_view name, const std::vector<json>& args) {
+        std::string event = std::string(name) + json(args).dump();
+        const bool repeat = name == Message::LockInput.name && event == previousEvent_;
+        previousEvent_ = std::move(event);
+        if (repeat && !verbose_) return;
         std::int64_t frame;
         double time;
         SceneStamp(frame, time);
         Write(EventLine(frame, time, name, args));
     });
-    engine::Log::SetListener([this](const std::string& text) {
+    engine::Log::SetListener([this](engine::LogLevel level, const std::string& text) {
+        if (level == engine::LogLevel::Debug && !verbose_) return;
         std::int64_t frame;
         double time;
         SceneStamp(frame, time);
@@ -128,7 +134,7 @@ void RegisterTraceFormatters() {
     RegisterObjectName<Node>();
     RegisterObjectName<BoardSlot>();
     RegisterObjectName<Board>();
-    engine::Bus().RegisterFormatter<std::shared_ptr<InputData>>(
+    engine::Formatters().Register<std::shared_ptr<InputData>>(
         [](const std::shared_ptr<InputData>& record) -> json {
             if (!record) return nullptr;
             return {{"moveDirection",
@@ -142,7 +148,7 @@ void RegisterTraceFormatters() {
           GUIScreenType::GameplayBlack, GUIScreenType::GameoverLoseBlack,
           GUIScreenType::GameoverLoseBlackTutorial, GUIScreenType::Example})
         screens.emplace_back(type, ToString(type));
-    engine::Bus().RegisterEnumNames<GUIScreenType>(std::move(screens));
+    engine::Formatters().RegisterEnumNames<GUIScreenType>(std::move(screens));
 }
 
 }  // namespace game

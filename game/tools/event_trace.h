@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "engine/core/log.h"
 
 namespace game {
 
@@ -16,7 +18,9 @@ class EventTrace {
 public:
     // Starts writing to `out` (which must outlive the trace): takes the bus's observer and the log's
     // listener, and teaches the bus the game's argument formats (RegisterTraceFormatters).
-    explicit EventTrace(std::ostream& out);
+    // Without `verbose` it leaves out debug log lines and an "OnLockInput" that repeats the one
+    // broadcast just before it (the drag controller sends one every frame while locked).
+    explicit EventTrace(std::ostream& out, bool verbose = false);
     // Gives both hooks back.
     ~EventTrace();
     EventTrace(const EventTrace&) = delete;
@@ -32,6 +36,8 @@ private:
     void Write(const std::string& line);
 
     std::ostream& out_;
+    bool verbose_;
+    std::string previousEvent_;  // the last broadcast, as its name and arguments
 };
 
 // How the trace shows the game's arguments: a scene thing (piece, slot, board) as its scene object's

@@ -9,7 +9,8 @@ namespace game {
 ScriptPlayer::Outcome ScriptPlayer::Play(const PlayScript& script) {
     Outcome outcome;
     if (!script.commands.empty() && !driver_.Settle())
-        engine::Log::Line("script: the first level did not accept input within 30 s of game time; going on");
+        engine::Log::Warning(
+            "script: the first level did not accept input within 30 s of game time; going on");
     for (const ScriptCommand& command : script.commands) {
         if (!driver_.Running()) {
             outcome.quit = true;
@@ -48,8 +49,8 @@ std::string ScriptPlayer::Run(const ScriptCommand& c, bool& quit) {
             return {};
         case ScriptOp::Settle:
             if (!driver_.Settle())
-                engine::Log::Line("script line " + std::to_string(c.line) +
-                                  ": not settled after 30 s of game time; going on");
+                engine::Log::Warning("script line " + std::to_string(c.line) +
+                                     ": not settled after 30 s of game time; going on");
             return {};
         case ScriptOp::Click:
             return driver_.Click(c.name);

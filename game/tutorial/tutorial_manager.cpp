@@ -40,31 +40,16 @@ void TutorialManager::RemapRefs(const engine::RefRemap& remap) {
     remap(HandHolder);
 }
 
-void TutorialManager::OnEnable() {
-    engine::Bus().Subscribe(Message::OnBoardCreated, this, &TutorialManager::OnBoardCreated);
-    engine::Bus().Subscribe(Message::OnBoardReady, this, &TutorialManager::OnBoardReady);
-    if (tutorialWasStarted && !subscribedToMerges) {
-        engine::Bus().Subscribe(Message::OnMergeFeedbackFinal, this, &TutorialManager::OnMergeFeedback);
-        subscribedToMerges = true;
-    }
-}
-
-void TutorialManager::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnBoardCreated, this, &TutorialManager::OnBoardCreated);
-    engine::Bus().Unsubscribe(Message::OnBoardReady, this, &TutorialManager::OnBoardReady);
-    if (subscribedToMerges) {
-        engine::Bus().Unsubscribe(Message::OnMergeFeedbackFinal, this, &TutorialManager::OnMergeFeedback);
-        subscribedToMerges = false;
-    }
+void TutorialManager::Awake() {
+    Listen(Message::OnBoardCreated, &TutorialManager::OnBoardCreated);
+    Listen(Message::OnBoardReady, &TutorialManager::OnBoardReady);
 }
 
 void TutorialManager::OnBoardCreated(Board* board) {
     const int level = RecordLevel();
     if (level >= kTutorialLevels) return;
-    if (!tutorialWasStarted && !subscribedToMerges) {
-        engine::Bus().Subscribe(Message::OnMergeFeedbackFinal, this, &TutorialManager::OnMergeFeedback);
-        subscribedToMerges = true;
-    }
+    // Merges are heard from the first tutorial board on, for as long as the manager is enabled.
+    if (!tutorialWasStarted) Listen(Message::OnMergeFeedbackFinal, &TutorialManager::OnMergeFeedback);
     currentBoard = board;
     tutorialWasStarted = true;
     isTutorialInProgress = true;

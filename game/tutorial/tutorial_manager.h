@@ -22,7 +22,7 @@ public:
     static constexpr int kTutorialLevels = 2;
 
     std::vector<std::string> TutorialTexts;  // one per demonstration, shown as it starts
-    bool tutorialWasStarted = false;         // holds the merge subscription
+    bool tutorialWasStarted = false;         // from then on merges are heard
     bool isTutorialInProgress = false;
     int tutorialStep = 0;
     engine::Ref<TutorialScreen> tutorialScreen;
@@ -35,8 +35,7 @@ public:
     float MoveTime = 0.7f;
 
     void RemapRefs(const engine::RefRemap& remap) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void Awake() override;
 
     void OnBoardCreated(Board* board);
     void OnBoardReady();
@@ -60,7 +59,6 @@ public:
 
 private:
     void ShowText(int step);
-    bool subscribedToMerges = false;
 };
 
 }  // namespace game

@@ -39,20 +39,11 @@ Node* MergedPiece(std::int64_t value) {
 
 }  // namespace
 
-void ChainStars::OnEnable() {
-    auto& bus = engine::Bus();
-    bus.Subscribe(Message::OnNodeMerge, this, &ChainStars::OnNodeMerge);
-    bus.Subscribe(Message::OnMergeFeedback, this, &ChainStars::OnMergeFeedback);
-    bus.Subscribe(Message::OnGlobalComboReset, this, &ChainStars::OnChainEnd);
-    bus.Subscribe(Message::OnBoardCreated, this, &ChainStars::OnBoardCreated);
-}
-
-void ChainStars::OnDisable() {
-    auto& bus = engine::Bus();
-    bus.Unsubscribe(Message::OnNodeMerge, this, &ChainStars::OnNodeMerge);
-    bus.Unsubscribe(Message::OnMergeFeedback, this, &ChainStars::OnMergeFeedback);
-    bus.Unsubscribe(Message::OnGlobalComboReset, this, &ChainStars::OnChainEnd);
-    bus.Unsubscribe(Message::OnBoardCreated, this, &ChainStars::OnBoardCreated);
+void ChainStars::Awake() {
+    Listen(Message::OnNodeMerge, &ChainStars::OnNodeMerge);
+    Listen(Message::OnMergeFeedback, &ChainStars::OnMergeFeedback);
+    Listen(Message::OnGlobalComboReset, &ChainStars::OnChainEnd);
+    Listen(Message::OnBoardCreated, &ChainStars::OnBoardCreated);
 }
 
 void ChainStars::OnNodeMerge(std::int64_t value) {

@@ -28,8 +28,7 @@ public:
     engine::Vec3 lastMergePosition{};  // world position of the piece that took the last merge
 
     void RemapRefs(const engine::RefRemap& remap) override { remap(ScoreText); }
-    void OnEnable() override;
-    void OnDisable() override;
+    void Awake() override;
 
     // "OnNodeMerge": remembers where the piece with the new value is.
     void OnNodeMerge(std::int64_t value);

@@ -33,17 +33,9 @@ bool TutorialDone() {
 
 void ExtraMoves::Awake() {
     if (engine::SceneObject* tip = ExtraMoveTipGO.Get()) tip->SetActive(false);
+    Listen(Message::OnPlayerLifesChanged, &ExtraMoves::OnPlayerLifesChanged);
+    Listen(Message::OnBoardCreated, &ExtraMoves::OnBoardCreated);
     OnPlayerLifesChanged(GameplayManager::instance()->extraMoves, false);
-}
-
-void ExtraMoves::OnEnable() {
-    engine::Bus().Subscribe(Message::OnPlayerLifesChanged, this, &ExtraMoves::OnPlayerLifesChanged);
-    engine::Bus().Subscribe(Message::OnBoardCreated, this, &ExtraMoves::OnBoardCreated);
-}
-
-void ExtraMoves::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnPlayerLifesChanged, this, &ExtraMoves::OnPlayerLifesChanged);
-    engine::Bus().Unsubscribe(Message::OnBoardCreated, this, &ExtraMoves::OnBoardCreated);
 }
 
 void ExtraMoves::OnPlayerLifesChanged(int lives, bool withAnim) {

@@ -44,8 +44,6 @@ public:
     // Shows the lives of the level in play at once: a HUD that replaces another at a theme switch
     // hears no "OnPlayerLifesChanged" until the next fruitless move.
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
     // A running animation is completed first; a negative count shows as 0.
     void OnPlayerLifesChanged(int lives, bool withAnim);

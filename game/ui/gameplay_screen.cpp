@@ -26,6 +26,8 @@ void GameplayScreen::RemapRefs(const engine::RefRemap& remap) {
 }
 
 void GameplayScreen::Awake() {
+    Listen(Message::OnBoardCreated, &GameplayScreen::OnBoardCreated);
+    Listen(Message::OnMergeFeedbackFinal, &GameplayScreen::OnMergeFeedback);
     GUIScreen = Object().GetComponent<game::GUIScreen>();
     if (engine::Button* restart = RestartButton.Get())
         restart->onClick.AddListener([this] { OnRestartButton(); });
@@ -33,16 +35,6 @@ void GameplayScreen::Awake() {
     if (engine::Button* no = RestartNo.Get()) no->onClick.AddListener([this] { HideRestartConfirm(); });
     UpdateScoreCounter();
     UpdateBestScore();
-}
-
-void GameplayScreen::OnEnable() {
-    engine::Bus().Subscribe(Message::OnBoardCreated, this, &GameplayScreen::OnBoardCreated);
-    engine::Bus().Subscribe(Message::OnMergeFeedbackFinal, this, &GameplayScreen::OnMergeFeedback);
-}
-
-void GameplayScreen::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnBoardCreated, this, &GameplayScreen::OnBoardCreated);
-    engine::Bus().Unsubscribe(Message::OnMergeFeedbackFinal, this, &GameplayScreen::OnMergeFeedback);
 }
 
 void GameplayScreen::OnBoardCreated(Board* /*board*/) {

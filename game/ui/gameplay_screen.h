@@ -35,8 +35,6 @@ public:
     // Binds the restart button, and shows the running score at once: a screen that replaces another
     // at a theme switch hears no "OnBoardCreated" to do it.
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
     void OnBoardCreated(Board* board);
     // "OnMergeFeedbackFinal"

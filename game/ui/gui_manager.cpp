@@ -42,7 +42,7 @@ GUIScreen* GUIManager::GetGUIScreen(GUIScreenType type, bool autoSetup, bool aut
 
     const engine::SceneObject* prototype = GUIConfiguration::instance().GetGUIScreen(type);
     if (!prototype) {
-        engine::Log::Line(std::string("GUIManager: no screen template for ") + ToString(type));
+        engine::Log::Warning(std::string("GUIManager: no screen template for ") + ToString(type));
         return nullptr;
     }
     engine::Scene* scene = GetScene();
@@ -50,8 +50,8 @@ GUIScreen* GUIManager::GetGUIScreen(GUIScreenType type, bool autoSetup, bool aut
     engine::SceneObject& object = scene->Spawn(*prototype, nullptr);
     GUIScreen* screen = object.GetComponent<GUIScreen>();
     if (!screen) {
-        engine::Log::Line(std::string("GUIManager: the template of ") + ToString(type) +
-                          " has no GUIScreen on its root");
+        engine::Log::Warning(std::string("GUIManager: the template of ") + ToString(type) +
+                             " has no GUIScreen on its root");
         object.Destroy();
         return nullptr;
     }

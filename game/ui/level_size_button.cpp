@@ -42,22 +42,14 @@ void LevelSizeButton::RemapRefs(const engine::RefRemap& remap) {
 }
 
 void LevelSizeButton::Awake() {
+    Listen(Message::OnBoardCreated, &LevelSizeButton::OnBoardCreated);
+    Listen(Message::On4x4Unlocked, &LevelSizeButton::On4x4Unlocked);
     for (const auto& size : {Button3x3, Button4x4})
         if (engine::Button* b = size.Get()) b->onClick.AddListener([this] { ShowConfirmPanel(); });
     if (engine::Button* yes = ButtonYes.Get()) yes->onClick.AddListener([this] { OnYesButtonClick(); });
     if (engine::Button* no = ButtonNo.Get()) no->onClick.AddListener([this] { OnNoButtonClick(); });
     // A HUD that replaces another at a theme switch shows the buttons of the board in play.
     UpdateLevelSizeButtons();
-}
-
-void LevelSizeButton::OnEnable() {
-    engine::Bus().Subscribe(Message::OnBoardCreated, this, &LevelSizeButton::OnBoardCreated);
-    engine::Bus().Subscribe(Message::On4x4Unlocked, this, &LevelSizeButton::On4x4Unlocked);
-}
-
-void LevelSizeButton::OnDisable() {
-    engine::Bus().Unsubscribe(Message::OnBoardCreated, this, &LevelSizeButton::OnBoardCreated);
-    engine::Bus().Unsubscribe(Message::On4x4Unlocked, this, &LevelSizeButton::On4x4Unlocked);
 }
 
 void LevelSizeButton::OnBoardCreated(Board* /*board*/) {

@@ -29,8 +29,6 @@ public:
 
     void RemapRefs(const engine::RefRemap& remap) override;
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
     void ShowConfirmPanel();
     void HideConfirmPanel();

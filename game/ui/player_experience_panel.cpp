@@ -27,22 +27,11 @@ void PlayerExperiencePanel::RemapRefs(const engine::RefRemap& remap) {
 }
 
 void PlayerExperiencePanel::Awake() {
+    Listen(Message::OnBoardCreated, &PlayerExperiencePanel::OnBoardCreated);
+    Listen(Message::OnMergeFeedbackFinal, &PlayerExperiencePanel::OnMergeFeedback);
+    Listen(Message::OnAddPlayerExp, &PlayerExperiencePanel::AddPlayerExp);
     gameplayScreen = Object().GetComponentInParent<GameplayScreen>();
     UpdatePlayerExpVisualsInstant();
-}
-
-void PlayerExperiencePanel::OnEnable() {
-    auto& bus = engine::Bus();
-    bus.Subscribe(Message::OnBoardCreated, this, &PlayerExperiencePanel::OnBoardCreated);
-    bus.Subscribe(Message::OnMergeFeedbackFinal, this, &PlayerExperiencePanel::OnMergeFeedback);
-    bus.Subscribe(Message::OnAddPlayerExp, this, &PlayerExperiencePanel::AddPlayerExp);
-}
-
-void PlayerExperiencePanel::OnDisable() {
-    auto& bus = engine::Bus();
-    bus.Unsubscribe(Message::OnBoardCreated, this, &PlayerExperiencePanel::OnBoardCreated);
-    bus.Unsubscribe(Message::OnMergeFeedbackFinal, this, &PlayerExperiencePanel::OnMergeFeedback);
-    bus.Unsubscribe(Message::OnAddPlayerExp, this, &PlayerExperiencePanel::AddPlayerExp);
 }
 
 void PlayerExperiencePanel::OnBoardCreated(Board* /*board*/) {

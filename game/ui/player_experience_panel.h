@@ -33,8 +33,6 @@ public:
     void RemapRefs(const engine::RefRemap& remap) override;
     // Draws the record's bar and level at once (see GameplayScreen::Awake).
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
     void OnBoardCreated(Board* board);
     // "OnMergeFeedbackFinal"

@@ -26,27 +26,13 @@ void PlayerScorePanel::RemapRefs(const engine::RefRemap& remap) {
 }
 
 void PlayerScorePanel::Awake() {
+    Listen(Message::OnMergeFeedback, &PlayerScorePanel::OnMergeFeedback);
+    Listen(Message::OnMergeFeedbackFinal, &PlayerScorePanel::OnMergeFeedback);
+    Listen(Message::OnGlobalComboReset, &PlayerScorePanel::HideComboText);
+    Listen(Message::OnAddPlayerExp, &PlayerScorePanel::AddPlayerScore);
+    Listen(Message::OnMilestoneReached, &PlayerScorePanel::ShowCongratulations);
+    Listen(Message::OnBoardCreated, &PlayerScorePanel::OnBoardCreated);
     gameplayScreen = Object().GetComponentInParent<GameplayScreen>();
-}
-
-void PlayerScorePanel::OnEnable() {
-    auto& bus = engine::Bus();
-    bus.Subscribe(Message::OnMergeFeedback, this, &PlayerScorePanel::OnMergeFeedback);
-    bus.Subscribe(Message::OnMergeFeedbackFinal, this, &PlayerScorePanel::OnMergeFeedback);
-    bus.Subscribe(Message::OnGlobalComboReset, this, &PlayerScorePanel::HideComboText);
-    bus.Subscribe(Message::OnAddPlayerExp, this, &PlayerScorePanel::AddPlayerScore);
-    bus.Subscribe(Message::OnMilestoneReached, this, &PlayerScorePanel::ShowCongratulations);
-    bus.Subscribe(Message::OnBoardCreated, this, &PlayerScorePanel::OnBoardCreated);
-}
-
-void PlayerScorePanel::OnDisable() {
-    auto& bus = engine::Bus();
-    bus.Unsubscribe(Message::OnMergeFeedback, this, &PlayerScorePanel::OnMergeFeedback);
-    bus.Unsubscribe(Message::OnMergeFeedbackFinal, this, &PlayerScorePanel::OnMergeFeedback);
-    bus.Unsubscribe(Message::OnGlobalComboReset, this, &PlayerScorePanel::HideComboText);
-    bus.Unsubscribe(Message::OnAddPlayerExp, this, &PlayerScorePanel::AddPlayerScore);
-    bus.Unsubscribe(Message::OnMilestoneReached, this, &PlayerScorePanel::ShowCongratulations);
-    bus.Unsubscribe(Message::OnBoardCreated, this, &PlayerScorePanel::OnBoardCreated);
 }
 
 void PlayerScorePanel::OnBoardCreated(Board* /*board*/) {

@@ -34,8 +34,6 @@ public:
 
     void RemapRefs(const engine::RefRemap& remap) override;
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
     // "OnMergeFeedback" (points) and "OnMergeFeedbackFinal" (combo): both are scored.
     void OnMergeFeedback(int amount);

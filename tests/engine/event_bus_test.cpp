@@ -1,4 +1,5 @@
 #include "engine/events/event_bus.h"
+#include "engine/events/event_json.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,14 @@ struct Derived : Base {
 
 class EventBusTest : public ::testing::Test {
 protected:
-    void SetUp() override { Bus().Reset(); }
-    void TearDown() override { Bus().Reset(); }
+    void SetUp() override {
+        Bus().Reset();
+        engine::Formatters().Reset();
+    }
+    void TearDown() override {
+        Bus().Reset();
+        engine::Formatters().Reset();
+    }
 
     Probe MakeProbe(std::string id) { return Probe{&journal, std::move(id)}; }
 
@@ -400,10 +407,11 @@ struct Opaque {
 
 TEST_F(EventBusTest, ObserverSeesEveryBroadcastBeforeDeliveryWithFormattedArguments) {
     std::vector<std::pair<std::string, std::string>> seen;
-    Bus().SetObserver([&](std::string_view name, const std::vector<nlohmann::json>& args) {
+    engine::SetJsonObserver([&](std::string_view name, const std::vector<nlohmann::json>& args) {
         seen.emplace_back(std::string(name), nlohmann::json(args).dump());
     });
-    Bus().RegisterEnumNames<InputState>({{InputState::Idle, "Idle"}, {InputState::Dragging, "Dragging"}});
+    engine::Formatters().RegisterEnumNames<InputState>(
+        {{InputState::Idle, "Idle"}, {InputState::Dragging, "Dragging"}});
     Probe p = MakeProbe("p");
     Bus().Subscribe("OnValue", &p, &Probe::OnValue);
 
@@ -435,7 +443,7 @@ TEST_F(EventBusTest, ObserverSeesEveryBroadcastBeforeDeliveryWithFormattedArgume
 
 TEST_F(EventBusTest, Int64ArgumentReachesTheObserverAsAnExactInteger) {
     std::vector<nlohmann::json> args;
-    Bus().SetObserver([&](std::string_view, const std::vector<nlohmann::json>& a) { args = a; });
+    engine::SetJsonObserver([&](std::string_view, const std::vector<nlohmann::json>& a) { args = a; });
     Bus().Broadcast("OnScore", std::int64_t{9007199254740993});
     ASSERT_EQ(args.size(), 1u);
     EXPECT_TRUE(args[0].is_number_integer());
@@ -444,7 +452,7 @@ TEST_F(EventBusTest, Int64ArgumentReachesTheObserverAsAnExactInteger) {
 
 TEST_F(EventBusTest, FormattersRunOnlyWhileAnObserverIsSet) {
     int formatted = 0;
-    Bus().RegisterFormatter<Opaque>([&](const Opaque& o) {
+    engine::Formatters().Register<Opaque>([&](const Opaque& o) {
         ++formatted;
         return nlohmann::json{{"x", o.x}};
     });
@@ -452,7 +460,7 @@ TEST_F(EventBusTest, FormattersRunOnlyWhileAnObserverIsSet) {
     EXPECT_EQ(formatted, 0);
 
     std::string dumped;
-    Bus().SetObserver(
+    engine::SetJsonObserver(
         [&](std::string_view, const std::vector<nlohmann::json>& a) { dumped = nlohmann::json(a).dump(); });
     Bus().Broadcast("OnOpaque", Opaque{2});
     EXPECT_EQ(formatted, 1);
@@ -465,7 +473,7 @@ TEST_F(EventBusTest, FormattersRunOnlyWhileAnObserverIsSet) {
 
 TEST_F(EventBusTest, ObserverDoesNotRecordABroadcastThatThrows) {
     int observed = 0;
-    Bus().SetObserver([&](std::string_view, const std::vector<nlohmann::json>&) { ++observed; });
+    engine::SetJsonObserver([&](std::string_view, const std::vector<nlohmann::json>&) { ++observed; });
     Probe p = MakeProbe("p");
     Bus().Subscribe("OnValue", &p, &Probe::OnValue);
     EXPECT_THROW(Bus().Broadcast("OnValue", true), BusSignatureError);
@@ -476,7 +484,7 @@ TEST_F(EventBusTest, ObserverDoesNotRecordABroadcastThatThrows) {
 
 TEST_F(EventBusTest, ClearDropsRegistrationsButKeepsTheTrace) {
     int observed = 0;
-    Bus().SetObserver([&](std::string_view, const std::vector<nlohmann::json>&) { ++observed; });
+    engine::SetJsonObserver([&](std::string_view, const std::vector<nlohmann::json>&) { ++observed; });
     Probe p = MakeProbe("p");
     Bus().Subscribe("OnValue", &p, &Probe::OnValue);
     Bus().Subscribe("OnPing", &p, &Probe::OnPing);
@@ -490,3 +498,53 @@ TEST_F(EventBusTest, ClearDropsRegistrationsButKeepsTheTrace) {
 }
 
 }  // namespace
+
+// --- typed events ---
+
+namespace {
+constexpr engine::Event<int, bool> OnTypedPair{"OnPair"};
+constexpr engine::Event<std::int64_t> OnTypedBig{"OnBig"};
+constexpr engine::Event<std::string> OnTypedText{"OnText"};
+constexpr engine::Event<const Probe*> OnTypedProbe{"OnProbe"};
+
+template <class E, class M>
+concept Subscribable = requires(E event, Probe* probe, M method) {
+    Bus().Subscribe(event, probe, method);
+};
+template <class E, class... Args>
+concept Broadcastable = requires(E event, Args... args) {
+    Bus().Broadcast(event, args...);
+};
+}  // namespace
+
+// A handler or a broadcast that does not fit the event's types is refused when the code compiles.
+static_assert(Subscribable<decltype(OnTypedPair), decltype(&Probe::OnPair)>);
+static_assert(!Subscribable<decltype(OnTypedPair), decltype(&Probe::OnValue)>);
+static_assert(!Subscribable<decltype(OnTypedBig), decltype(&Probe::OnValue)>);
+static_assert(Subscribable<decltype(OnTypedText), decltype(&Probe::OnText)>);
+static_assert(Broadcastable<decltype(OnTypedPair), int, bool>);
+static_assert(!Broadcastable<decltype(OnTypedPair), int>);
+static_assert(!Broadcastable<decltype(OnTypedPair), bool, int>, "an int does not narrow to a bool");
+static_assert(!Broadcastable<decltype(OnTypedPair), double, bool>);
+static_assert(Broadcastable<decltype(OnTypedBig), int>, "an int widens to the event's type");
+static_assert(!Broadcastable<decltype(OnTypedBig), double>);
+static_assert(Broadcastable<decltype(OnTypedText), const char*>);
+static_assert(!Broadcastable<decltype(OnTypedText), int>);
+static_assert(Broadcastable<decltype(OnTypedProbe), std::nullptr_t>);
+static_assert(!Broadcastable<decltype(OnTypedProbe), int*>);
+
+TEST_F(EventBusTest, TypedEventsShareTheNameWithUntypedUse) {
+    Probe p = MakeProbe("p");
+    Bus().Subscribe(OnTypedPair, &p, &Probe::OnPair);
+    Bus().Subscribe(OnTypedBig, &p, &Probe::OnBig);
+    Bus().Broadcast(OnTypedPair, 2, true);
+    Bus().Broadcast(OnTypedBig, 5);
+    Bus().Broadcast("OnPair", 4, false);
+    EXPECT_EQ(journal, (Journal{"p:2T", "p:5", "p:4F"}));
+    EXPECT_EQ(Bus().HandlerCount(OnTypedPair), 1u);
+    // Untyped use of the name is still checked when it runs.
+    EXPECT_THROW(Bus().Broadcast("OnPair", 4), BusSignatureError);
+    EXPECT_THROW(Bus().Subscribe("OnBig", &p, &Probe::OnValue), BusSignatureError);
+    Bus().Unsubscribe(OnTypedPair, &p, &Probe::OnPair);
+    EXPECT_FALSE(Bus().HasEvent(OnTypedPair));
+}

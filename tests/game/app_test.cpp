@@ -82,3 +82,18 @@ TEST(MergelineExecutable, ExitsWithTwoOnBadOptionsAndZeroOnHelpAndHeadlessRuns) 
     }
     std::filesystem::remove_all(dataDir);
 }
+
+TEST(MergelineRun, StderrShowsThePerMoveLinesOnlyWhenVerbose) {
+    const std::string dir = ::testing::TempDir() + "mergeline_verbose_run";
+    std::filesystem::remove_all(dir);
+    const std::string args = "--headless --seed 7 --autoplay 3 --data-dir " + dir;
+    ProcessRun quiet = RunMergeline(args);
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("OnDrag - direction"), std::string::npos) << quiet.output;
+    EXPECT_EQ(quiet.output.find("board size: "), std::string::npos) << "info stays off stderr";
+    ProcessRun verbose = RunMergeline(args + " --verbose");
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+    EXPECT_NE(verbose.output.find("OnDrag - direction"), std::string::npos);
+    EXPECT_NE(verbose.output.find("board size: "), std::string::npos);
+    std::filesystem::remove_all(dir);
+}

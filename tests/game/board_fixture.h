@@ -14,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
+#include "engine/events/event_json.h"
 #include "engine/tween/tween_manager.h"
 #include "game/board/board.h"
 #include "game/board/board_column.h"
@@ -119,7 +120,7 @@ protected:
 
     // Every broadcast by name, in order, with its first argument written out.
     void RecordBroadcasts() {
-        engine::Bus().SetObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
+        engine::SetJsonObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
             broadcasts.push_back(std::string(name) + (args.empty() ? "" : " " + args[0].dump()));
         });
     }

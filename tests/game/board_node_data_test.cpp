@@ -19,7 +19,7 @@ protected:
     std::vector<std::string> Milestones() const {
         std::vector<std::string> out;
         for (const auto& b : broadcasts)
-            if (b.rfind(Message::OnMilestoneReached, 0) == 0) out.push_back(b);
+            if (b.rfind(Message::OnMilestoneReached.name, 0) == 0) out.push_back(b);
         return out;
     }
 };
@@ -58,7 +58,7 @@ TEST_F(NodeDataTable, MilestonesAtTheFirstValueAboveEachThousandfold) {
         ASSERT_EQ(record->NodeType, Pow2(n));
         gm->nodeDataTable.NodesData.push_back(record);
         const char* label = n == 10 ? "1K" : n == 20 ? "1M" : n == 30 ? "1B" : n == 40 ? "1T" : nullptr;
-        if (label) expected.push_back(std::string(Message::OnMilestoneReached) + " \"" + label + "\"");
+        if (label) expected.push_back(std::string(Message::OnMilestoneReached.name) + " \"" + label + "\"");
         EXPECT_EQ(Milestones(), expected) << "after the record for 2^" << n;
         if (n == 10) {
             EXPECT_EQ(record->NodeText, "1K");
@@ -117,7 +117,7 @@ TEST_F(NodeDataTable, LevelUpOfTheHighestPieceGrowsTableAndSlidesThePool) {
     EXPECT_EQ(piece->NodeData, gm->nodeDataTable.NodesData[5]);
     EXPECT_EQ(piece->NodeText->text, "64");
     EXPECT_EQ(piece->BackMR->material, gm->nodeDataTable.NodesData[5]->NodeMeshMaterial);
-    EXPECT_NE(std::find(broadcasts.begin(), broadcasts.end(), std::string(Message::OnNodeMerge) + " 64"),
+    EXPECT_NE(std::find(broadcasts.begin(), broadcasts.end(), std::string(Message::OnNodeMerge.name) + " 64"),
               broadcasts.end());
 
     // A piece below the top only takes the next record.

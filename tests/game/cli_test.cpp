@@ -231,6 +231,39 @@ TEST(EventTrace, StampsTheRunningSceneAndNamesSceneThingsAndEnums) {
         "{\"f\":2,\"t\":0.03333333333333333,\"log\":\"board size: 33\"}\n");
 }
 
+TEST(EventTrace, LeavesOutDebugLinesAndRepeatedInputLocksUnlessVerbose) {
+    auto record = [](bool verbose) {
+        std::ostringstream out;
+        game::EventTrace trace(out, verbose);
+        engine::Bus().Broadcast(game::Message::LockInput, true);
+        engine::Bus().Broadcast(game::Message::LockInput, true);  // a repeat
+        engine::Log::Debug("OnDrag - direction NOT determined");
+        engine::Bus().Broadcast(game::Message::LockInput, true);  // still one
+        engine::Bus().Broadcast(game::Message::LockInput, false);
+        engine::Bus().Broadcast(game::Message::OnBoardReady);
+        engine::Bus().Broadcast(game::Message::LockInput, false);  // not a repeat: another came between
+        engine::Log::Warning("board size: 33");
+        return out.str();
+    };
+    using nlohmann::json;
+    const std::string lockTrue = game::EventTrace::EventLine(0, 0, "OnLockInput", {json(true)}) + "\n";
+    const std::string lockFalse = game::EventTrace::EventLine(0, 0, "OnLockInput", {json(false)}) + "\n";
+    const std::string ready = game::EventTrace::EventLine(0, 0, "OnBoardReady", {}) + "\n";
+    const std::string debug = game::EventTrace::LogLine(0, 0, "OnDrag - direction NOT determined") + "\n";
+    const std::string warning = game::EventTrace::LogLine(0, 0, "board size: 33") + "\n";
+    EXPECT_EQ(record(false), lockTrue + lockFalse + ready + lockFalse + warning);
+    EXPECT_EQ(record(true), lockTrue + lockTrue + debug + lockTrue + lockFalse + ready + lockFalse + warning);
+}
+
+TEST(Log, TheCaptureKeepsEveryLevel) {
+    engine::Log::BeginCapture();
+    engine::Log::Debug("d");
+    engine::Log::Line("i");
+    engine::Log::Warning("w");
+    engine::Log::Error("e");
+    EXPECT_EQ(engine::Log::EndCapture(), (std::vector<std::string>{"d", "i", "w", "e"}));
+}
+
 // --- the built-in player's choice --------------------------------------------------------------------------
 
 TEST(AutoPlayerChoice, ADragSlidesThePassedPiecesBackOneCell) {
@@ -373,6 +406,8 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  --seed N              seed of the global random source (a seeded run is repeatable)\n"
         "  --script FILE|-       play the commands of FILE (or standard input), then quit the application\n"
         "  --trace FILE|-        write one JSON object per line for every broadcast and every log line\n"
+        "  --verbose             debug lines on stderr and in the trace; the trace keeps repeated\n"
+        "                        OnLockInput broadcasts\n"
         "  --frames N            run N more frames after the script (or from start-up), then quit\n"
         "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
         "  --games G             with --autoplay: Next after a loss too, until N moves or G games\n"

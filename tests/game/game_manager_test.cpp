@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/events/event_bus.h"
+#include "engine/events/event_json.h"
 #include "engine/world/trail_effect.h"
 #include "game/board/board.h"
 #include "game/board/board_column.h"
@@ -64,9 +65,9 @@ protected:
         SpineTest::SetUp();
         ASSERT_EQ(Startup(), 0);
         SetPublisher(std::make_unique<TimelineAnalytics>(*this));
-        engine::Bus().SetObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
-            if (name == Message::PreGameStateChange || name == Message::PostGameStateChange)
-                Note(std::string(name == Message::PreGameStateChange ? "Pre " : "Post ") +
+        engine::SetJsonObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
+            if (name == Message::PreGameStateChange.name || name == Message::PostGameStateChange.name)
+                Note(std::string(name == Message::PreGameStateChange.name ? "Pre " : "Post ") +
                      args[0].get<std::string>() + " " + args[1].get<std::string>());
         });
     }

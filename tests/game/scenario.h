@@ -18,6 +18,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
+#include "engine/events/event_json.h"
 #include "engine/platform/headless_host.h"
 #include "engine/world/camera.h"
 #include "game/board/board.h"
@@ -82,7 +83,7 @@ protected:
         }
         host = std::make_unique<engine::HeadlessHost>(scene);
         host->SetQuitOnSignals(false);
-        engine::Bus().SetObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
+        engine::SetJsonObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
             events.push_back({std::string(name), args});
         });
         game::InstallGameScene(scene);

@@ -84,13 +84,13 @@ template <class... A>
 struct EventCounter {
     int count = 0;
     void On(A...) { ++count; }
-    explicit EventCounter(const char* name) : name_(name) {
-        engine::Bus().Subscribe(name_, this, &EventCounter::On);
+    explicit EventCounter(const engine::Event<A...>& event) : event_(event) {
+        engine::Bus().Subscribe(event_, this, &EventCounter::On);
     }
-    ~EventCounter() { engine::Bus().Unsubscribe(name_, this, &EventCounter::On); }
+    ~EventCounter() { engine::Bus().Unsubscribe(event_, this, &EventCounter::On); }
 
 private:
-    const char* name_;
+    engine::Event<A...> event_;
 };
 
 }  // namespace ui_test

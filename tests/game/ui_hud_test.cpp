@@ -62,7 +62,7 @@ TEST_F(HudTest, ScoreAndExperienceGrowOnlyAsTheEventsSay) {
     GameplayConfiguration::instance().LevelUpExperience = {100000};
     const int comboExp = GameplayConfiguration::instance().GetComboExp(2);
     struct Case {
-        const char* event;
+        engine::Event<int> event;
         int payload;
         int score;
         int exp;
@@ -74,7 +74,7 @@ TEST_F(HudTest, ScoreAndExperienceGrowOnlyAsTheEventsSay) {
         {Message::OnAddPlayerExp, 5000, 10000, 5000},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.event) + " " + std::to_string(c.payload));
+        SCOPED_TRACE(std::string(c.event.name) + " " + std::to_string(c.payload));
         const int score = gameplay->CurrentScore, exp = Record().CurrentExp;
         engine::Bus().Broadcast(c.event, c.payload);
         EXPECT_EQ(gameplay->CurrentScore - score, c.score);

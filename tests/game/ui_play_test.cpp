@@ -182,7 +182,7 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     ASSERT_TRUE(Settle());
     events.clear();
     Drag(0, 2, 0, 0);
-    ASSERT_TRUE(RunUntil([&] { return Count(Message::OnMergeFeedback) >= 2; }, 3));
+    ASSERT_TRUE(RunUntil([&] { return Count(std::string(Message::OnMergeFeedback.name)) >= 2; }, 3));
     Seconds(0.3);
     EXPECT_TRUE(Shown(Hud(), "ComboText"));
     EXPECT_EQ(TextOf(Hud(), "ComboText"), "Combo 2X");

@@ -18,14 +18,14 @@ Color PicturePixels::At(int x, int y) const {
 
 Picture::Picture(int width_, int height_) : width(width_), height(height_) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-        Log::Line("picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                  " pixels not made: each side must be 1.." + std::to_string(kMaxSide));
+        Log::Error("picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels not made: each side must be 1.." + std::to_string(kMaxSide));
         return;
     }
     surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
-        Log::Line(std::string("picture not made: ") + SDL_GetError());
+        Log::Error(std::string("picture not made: ") + SDL_GetError());
         return;
     }
     canvas = std::make_unique<SdlCanvas>(renderer);
@@ -53,7 +53,7 @@ PicturePixels Picture::Pixels() const {
     pixels.rgba.resize(static_cast<std::size_t>(width) * height * 4);
     if (SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
                           SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), width * 4) != 0) {
-        Log::Line(std::string("picture pixels could not be read: ") + SDL_GetError());
+        Log::Error(std::string("picture pixels could not be read: ") + SDL_GetError());
         return {};
     }
     return pixels;
@@ -62,7 +62,7 @@ PicturePixels Picture::Pixels() const {
 bool Picture::SavePng(const std::string& path) const {
     if (!Ok()) return false;
     if (IMG_SavePNG(surface, path.c_str()) != 0) {
-        Log::Line("picture not written to '" + path + "': " + IMG_GetError());
+        Log::Error("picture not written to '" + path + "': " + IMG_GetError());
         return false;
     }
     return true;

@@ -11,7 +11,7 @@ namespace engine {
 
 SdlAudioDevice::SdlAudioDevice(Fill fill_) : fill(std::move(fill_)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Line(std::string("no sound: audio did not start (") + SDL_GetError() + "); playing silent");
+        Log::Warning(std::string("no sound: audio did not start (") + SDL_GetError() + "); playing silent");
         return;
     }
     subsystemStarted = true;
@@ -26,8 +26,8 @@ SdlAudioDevice::SdlAudioDevice(Fill fill_) : fill(std::move(fill_)) {
     // No changes allowed: SDL converts to whatever the card wants, so the mixer always sees this format.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
-        Log::Line(std::string("no sound: no audio device could be opened (") + SDL_GetError() +
-                  "); playing silent");
+        Log::Warning(std::string("no sound: no audio device could be opened (") + SDL_GetError() +
+                     "); playing silent");
         return;
     }
     SDL_PauseAudioDevice(device, 0);

@@ -162,7 +162,7 @@ void SdlCanvas::ClearCaches() {
 }
 
 void SdlCanvas::ReportOnce(const std::string& message) {
-    if (reported.insert(message).second) Log::Line(message);
+    if (reported.insert(message).second) Log::Warning(message);
 }
 
 void SdlCanvas::Clear(Color color) {

@@ -50,7 +50,7 @@ void MoveToFront(std::list<Entry>& lru, typename std::list<Entry>::iterator it) 
 
 SdlTextCache::SdlTextCache(SDL_Renderer* renderer_) : renderer(renderer_) {
     ttfReady = TTF_Init() == 0;
-    if (!ttfReady) Log::Line(std::string("text disabled: SDL_ttf failed to start: ") + TTF_GetError());
+    if (!ttfReady) Log::Warning(std::string("text disabled: SDL_ttf failed to start: ") + TTF_GetError());
 }
 
 SdlTextCache::~SdlTextCache() {
@@ -68,7 +68,7 @@ void SdlTextCache::Clear() {
 }
 
 void SdlTextCache::ReportOnce(const std::string& message) {
-    if (reported.insert(message).second) Log::Line(message);
+    if (reported.insert(message).second) Log::Warning(message);
 }
 
 _TTF_Font* SdlTextCache::OpenFont(const std::string& file, int pixelSize, bool bold) {

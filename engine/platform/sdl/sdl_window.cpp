@@ -25,7 +25,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
     // mouse copies are recognised and skipped in Handle.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Line(std::string("no window: SDL video did not start: ") + SDL_GetError());
+        Log::Error(std::string("no window: SDL video did not start: ") + SDL_GetError());
         return nullptr;
     }
     int width = options.width > 0 ? options.width : Options{}.width;
@@ -39,12 +39,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!result->window) {
-        Log::Line(std::string("no window: ") + SDL_GetError());
+        Log::Error(std::string("no window: ") + SDL_GetError());
         return nullptr;  // the destructor stops SDL video again
     }
     result->renderer = CreateRenderer(result->window, options.vsync);
     if (!result->renderer) {
-        Log::Line(std::string("no window: no renderer: ") + SDL_GetError());
+        Log::Error(std::string("no window: no renderer: ") + SDL_GetError());
         return nullptr;
     }
     result->canvas = std::make_unique<SdlCanvas>(result->renderer);
