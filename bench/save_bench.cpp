@@ -1,14 +1,19 @@
 // The cost of one save of a full 4x4 record (a long game: sixteen pieces, a node-data table up to
 // 4096): the text and its Base64, the atomic write with and without its syncs, and the whole save as
-// the game does it (the check of the file it replaces, the backup link, the write).
+// the game does it (the check of the file it replaces, the backup link, the write); and a save made
+// during play split in two: what the frame thread pays to hand it over, and what the writer thread
+// then spends on it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/storage/background_writer.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/file_io.h"
 #include "engine/world/font_asset.h"
@@ -114,5 +119,34 @@ void BM_SavePlayerProgressFull4x4(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PlayerProgressHelper::SavePlayerProgress(record));
 }
 BENCHMARK(BM_SavePlayerProgressFull4x4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A save made during play: the frame thread copies the record, encodes it and queues it (timed);
+// the writer thread checks the old file, links the backup and writes with both syncs (counted as
+// "writer us", the mean over the runs, and "writer max us").
+void BM_SaveQueuedFull4x4(benchmark::State& state) {
+    BenchData data;
+    const PlayerProgress live = FullRecord();
+    PlayerProgressHelper::SavePlayerProgress(live);
+    engine::BackgroundWriter& writer = engine::BackgroundWriter::Shared();
+    writer.TakeResults();
+    double writerSeconds = 0, writerMax = 0;
+    long writes = 0;
+    for (auto _ : state) {
+        PlayerProgress record = live;
+        benchmark::DoNotOptimize(PlayerProgressHelper::QueueSave(record));
+        state.PauseTiming();
+        writer.WaitUntilIdle();
+        for (const auto& result : writer.TakeResults()) {
+            const double took = std::chrono::duration<double>(result.took).count();
+            writerSeconds += took;
+            writerMax = std::max(writerMax, took);
+            ++writes;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["writer us"] = writes ? writerSeconds / static_cast<double>(writes) * 1e6 : 0;
+    state.counters["writer max us"] = writerMax * 1e6;
+}
+BENCHMARK(BM_SaveQueuedFull4x4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

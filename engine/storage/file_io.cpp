@@ -19,6 +19,16 @@ namespace {
 std::optional<std::size_t> failAfterBytes;
 std::optional<std::size_t> failAppendAfterBytes;
 std::atomic<unsigned> tempCounter{0};
+// Set while a LogCapture lives on this thread.
+thread_local std::vector<std::string>* capturedLines = nullptr;
+
+// Said at its level on the log, or kept for the frame thread when a writer thread captures it.
+void Say(LogLevel level, const std::string& line) {
+    if (capturedLines)
+        capturedLines->push_back(line);
+    else
+        Log::Write(level, line);
+}
 
 std::string ErrorText(int error) {
     return std::strerror(error);
@@ -76,7 +86,7 @@ void SyncDirectory(const std::filesystem::path& directory) {
 // Takes `what` as a plain C string so that nothing allocates (and touches errno) before errno is read.
 bool Fail(const std::filesystem::path& path, const std::filesystem::path& temp, const char* what, int error) {
     if (!temp.empty()) ::unlink(temp.c_str());
-    Log::Error("storage: could not write " + path.string() + ": " + what + ": " + ErrorText(error));
+    Say(LogLevel::Error, "storage: could not write " + path.string() + ": " + what + ": " + ErrorText(error));
     return false;
 }
 
@@ -167,7 +177,7 @@ bool RemoveFile(const std::filesystem::path& path) {
     if (::unlink(path.c_str()) == 0) return true;
     int error = errno;
     if (error == ENOENT) return true;
-    Log::Warning("storage: could not remove " + path.string() + ": " + ErrorText(error));
+    Say(LogLevel::Warning, "storage: could not remove " + path.string() + ": " + ErrorText(error));
     return false;
 }
 
@@ -187,15 +197,15 @@ bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path
         }
         int error = errno;
         ::unlink(temp.c_str());
-        Log::Warning("storage: could not keep a copy of " + source.string() + " as " + copy.string() + ": " +
-                     ErrorText(error));
+        Say(LogLevel::Warning, "storage: could not keep a copy of " + source.string() + " as " +
+                                   copy.string() + ": " + ErrorText(error));
         return false;
     }
     // File systems without hard links (and links across devices): copy the bytes.
     FileRead read = ReadFileChecked(from);
     if (read.status != FileRead::Status::Read) {
-        Log::Warning("storage: could not keep a copy of " + source.string() + ": " +
-                     (read.problem.empty() ? std::string("it is missing") : read.problem));
+        Say(LogLevel::Warning, "storage: could not keep a copy of " + source.string() + ": " +
+                                   (read.problem.empty() ? std::string("it is missing") : read.problem));
         return false;
     }
     return WriteFileAtomic(copy, read.bytes);
@@ -259,10 +269,18 @@ int RemoveStaleTemporaries(const std::filesystem::path& target) {
         if (::unlink(it->path().c_str()) == 0) ++removed;
     }
     if (removed > 0)
-        Log::Line("storage: removed " + std::to_string(removed) + " unfinished temporary file" +
-                  (removed == 1 ? "" : "s") + " of " + path.filename().string() +
-                  " left by a run that stopped");
+        Say(LogLevel::Info, "storage: removed " + std::to_string(removed) + " unfinished temporary file" +
+                                (removed == 1 ? "" : "s") + " of " + path.filename().string() +
+                                " left by a run that stopped");
     return removed;
+}
+
+LogCapture::LogCapture(std::vector<std::string>& into) : previous_(capturedLines) {
+    capturedLines = &into;
+}
+
+LogCapture::~LogCapture() {
+    capturedLines = previous_;
 }
 
 namespace testing {

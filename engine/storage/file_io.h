@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -55,6 +56,19 @@ int RemoveStaleTemporaries(const std::filesystem::path& target);
 
 // True when no file remains at the path (removed now or never there). Directories are not removed.
 bool RemoveFile(const std::filesystem::path& path);
+
+// While it lives, the lines these calls would log on this thread are kept in `into` instead: a
+// writer thread must not write to the log, which belongs to the frame thread; it hands them over.
+class LogCapture {
+public:
+    explicit LogCapture(std::vector<std::string>& into);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+private:
+    std::vector<std::string>* previous_;
+};
 
 namespace testing {
 // Makes the next WriteFileAtomic fail once after writing this many bytes of its temporary file.

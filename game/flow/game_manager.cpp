@@ -12,6 +12,7 @@
 #include "game/core/message.h"
 #include "game/flow/level_manager.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_data.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/ui/gui_manager.h"
 
@@ -32,6 +33,9 @@ void GameManager::Awake() {
         Object().Destroy();
         return;
     }
+    // A settled move is saved when input opens again after it.
+    Listen(Message::OnInputDone, &GameManager::OnMoveDone);
+    Listen(Message::LockInput, &GameManager::OnLockInput);
     Progress = PlayerProgressHelper::ReadPlayerProgress();
     Progress.FillData();
     if (Progress.BestScore == 0) nodeDataTable.NodesData.clear();
@@ -65,6 +69,11 @@ void GameManager::RebuildNodeDataFromSnapshot(LevelProgress& snapshot) {
     themes.currentTheme = themes.FindThemeOfMaterial(nodeDataTable.NodesData.back()->NodeMeshMaterial);
     gameplay->currentMaterial = themes.FindIndexOfMaterial();
     if (gameplay->currentMaterial > 12) gameplay->currentMaterial = 0;
+}
+
+void GameManager::OnDestroy() {
+    // A scene that goes (a reload) leaves no save of its own still on the way.
+    PlayerProgressHelper::FinishSaves();
 }
 
 void GameManager::Start() {
@@ -113,12 +122,14 @@ engine::Routine GameManager::LevelDoneRoutine(bool win) {
     const double delay = GameplayConfiguration::instance().timeToShowLoseScreen;
     if (win) {
         SetGameState(game::GameState::GameOverWin);
+        SaveProgressInBackground();
         pendingResultScreen = InvokeRealtime(delay, [this] {
             pendingResultScreen = {};
             GUIManager::instance()->GetGUIScreen(GUIScreenType::GameoverWin, true, true);
         });
     } else {
         SetGameState(game::GameState::GameOverLose);
+        SaveProgressInBackground();
         const bool tutorialDone = Progress.tutorialDone;
         pendingResultScreen = InvokeRealtime(delay, [this, tutorialDone] {
             pendingResultScreen = {};
@@ -138,11 +149,37 @@ void GameManager::OnPostGameplay() {
 
 // --- saving -----------------------------------------------------------------------------------------------
 
-void GameManager::UpdateProgress() {
+Board* GameManager::BoardInPlay() const {
     // Only a level in play is worth restoring: once a level has ended its table is already reset
     // (after a loss) and the next start begins the next level anyway.
-    SaveProgress(_gameState == game::GameState::Gameplay ? GameplayManager::instance()->currentBoard.Get()
-                                                         : nullptr);
+    return _gameState == game::GameState::Gameplay ? GameplayManager::instance()->currentBoard.Get()
+                                                   : nullptr;
+}
+
+void GameManager::UpdateProgress() {
+    SaveProgress(BoardInPlay());
+}
+
+void GameManager::SaveProgressInBackground() {
+    moveToSave = false;
+    PlayerProgress record = Progress;
+    Board* board = BoardInPlay();
+    // A level in play counts its score as a pause would; at a level's end the level-done sequence
+    // has already decided the best score (a tutorial level's never counts).
+    const int score = GameplayManager::instance()->CurrentScore;
+    if (board && score >= record.BestScore) record.BestScore = score;
+    record.SaveLevel(board);
+    PlayerProgressHelper::QueueSave(record);
+}
+
+void GameManager::OnMoveDone(std::shared_ptr<InputData> /*record*/, bool validMove) {
+    if (validMove) moveToSave = true;
+}
+
+void GameManager::OnLockInput(bool locked) {
+    // Input opens once the check cycle, the drop and the refill are over: the board is whole, no
+    // chain is half done, and the record is one a restart can rebuild.
+    if (!locked && moveToSave && _gameState == game::GameState::Gameplay) SaveProgressInBackground();
 }
 
 void GameManager::SaveProgress(Board* board) {

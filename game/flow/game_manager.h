@@ -1,6 +1,7 @@
 // The top of the game: loads the player record at start-up, rebuilds the node-data table, owns the
 // game state and its notifications, runs the level-start and level-done sequences, and saves the
-// record when the application is paused or quits. It holds the node-data table and the themes.
+// record when the application is paused or quits, after each settled move and at each level's end.
+// It holds the node-data table and the themes.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ namespace game {
 
 class Board;
 class GUIScreen;
+struct InputData;
 
 class GameManager : public SingletonBehaviour<GameManager> {
 public:
@@ -53,9 +55,13 @@ public:
     // starts with a fresh table; the player's level, best score, experience and settings stay.
     void RestartBoard();
     void OnQuitTimeSave();
+    // The record as a pause would save it, handed to the save writer without waiting for the disk:
+    // after a settled move and at a level's end. The record in play is left as it is.
+    void SaveProgressInBackground();
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -63,6 +69,12 @@ private:
     engine::Routine StartLevelRoutine();
     engine::Routine LevelDoneRoutine(bool win);
     void RebuildNodeDataFromSnapshot(LevelProgress& snapshot);
+    // The board worth a snapshot: the running level's, none once it has ended.
+    Board* BoardInPlay() const;
+    // A move is settled when the game opens input again after it.
+    void OnMoveDone(std::shared_ptr<InputData> record, bool validMove);
+    void OnLockInput(bool locked);
+    bool moveToSave = false;
 
     // The result screen a finished level has scheduled and not yet opened.
     engine::TimerHandle pendingResultScreen;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/storage/background_writer.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
@@ -36,12 +37,8 @@ constexpr CountRange kAnyCount{-kMaxCount, kMaxCount};
 // Levels, experience and piece values start at 0 and only grow: a negative one comes from an edit.
 constexpr CountRange kNaturalCount{0, kMaxCount};
 
-// Validating the file a save replaces reads it a second time; what was said at start-up is not
-// said again.
-int quietReading = 0;
-
 void Say(const std::string& line) {
-    if (quietReading == 0) engine::Log::Warning(line);
+    engine::Log::Warning(line);
 }
 
 std::int32_t Saturated(const char* key, std::int32_t value, CountRange range) {
@@ -385,15 +382,36 @@ std::optional<PlayerProgress> ReadBackup() {
     return PlayerProgressHelper::FromFileContent(read.bytes);
 }
 
+// Whether a save file's bytes hold a record, as FromFileContent would answer, without reading the
+// record's fields: the writer thread asks it, and the fields name assets only the frame thread may
+// look up.
+bool HoldsRecord(std::string_view bytes) {
+    const std::string text = SaveEncoding::Decode(bytes);
+    if (text.empty()) return false;
+    const auto parsed = engine::ParseJson(text);
+    return parsed && parsed->is_object();
+}
+
 // The save about to be replaced becomes the backup when it holds a record; a damaged one never
-// replaces a good backup. A backup that cannot be made does not stop the save.
-void KeepBackup(const std::filesystem::path& file) {
+// replaces a good backup. A backup that cannot be made does not stop the save. Runs on the writer
+// thread, just before the replace.
+void KeepBackup(const std::filesystem::path& file, const std::filesystem::path& backup) {
     engine::FileRead current = engine::ReadFileChecked(file);
     if (current.status != engine::FileRead::Status::Read) return;
-    ++quietReading;
-    const bool good = PlayerProgressHelper::FromFileContent(current.bytes).has_value();
-    --quietReading;
-    if (good) engine::KeepCopyOf(file, PlayerProgressHelper::BackupFilePath());
+    if (HoldsRecord(current.bytes)) engine::KeepCopyOf(file, backup);
+}
+
+// Reports the saves the writer has finished: what they said goes to the log, and each that did not
+// land counts as a failed save. Answers whether the save of `ticket` (when given) landed.
+bool ReportFinishedSaves(std::uint64_t ticket = 0) {
+    bool landed = false;
+    for (engine::BackgroundWriter::Result& result : engine::BackgroundWriter::Shared().TakeResults()) {
+        for (const std::string& line : result.said) engine::Log::Line(line);
+        if (result.ticket == ticket) landed = result.written;
+        if (!result.written && !result.superseded)
+            CountFailure("the save file " + result.path.string() + " could not be written");
+    }
+    return landed;
 }
 
 const char* WhatIsWrong(const std::string& bytes) {
@@ -413,10 +431,13 @@ std::filesystem::path PlayerProgressHelper::BackupFilePath() {
 }
 
 const SaveFileState& PlayerProgressHelper::State() {
+    ReportFinishedSaves();
     return Run().state;
 }
 
 void PlayerProgressHelper::ResetState() {
+    engine::BackgroundWriter::Shared().WaitUntilIdle();
+    engine::BackgroundWriter::Shared().TakeResults();
     Run() = RunState{};
 }
 
@@ -437,6 +458,8 @@ std::optional<PlayerProgress> PlayerProgressHelper::FromFileContent(std::string_
 }
 
 PlayerProgress PlayerProgressHelper::ReadPlayerProgress() {
+    // A save still on its way lands first: this reads what it writes.
+    FinishSaves();
     const auto path = SaveFilePath();
     RunState& run = Run();
     run.state.cannotOpen = false;
@@ -483,20 +506,31 @@ PlayerProgress PlayerProgressHelper::ReadPlayerProgress() {
     return record;
 }
 
-bool PlayerProgressHelper::SavePlayerProgress(const PlayerProgress& record) {
+std::uint64_t PlayerProgressHelper::QueueSave(const PlayerProgress& record) {
+    ReportFinishedSaves();
     const auto path = SaveFilePath();
     // Said once, at start; every save it stops still counts as one that did not land.
     if (!Run().blocked.empty() && Run().blocked == path) {
         CountFailure(Run().state.problem);
-        return false;
+        return 0;
     }
-    const std::string bytes = SaveEncoding::Encode(ToJsonText(record));
-    KeepBackup(path);
-    if (!engine::WriteFileAtomic(path, bytes)) {
-        CountFailure("the save file " + path.string() + " could not be written");
-        return false;
-    }
-    return true;
+    std::string bytes = SaveEncoding::Encode(ToJsonText(record));
+    return engine::BackgroundWriter::Shared().Queue(
+        path, std::move(bytes),
+        [path, backup = BackupFilePath()](std::vector<std::string>&) { KeepBackup(path, backup); });
+}
+
+bool PlayerProgressHelper::SavePlayerProgress(const PlayerProgress& record) {
+    // Through the writer too, so it lands after every save queued before it.
+    const std::uint64_t ticket = QueueSave(record);
+    if (ticket == 0) return false;
+    engine::BackgroundWriter::Shared().WaitUntilIdle();
+    return ReportFinishedSaves(ticket);
+}
+
+void PlayerProgressHelper::FinishSaves() {
+    engine::BackgroundWriter::Shared().WaitUntilIdle();
+    ReportFinishedSaves();
 }
 
 void PlayerProgressHelper::ClearAllGameFiles() {

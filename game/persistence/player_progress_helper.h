@@ -2,6 +2,7 @@
 // vexpp.bak and damaged saves kept aside as vexpp.bad, vexpp.bad.1, ...
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -32,16 +33,27 @@ struct PlayerProgressHelper {
     // opened is left alone: the backup's record (or a fresh one) is played and nothing is saved.
     // Unfinished temporary files of a killed run are removed first.
     static PlayerProgress ReadPlayerProgress();
-    // Keeps the file it replaces as the backup when that holds a good record, then replaces the save
-    // file atomically; false (logged, and counted in State()) when the record is not saved.
+    // Saves go through the storage's writer thread one after another, in the order they were made.
+    // Each keeps the file it replaces as the backup when that holds a good record, then replaces the
+    // save file atomically. A save that does not land is logged and counted in State().
+    //
+    // Encodes the record now and leaves the write to the writer thread, so the frame goes on at once;
+    // a queued save not yet begun gives way to a newer one. Answers its ticket; 0 when the save file
+    // is not to be written (counted as a failed save).
+    static std::uint64_t QueueSave(const PlayerProgress& record);
+    // Queues the record and waits until it and everything queued before it are written; false when
+    // this record did not land.
     static bool SavePlayerProgress(const PlayerProgress& record);
+    // Waits for the queued saves and reports those that failed.
+    static void FinishSaves();
 
     // Deletes the save file, its backup and every stored preference. A maintenance action: no game
     // flow calls it, and it needs no loaded configuration.
     static void ClearAllGameFiles();
 
+    // The run's save state, the saves finished since the last look counted in.
     static const SaveFileState& State();
-    // Forgets the run's failures (tests; a new run starts clean anyway).
+    // Waits for the queued saves and forgets the run's failures (tests; a new run starts clean anyway).
     static void ResetState();
 
     // The exact text the save file holds for a record, and back (used by the two above). Counts are

@@ -7,6 +7,7 @@
 
 #include "engine/events/event_bus.h"
 #include "engine/events/event_json.h"
+#include "engine/storage/file_io.h"
 #include "engine/world/trail_effect.h"
 #include "game/board/board.h"
 #include "game/board/board_column.h"
@@ -158,6 +159,8 @@ TEST_F(GameManagerTest, LevelDoneSequenceOpensItsScreenAfterTheRealTimeDelay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
         engine::Scene::Current().Clear();
+        // The level's end is saved: each case starts from a fresh player instead of the last case's.
+        engine::RemoveFile(SaveFile());
         Build();
         Frames(2);
         gm->Progress.tutorialDone = c.tutorialDone;

@@ -16,6 +16,7 @@
 #include "engine/storage/temp_directory.h"
 #include "game/analytics/publisher_analytics.h"
 #include "game/config/configuration.h"
+#include "game/persistence/player_progress_helper.h"
 
 namespace spine_test {
 
@@ -49,6 +50,8 @@ protected:
         game::SetPublisher(std::make_unique<RecordingAnalytics>(analytics));
     }
     void TearDown() override {
+        // A save still queued lands in this test's folder, and its outcome stays with this test.
+        game::PlayerProgressHelper::ResetState();
         game::SetPublisher(nullptr);
         game::Configuration::ForgetAll();
         engine::Resources::SetRoot({});

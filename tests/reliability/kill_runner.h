@@ -34,6 +34,8 @@ struct KillReport {
     int finished = 0;             // runs that ended before the kill came
     int midWrite = 0;             // kills that left a temporary file behind: the kill cut a save short
     int recordsChecked = 0;       // save files found whole after a run
+    int withBoard = 0;            // of those, records holding the board of a level in play
+    int savesSeen = 0;            // save files the runs began to write (their temporaries, at least)
     Clock::duration reference{};  // how long one run takes unkilled
 };
 
@@ -63,10 +65,26 @@ inline bool KillAt(pid_t pid, Clock::time_point at, int& status) {
     return WIFSIGNALED(status);
 }
 
+// Counts the save files begun since the last look (each write of vexpp starts with its temporary).
+inline int CountSavesBegun(int watch) {
+    alignas(inotify_event) char buffer[4096];
+    int saves = 0;
+    for (;;) {
+        const ssize_t got = ::read(watch, buffer, sizeof buffer);
+        if (got <= 0) return saves;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && std::string(event->name).rfind("vexpp.tmp-", 0) == 0) ++saves;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
 // Kills the run `delay` after it creates its first temporary file (the backup's link or the new
 // save), which puts the kill inside the save itself; answers whether the kill came before the run
 // ended.
-inline bool KillInsideTheSave(pid_t pid, int watch, std::chrono::microseconds delay, int& status) {
+inline bool KillInsideTheSave(pid_t pid, int watch, std::chrono::microseconds delay, int& status,
+                              int* saves = nullptr) {
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         if (::waitpid(pid, &status, WNOHANG) == pid) return false;
@@ -74,6 +92,7 @@ inline bool KillInsideTheSave(pid_t pid, int watch, std::chrono::microseconds de
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if (event->len > 0 && std::string(event->name).find(".tmp-") != std::string::npos) {
+                if (saves && std::string(event->name).rfind("vexpp.tmp-", 0) == 0) ++*saves;
                 std::this_thread::sleep_for(delay);
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
@@ -129,8 +148,16 @@ inline int CheckSave(const std::filesystem::path& data, const std::string& when)
     return record->globalLevelDoneCount;
 }
 
+// Whether the save holds the board of a level in play (a move's save, or a pause's).
+inline bool HoldsBoard(const std::filesystem::path& data) {
+    const auto record = game::PlayerProgressHelper::FromJsonText(
+        game::SaveEncoding::Decode(engine::ReadFile(data / "vexpp").value_or("")));
+    return record && record->levelSaved && record->levelProgress && !record->levelProgress->Nodes.empty();
+}
+
 // Kills `kills` runs one after another in one data directory, by turns: at a random moment of the
-// run; right after the run starts writing its quit-time save (a random few milliseconds into the
+// run; right after the run starts writing its first save (a move's, or the quit's: a random few
+// milliseconds into the
 // backup's link, the write, the sync or the rename); and in the last part of the run.
 inline KillReport KillRuns(int kills, std::uint32_t seed) {
     KillReport report;
@@ -155,15 +182,13 @@ inline KillReport KillRuns(int kills, std::uint32_t seed) {
     double runSeconds = std::chrono::duration<double>(report.reference).count();
     std::uniform_real_distribution<double> unit(0, 1);
     for (int i = 0; report.kills < kills && i < kills * 4; ++i) {
-        char drain[4096];
-        while (::read(watch, drain, sizeof drain) > 0) {
-        }
+        report.savesSeen += CountSavesBegun(watch);
         const int mode = i % 3;
         const double after = mode == 0 ? unit(random) * runSeconds : runSeconds * (0.7 + 0.3 * unit(random));
         const auto delay = std::chrono::microseconds(static_cast<int>(unit(random) * 3000));
         started = Clock::now();
         const pid_t pid = StartRun(data.Path(), 2 + i, log);
-        const bool killed = mode == 1 ? KillInsideTheSave(pid, watch, delay, status)
+        const bool killed = mode == 1 ? KillInsideTheSave(pid, watch, delay, status, &report.savesSeen)
                                       : KillAt(pid,
                                                started + std::chrono::duration_cast<Clock::duration>(
                                                              std::chrono::duration<double>(after)),
@@ -186,11 +211,15 @@ inline KillReport KillRuns(int kills, std::uint32_t seed) {
         const int now = CheckSave(data.Path(), when);
         if (now < 0) break;
         ++report.recordsChecked;
+        if (HoldsBoard(data.Path())) ++report.withBoard;
         EXPECT_GE(now, levelsStarted) << when << ": progress went back";
         levelsStarted = now;
         if (::testing::Test::HasFailure()) break;
     }
-    if (watch >= 0) ::close(watch);
+    if (watch >= 0) {
+        report.savesSeen += CountSavesBegun(watch);
+        ::close(watch);
+    }
 
     // The next start after the last kill loads the save, clears what the killed write left and saves.
     const pid_t last = StartRun(data.Path(), 9999, log);
@@ -206,12 +235,14 @@ inline KillReport KillRuns(int kills, std::uint32_t seed) {
 
 inline void Report(const KillReport& report) {
     std::printf(
-        "kills %d (%d aimed at the save, %d cut a write short), runs that ended first %d, saves "
-        "checked %d, one run %.2f s\n",
-        report.kills, report.aimedAtSave, report.midWrite, report.finished, report.recordsChecked,
-        std::chrono::duration<double>(report.reference).count());
+        "kills %d (%d aimed at the save, %d cut a write short), runs that ended first %d, saves begun %d, "
+        "saves checked %d (%d holding a board in play), one run %.2f s\n",
+        report.kills, report.aimedAtSave, report.midWrite, report.finished, report.savesSeen,
+        report.recordsChecked, report.withBoard, std::chrono::duration<double>(report.reference).count());
     ::testing::Test::RecordProperty("kills", report.kills);
     ::testing::Test::RecordProperty("killsInsideAWrite", report.midWrite);
+    ::testing::Test::RecordProperty("savesBegun", report.savesSeen);
+    ::testing::Test::RecordProperty("recordsWithABoard", report.withBoard);
 }
 
 }  // namespace reliability_test

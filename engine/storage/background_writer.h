@@ -1,0 +1,81 @@
+// Writes files on a thread of its own, so the flush to disk of a save never holds up a frame. Writes
+// are done one at a time in the order they were queued; a write still waiting when a newer one for
+// the same file is queued is dropped in its favour (the newer one holds everything it held). The
+// writer thread never logs: what its writes would have said comes back with their results, which the
+// frame thread takes and reports.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class BackgroundWriter {
+public:
+    // Runs on the writer thread just before the file is replaced (a backup of the old one, say);
+    // lines it adds to `said` come back with the result.
+    using BeforeWrite = std::function<void(std::vector<std::string>& said)>;
+
+    struct Result {
+        std::uint64_t ticket = 0;
+        std::filesystem::path path;
+        bool written = false;
+        // Dropped unwritten because a newer write of the same file came before it began.
+        bool superseded = false;
+        std::vector<std::string> said;
+        std::chrono::nanoseconds took{};  // on the writer thread, the step before the write included
+    };
+
+    BackgroundWriter();
+    // Finishes the writes still queued, then ends the thread.
+    ~BackgroundWriter();
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    // The one the game saves through.
+    static BackgroundWriter& Shared();
+
+    // Queues an atomic replace of `path` by `bytes` (WriteFileAtomic); answers its ticket, which
+    // grows with every call.
+    std::uint64_t Queue(std::filesystem::path path, std::string bytes, BeforeWrite before = {});
+    // Returns once every write queued so far has been done (or dropped for a newer one).
+    void WaitUntilIdle();
+    bool Idle() const;
+    // The results of the writes finished since the last call, in the order they were queued.
+    std::vector<Result> TakeResults();
+
+    // For tests: while held, the writer thread starts no new write, so what is queued meanwhile
+    // stays pending (and can be superseded). Calls nest.
+    void Hold();
+    void Release();
+
+private:
+    struct Job {
+        std::uint64_t ticket;
+        std::filesystem::path path;
+        std::string bytes;
+        BeforeWrite before;
+    };
+    void Loop();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;  // the thread: a job, a release or the end
+    std::condition_variable idle_;  // the waiters: a job done
+    std::deque<Job> pending_;
+    std::vector<Result> results_;
+    std::uint64_t nextTicket_ = 1;
+    bool busy_ = false;
+    bool stopping_ = false;
+    int held_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "engine/storage/background_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/storage/file_io.h"
+#include "engine/storage/temp_directory.h"
+
+using engine::BackgroundWriter;
+
+namespace {
+
+struct Seen {
+    std::uint64_t ticket;
+    std::string file;
+    bool written, superseded;
+    bool operator==(const Seen&) const = default;
+};
+
+std::vector<Seen> Outcomes(const std::vector<BackgroundWriter::Result>& results) {
+    std::vector<Seen> seen;
+    for (const auto& r : results)
+        seen.push_back({r.ticket, r.path.filename().string(), r.written, r.superseded});
+    return seen;
+}
+
+}  // namespace
+
+TEST(BackgroundWriter, WritesInTheOrderQueuedAndAWaitingWriteGivesWayToANewerOneOfTheSameFile) {
+    storage_test::TempDirectory dir;
+    BackgroundWriter writer;
+    std::vector<std::string> order;  // written by the writer thread only, read after the wait
+    auto note = [&order](std::string what) {
+        return [&order, what](std::vector<std::string>&) { order.push_back(what); };
+    };
+    writer.Hold();
+    const auto a = writer.Queue(dir / "save", "1", note("save 1"));
+    const auto b = writer.Queue(dir / "save", "2", note("save 2"));  // a is still waiting: it goes
+    const auto c = writer.Queue(dir / "other", "x", note("other"));
+    const auto d = writer.Queue(dir / "save", "3", note("save 3"));    // after another file: kept
+    const auto e = writer.Queue(dir / "other", "y", note("other 2"));  // d waits last: both kept
+    EXPECT_LT(a, b);
+    EXPECT_FALSE(writer.Idle());
+    writer.Release();
+    writer.WaitUntilIdle();
+    EXPECT_TRUE(writer.Idle());
+    EXPECT_EQ(order, (std::vector<std::string>{"save 2", "other", "save 3", "other 2"}));
+    EXPECT_EQ(Outcomes(writer.TakeResults()), (std::vector<Seen>{{a, "save", false, true},
+                                                                 {b, "save", true, false},
+                                                                 {c, "other", true, false},
+                                                                 {d, "save", true, false},
+                                                                 {e, "other", true, false}}));
+    EXPECT_TRUE(writer.TakeResults().empty());
+    EXPECT_EQ(engine::ReadFile(dir / "save"), "3");
+    EXPECT_EQ(engine::ReadFile(dir / "other"), "y");
+}
+
+TEST(BackgroundWriter, AFailedWriteComesBackWithWhatItWouldHaveLoggedAndTheOldFileStays) {
+    storage_test::TempDirectory dir;
+    ASSERT_TRUE(engine::WriteFileAtomic(dir / "save", "old"));
+    BackgroundWriter writer;
+    engine::Log::BeginCapture();
+    engine::testing::FailNextAtomicWriteAfter(2);
+    const auto ticket = writer.Queue(dir / "save", "new bytes");
+    writer.WaitUntilIdle();
+    const std::vector<std::string> logged = engine::Log::EndCapture();
+    const auto results = writer.TakeResults();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].ticket, ticket);
+    EXPECT_FALSE(results[0].written);
+    EXPECT_FALSE(results[0].superseded);
+    ASSERT_EQ(results[0].said.size(), 1u);
+    EXPECT_NE(results[0].said[0].find("could not write"), std::string::npos) << results[0].said[0];
+    // The writer thread left the log to the frame thread.
+    EXPECT_EQ(logged, std::vector<std::string>{});
+    EXPECT_EQ(engine::ReadFile(dir / "save"), "old");
+}
+
+TEST(BackgroundWriter, TheEndOfTheWriterFinishesWhatIsQueued) {
+    storage_test::TempDirectory dir;
+    {
+        BackgroundWriter writer;
+        writer.Hold();
+        writer.Queue(dir / "save", "last");
+    }
+    EXPECT_EQ(engine::ReadFile(dir / "save"), "last");
+}
