@@ -286,6 +286,8 @@ void AllocationsAtRest(benchmark::State& state) {
         else
             picture.Draw(g.host->LastFrame(), g.host->LastClearColor());
     };
+    // Rest is reached once the first level's tip has gone and the hint has shown and stopped nudging.
+    for (int i = 0; i < 14 * 60; ++i) g.host->RunFrames(1);
     for (int i = 0; i < 10; ++i) frame();
     std::uint64_t allocations = 0;
     for (auto _ : state) {

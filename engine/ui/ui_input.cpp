@@ -37,7 +37,9 @@ Graphic* TopmostIn(Canvas& canvas, Vec2 point) {
 }  // namespace
 
 Graphic* UIInput::HitTest(Scene& scene, Vec2 screenPoint) {
-    const std::vector<Canvas*> canvases = UITree::CanvasesInDrawOrder(scene);
+    // A kept buffer: a hit test may run every frame (the hint watches for a panel over its piece).
+    thread_local std::vector<Canvas*> canvases;
+    UITree::CanvasesInDrawOrder(scene, canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
         if (Graphic* hit = TopmostIn(**it, screenPoint)) return hit;
     return nullptr;
