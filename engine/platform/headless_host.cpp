@@ -81,8 +81,35 @@ bool HeadlessHost::SetStep(double seconds) {
     return true;
 }
 
+void FrameTimes::Add(int micros) {
+    if (counts.empty()) counts.assign(kBuckets + 1, 0);
+    micros = std::max(micros, 0);
+    ++counts[static_cast<std::size_t>(std::min(micros, kBuckets))];
+    ++frames;
+    max = std::max(max, micros);
+}
+
+void FrameTimes::Clear() {
+    counts.clear();
+    frames = 0;
+    max = 0;
+}
+
+std::optional<int> FrameTimes::Percentile(int percent) const {
+    if (frames == 0) return std::nullopt;
+    // Nearest rank: the first time whose running count reaches percent of the frames.
+    const std::uint64_t rank =
+        std::max<std::uint64_t>(1, (frames * static_cast<std::uint64_t>(percent) + 99) / 100);
+    std::uint64_t seen = 0;
+    for (int t = 0; t <= kBuckets; ++t) {
+        seen += counts[static_cast<std::size_t>(t)];
+        if (seen >= rank) return t == kBuckets ? max : t;
+    }
+    return max;
+}
+
 void HeadlessHost::SetFrameTiming(bool on) {
-    if (on && !timing_) frameMicros_.clear();
+    if (on && !timing_) frameMicros_.Clear();
     timing_ = on;
 }
 
@@ -135,7 +162,7 @@ void HeadlessHost::FrameDone(double seconds) {
     }
     if (timing_) {
         auto took = std::chrono::steady_clock::now() - frameStart_;
-        frameMicros_.push_back(
+        frameMicros_.Add(
             static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
     }
 }

@@ -6,13 +6,29 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/host.h"
 
 namespace engine {
+
+// Frame times counted without keeping every sample, so a run of millions of frames stays small: one
+// counter per microsecond up to kBuckets, longer frames in the last one (their maximum is kept exactly).
+struct FrameTimes {
+    static constexpr int kBuckets = 20000;
+    std::vector<std::uint32_t> counts;
+    std::uint64_t frames = 0;
+    int max = 0;
+
+    void Add(int micros);
+    void Clear();
+    // The smallest time at or below which `percent` (0 to 100) of the frames lie; none without frames.
+    std::optional<int> Percentile(int percent) const;
+};
 
 class HeadlessHost : public Host {
 public:
@@ -45,7 +61,7 @@ public:
     // While on, the wall time of every frame run (polling, the scene's frame, the sound), in whole
     // microseconds, is kept; turning it on drops what was kept before.
     void SetFrameTiming(bool on);
-    const std::vector<int>& FrameMicroseconds() const { return frameMicros_; }
+    const FrameTimes& FrameMicroseconds() const { return frameMicros_; }
 
     // The primary pointer, in screen points (bottom-left origin, y up). Calls are queued and take
     // effect at the next frame's poll, in order: a press and a release queued before one frame both
@@ -91,7 +107,7 @@ private:
     double step_ = kStep;
     bool timing_ = false;
     std::chrono::steady_clock::time_point frameStart_{};
-    std::vector<int> frameMicros_;
+    FrameTimes frameMicros_;
     double samplesOwed_ = 0;  // the fraction of a sample frame the steps so far have not sounded
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;

@@ -54,14 +54,13 @@ nlohmann::ordered_json AutoplayReport::Json() const {
     return j;
 }
 
-nlohmann::ordered_json AutoplayReport::FrameSpread(const std::vector<int>& values) {
-    const auto number = [](std::optional<double> v) { return v ? nlohmann::ordered_json(*v) : nullptr; };
+nlohmann::ordered_json AutoplayReport::FrameSpread(const engine::FrameTimes& times) {
+    const auto number = [](std::optional<int> v) { return v ? nlohmann::ordered_json(*v) : nullptr; };
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["frames"] = values.size();
-    j["p50"] = number(Percentile(values, 50));
-    j["p99"] = number(Percentile(values, 99));
-    j["max"] = values.empty() ? nlohmann::ordered_json(nullptr)
-                              : nlohmann::ordered_json(*std::max_element(values.begin(), values.end()));
+    j["frames"] = times.frames;
+    j["p50"] = number(times.Percentile(50));
+    j["p99"] = number(times.Percentile(99));
+    j["max"] = times.frames == 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(times.max);
     return j;
 }
 

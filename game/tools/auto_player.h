@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/headless_host.h"
 #include "game/tools/game_driver.h"
 #include "game/tools/game_probe.h"
 
@@ -39,7 +40,7 @@ struct AutoplayReport {
     int faultyBoards = 0;
     std::string firstBoardFault;
     // The wall time of each frame the run took (the game's logic, no drawing), in microseconds.
-    std::vector<int> frameMicroseconds;
+    engine::FrameTimes frameMicroseconds;
     // "moves", "games", "lost", "stuck" (no settle), "refused" (no move taken), "quit"
     std::string end;
 
@@ -53,7 +54,7 @@ struct AutoplayReport {
     // {"median":M,"p90":P,"max":X}, each null for no values.
     static nlohmann::ordered_json Spread(const std::vector<int>& values);
     // {"frames":N,"p50":M,"p99":P,"max":X}, the figures null for no values.
-    static nlohmann::ordered_json FrameSpread(const std::vector<int>& values);
+    static nlohmann::ordered_json FrameSpread(const engine::FrameTimes& times);
 };
 
 class AutoPlayer {

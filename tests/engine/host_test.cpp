@@ -685,3 +685,25 @@ TEST_F(SdlHostTest, ScreenshotIsTheLastFrameAtTheDrawableSize) {
 
 }  // namespace
 #endif
+
+namespace {
+
+// Frame times are counted, not kept: percentiles to the microsecond, the longest frame exactly.
+TEST(FrameTimes, PercentilesAndTheLongestFrameWithoutKeepingSamples) {
+    engine::FrameTimes times;
+    EXPECT_FALSE(times.Percentile(50));
+    for (int i = 1; i <= 100; ++i) times.Add(i);
+    times.Add(90000);  // past the counters: kept as the maximum
+    EXPECT_EQ(times.frames, 101u);
+    EXPECT_EQ(times.Percentile(50), 51);
+    EXPECT_EQ(times.Percentile(99), 100);
+    EXPECT_EQ(times.Percentile(100), 90000);
+    EXPECT_EQ(times.max, 90000);
+    const std::size_t size = times.counts.size();
+    for (int i = 0; i < 100000; ++i) times.Add(i % 500);
+    EXPECT_EQ(times.counts.size(), size) << "a long run keeps the same counters";
+    times.Clear();
+    EXPECT_EQ(times.frames, 0u);
+}
+
+}  // namespace
