@@ -14,9 +14,9 @@
 #include "engine/world/mesh_renderer.h"
 #include "game/config/assets_configuration.h"
 #include "game/persistence/save_encoding.h"
+#include "game/tools/game_probe.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
-#include "game/tools/game_probe.h"
 #include "scenario.h"
 
 using namespace game;
@@ -64,30 +64,6 @@ protected:
     void Relaunch() {
         writeRecord = false;
         Start();
-    }
-
-    GUIScreen* Hud() { return Game().currentGameplayScreen.Get(); }
-    GUIScreen* Open(GUIScreenType type) {
-        for (const auto& s : GUIManager::instance()->AllOpenedUIScreens)
-            if (s.Get() && s->GUIScreenType == type && !s->IsClosing()) return s.Get();
-        return nullptr;
-    }
-    static engine::SceneObject* Part(GUIScreen* screen, const std::string& name) {
-        return screen ? screen->Object().FindInDescendants(name) : nullptr;
-    }
-    bool Shown(GUIScreen* screen, const std::string& name) {
-        engine::SceneObject* o = Part(screen, name);
-        return o && o->ActiveInHierarchy();
-    }
-    std::string TextOf(GUIScreen* screen, const std::string& name) {
-        engine::SceneObject* o = Part(screen, name);
-        auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
-        return text ? text->text : "(none)";
-    }
-    bool Tap(GUIScreen* screen, const std::string& name) {
-        engine::SceneObject* o = Part(screen, name);
-        auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
-        return button && RunUntil([&] { return engine::UIInput::Click(*button); }, 2);
     }
 
     std::vector<std::int64_t> Table() {

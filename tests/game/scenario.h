@@ -20,6 +20,9 @@
 #include "engine/events/event_bus.h"
 #include "engine/events/event_json.h"
 #include "engine/platform/headless_host.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_input.h"
 #include "engine/world/camera.h"
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
@@ -31,6 +34,8 @@
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_manager.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/ui/gui_manager.h"
+#include "game/ui/gui_screen.h"
 #include "spine_fixture.h"
 
 namespace scenario {
@@ -202,6 +207,34 @@ protected:
         MoveTo(x2, y2);
         Frames(1);
         Release();
+    }
+
+    // --- screens
+    // --------------------------------------------------------------------------------------------
+
+    game::GUIScreen* Hud() { return Game().currentGameplayScreen.Get(); }
+    game::GUIScreen* Open(game::GUIScreenType type) {
+        for (const auto& s : game::GUIManager::instance()->AllOpenedUIScreens)
+            if (s.Get() && s->GUIScreenType == type && !s->IsClosing()) return s.Get();
+        return nullptr;
+    }
+    static engine::SceneObject* Part(game::GUIScreen* screen, const std::string& name) {
+        return screen ? screen->Object().FindInDescendants(name) : nullptr;
+    }
+    bool Shown(game::GUIScreen* screen, const std::string& name) {
+        engine::SceneObject* o = Part(screen, name);
+        return o && o->ActiveInHierarchy();
+    }
+    std::string TextOf(game::GUIScreen* screen, const std::string& name) {
+        engine::SceneObject* o = Part(screen, name);
+        auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
+        return text ? text->text : "(none)";
+    }
+    // Taps the button as a finger would, waiting out a fade-in or the short lock after a tap.
+    bool Tap(game::GUIScreen* screen, const std::string& name) {
+        engine::SceneObject* o = Part(screen, name);
+        auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+        return button && RunUntil([&] { return engine::UIInput::Click(*button); }, 2);
     }
 
     // --- what happened -------------------------------------------------------------------------------------

@@ -30,30 +30,6 @@ protected:
         Scenario::TearDown();
     }
 
-    GUIScreen* Hud() { return Game().currentGameplayScreen.Get(); }
-    GUIScreen* Open(GUIScreenType type) {
-        for (const auto& s : GUIManager::instance()->AllOpenedUIScreens)
-            if (s.Get() && s->GUIScreenType == type && !s->IsClosing()) return s.Get();
-        return nullptr;
-    }
-    static engine::SceneObject* Part(GUIScreen* screen, const std::string& name) {
-        return screen ? screen->Object().FindInDescendants(name) : nullptr;
-    }
-    bool Shown(GUIScreen* screen, const std::string& name) {
-        engine::SceneObject* o = Part(screen, name);
-        return o && o->ActiveInHierarchy();
-    }
-    std::string TextOf(GUIScreen* screen, const std::string& name) {
-        engine::SceneObject* o = Part(screen, name);
-        auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
-        return text ? text->text : "(none)";
-    }
-    // Taps the button as a finger would, waiting out a fade-in or the short lock after a tap.
-    bool Tap(GUIScreen* screen, const std::string& name) {
-        engine::SceneObject* o = Part(screen, name);
-        auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
-        return button && RunUntil([&] { return engine::UIInput::Click(*button); }, 2);
-    }
     bool WaitForScreen(GUIScreenType type, double seconds = 10) {
         return RunUntil([&] { return Open(type) != nullptr; }, seconds);
     }
