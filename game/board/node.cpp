@@ -14,7 +14,6 @@
 #include "game/core/message.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
-#include "game/ui/gui_manager.h"
 
 namespace game {
 

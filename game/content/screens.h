@@ -4,15 +4,16 @@
 // configuration gives its type, laid out for a portrait phone.
 #pragma once
 
+#include "game/tutorial/tutorial_manager.h"
+
 namespace game {
 
 // A star that flies across the UI (Vex_GUICollection items).
 inline constexpr const char* kFlyingStarTemplate = "UI_FlyingStar";
 // The sparks at the combo text when the combo grows.
 inline constexpr const char* kComboBurstTemplate = "UI_ComboBurst";
-// The pictures: a five-pointed star and a pointing hand.
+// The five-pointed star picture (the pointing hand's name, kHandSprite, lives with the tutorial).
 inline constexpr const char* kStarSprite = "UI_Star";
-inline constexpr const char* kHandSprite = "UI_Hand";
 
 // Registers the pictures and templates (again: a second call replaces them). Needs the GUI
 // configuration loaded, for the template names.

@@ -9,7 +9,6 @@
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
-#include "game/content/screens.h"
 #include "game/core/message.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"

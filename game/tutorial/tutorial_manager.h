@@ -16,6 +16,9 @@ class Board;
 class BoardSlot;
 class TutorialScreen;
 
+// The pointing hand's picture, registered by the screen content under this name.
+inline constexpr const char* kHandSprite = "UI_Hand";
+
 class TutorialManager : public engine::Behaviour<TutorialManager> {
 public:
     // The tutorial levels are these first levels of the record.
