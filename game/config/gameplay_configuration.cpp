@@ -2,8 +2,6 @@
 
 #include <system_error>
 
-#include "game/flow/game_manager.h"
-
 namespace game {
 namespace {
 // Past the end the last entry counts. Callers pass levels and combos of 0 or more; a negative index
@@ -16,8 +14,8 @@ int Entry(const std::vector<int>& table, int index) {
 }
 }  // namespace
 
-int GameplayConfiguration::GetPlayerExperienceToLevelUp() const {
-    return Entry(LevelUpExperience, GameManager::instance()->Progress.PlayerLevel);
+int GameplayConfiguration::GetPlayerExperienceToLevelUp(int playerLevel) const {
+    return Entry(LevelUpExperience, playerLevel);
 }
 
 int GameplayConfiguration::GetComboExp(int combo) const {

@@ -39,8 +39,8 @@ public:
     bool useDevLevelSettings = false;
     Vector2Int BoardSize{5, 5};
 
-    // Experience needed to leave the player's current level; past the table's end, the last entry.
-    int GetPlayerExperienceToLevelUp() const;
+    // Experience needed to leave that player level; past the table's end, the last entry.
+    int GetPlayerExperienceToLevelUp(int playerLevel) const;
     int GetComboExp(int combo) const;
     int GetMaxNodeExp(int nodeType) const;
 

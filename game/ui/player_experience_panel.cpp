@@ -49,7 +49,8 @@ void PlayerExperiencePanel::UpdatePlayerExperienceByMerge(int combo) {
 void PlayerExperiencePanel::AddPlayerExp(int exp) {
     if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(exp);
     PlayerProgress& record = GameManager::instance()->Progress;
-    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp();
+    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
+        GameManager::instance()->Progress.PlayerLevel);
     const int total = engine::SaturatingAdd(record.CurrentExp, exp);
     if (total < levelUp)
         record.CurrentExp = total;
@@ -100,11 +101,14 @@ void PlayerExperiencePanel::UpdatePlayerExpVisuals(int current, int levelUp, boo
 
 void PlayerExperiencePanel::UpdatePlayerExpVisuals() {
     UpdatePlayerExpVisuals(GameManager::instance()->Progress.CurrentExp,
-                           GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(), false);
+                           GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
+                               GameManager::instance()->Progress.PlayerLevel),
+                           false);
 }
 
 void PlayerExperiencePanel::UpdatePlayerExpVisualsInstant() {
-    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp();
+    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
+        GameManager::instance()->Progress.PlayerLevel);
     const float fill = Fill(GameManager::instance()->Progress.CurrentExp, levelUp);
     greenFillSequence.Kill();
     SetWidth(WhiteRT.Get(), fill);

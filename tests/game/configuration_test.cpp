@@ -236,12 +236,8 @@ TEST_F(ConfigurationTest, LookupsClampPastTheEndOfTheirTables) {
     EXPECT_EQ(g.GetComboExp(40), 25);
     EXPECT_EQ(g.GetComboExp(-1), 0) << "a negative combo takes the first entry instead of reading outside";
     g.LevelUpExperience = {30, 60, 100};
-    engine::Scene scene;
-    PlayerProgress& progress = GameManager::instance()->Progress;
-    progress.PlayerLevel = 1;
-    EXPECT_EQ(g.GetPlayerExperienceToLevelUp(), 60);
-    progress.PlayerLevel = 9;
-    EXPECT_EQ(g.GetPlayerExperienceToLevelUp(), 100) << "players past the table keep needing its last entry";
+    EXPECT_EQ(g.GetPlayerExperienceToLevelUp(1), 60);
+    EXPECT_EQ(g.GetPlayerExperienceToLevelUp(9), 100) << "players past the table keep needing its last entry";
     g.MaxNodeExperience = {};
     EXPECT_EQ(g.GetMaxNodeExp(3), 0) << "an empty table (allowed: nothing reads it) answers 0";
 
