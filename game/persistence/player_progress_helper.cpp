@@ -406,7 +406,8 @@ void KeepBackup(const std::filesystem::path& file, const std::filesystem::path& 
 bool ReportFinishedSaves(std::uint64_t ticket = 0) {
     bool landed = false;
     for (engine::BackgroundWriter::Result& result : engine::BackgroundWriter::Shared().TakeResults()) {
-        for (const std::string& line : result.said) engine::Log::Line(line);
+        // What a writer thread had to say is a problem with a file: a warning, as on the frame thread.
+        for (const std::string& line : result.said) engine::Log::Warning(line);
         if (result.ticket == ticket) landed = result.written;
         if (!result.written && !result.superseded)
             CountFailure("the save file " + result.path.string() + " could not be written");

@@ -12,11 +12,6 @@
 namespace game {
 namespace {
 constexpr size_t kFaultsKept = 8;
-
-void CollectButtons(engine::SceneObject& object, std::vector<engine::Button*>& out) {
-    for (engine::Button* button : object.GetComponents<engine::Button>()) out.push_back(button);
-    for (auto& child : object.Children()) CollectButtons(*child, out);
-}
 }  // namespace
 
 RandomInputPlayer::RandomInputPlayer(GameDriver& driver, std::uint64_t seed)
@@ -92,7 +87,9 @@ void RandomInputPlayer::Flick() {
 
 void RandomInputPlayer::ClickAnyButton() {
     std::vector<engine::Button*> buttons;
-    for (auto& root : driver_.Host().GetScene().Roots()) CollectButtons(*root, buttons);
+    for (auto& root : driver_.Host().GetScene().Roots())
+        for (engine::Button* button : root->GetComponentsInChildren<engine::Button>(true))
+            buttons.push_back(button);
     if (buttons.empty()) return;
     ++report_.clicks;
     if (engine::UIInput::Click(*buttons[static_cast<size_t>(Below(static_cast<int>(buttons.size())))]))
