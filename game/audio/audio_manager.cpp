@@ -13,7 +13,7 @@
 #include "game/config/audio_configuration.h"
 #include "game/core/collections_extensions.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
+#include "game/persistence/player_progress.h"
 
 namespace game {
 
@@ -43,7 +43,7 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::Start() {
-    const PlayerProgress& record = GameManager::instance()->Progress;
+    const PlayerProgress& record = PlayerRecord();
     musicInOn = record.musicOn;
     sfxIsOn = record.sfxOn;
     if (musicInOn) StartMusic();
@@ -128,7 +128,7 @@ engine::ClipPtr AudioManager::ChooseClip(Sound sound, const std::vector<engine::
 // --- settings and music -----------------------------------------------------------------------------
 
 void AudioManager::SetSfxOn(bool on) {
-    GameManager::instance()->Progress.sfxOn = on;
+    PlayerRecord().sfxOn = on;
     sfxIsOn = on;
     if (on) return;
     sfxAS.Stop();
@@ -136,7 +136,7 @@ void AudioManager::SetSfxOn(bool on) {
 }
 
 void AudioManager::SetMusicOn(bool on) {
-    GameManager::instance()->Progress.musicOn = on;
+    PlayerRecord().musicOn = on;
     musicInOn = on;
     if (on) {
         if (!musicStarted) StartMusic();

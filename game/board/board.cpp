@@ -8,13 +8,13 @@
 #include "engine/events/event_bus.h"
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
+#include "game/board/level_state.h"
 #include "game/board/node.h"
 #include "game/config/assets_configuration.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/collections_extensions.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
-#include "game/gameplay/gameplay_manager.h"
+#include "game/persistence/player_progress.h"
 
 namespace game {
 
@@ -68,7 +68,7 @@ BoardSlot* Board::SlotAt(int x, int y) const {
 void Board::CreateBoard(Vector2Int _boardSize) {
     const auto& config = GameplayConfiguration::instance();
     const auto& assets = AssetsConfiguration::instance();
-    Object().name = "Board_Level_" + std::to_string(GameManager::instance()->Progress.Level);
+    Object().name = "Board_Level_" + std::to_string(PlayerRecord().Level);
     BoardSize = config.useDevLevelSettings ? config.BoardSize : _boardSize;
     const int width = BoardSize.x, height = BoardSize.y;
     engine::Log::Line("board size: " + std::to_string(width) + std::to_string(height));
@@ -165,7 +165,7 @@ void Board::CreateTutorialBoard() {
 }
 
 void Board::SeedSpawnPool() {
-    const PlayerProgress& progress = GameManager::instance()->Progress;
+    const PlayerProgress& progress = PlayerRecord();
     if (progress.levelProgress && !progress.levelProgress->PossibleNodes.empty() && progress.levelSaved) {
         const auto& snapshot = *progress.levelProgress;
         currentPossibleNodes.insert(currentPossibleNodes.end(), snapshot.PossibleNodes.begin(),
@@ -174,7 +174,7 @@ void Board::SeedSpawnPool() {
                                 snapshot.MonitoredNumbers.end());
         return;
     }
-    const auto& known = GameplayManager::instance()->ascendingNodeTypes;
+    const auto& known = PlayingLevel().ascendingNodeTypes;
     currentPossibleNodes.insert(currentPossibleNodes.end(), known.begin(), known.end());
 }
 

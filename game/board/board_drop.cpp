@@ -10,13 +10,12 @@
 #include "game/board/board.h"
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
+#include "game/board/level_state.h"
 #include "game/board/node.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/config/gui_configuration.h"
+#include "game/core/level_flow.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
-#include "game/gameplay/gameplay_manager.h"
-#include "game/ui/gui_manager.h"
 
 namespace game {
 
@@ -169,7 +168,7 @@ bool Board::IsNotSettled() const {
         }
     // While a check runs, a gesture could start under a merge and have its release swallowed by the
     // refill's input lock.
-    const GameplayManager& gameplay = *GameplayManager::instance();
+    const LevelState& gameplay = PlayingLevel();
     return gameplay.globalCombo != -1 || gameplay.IsCheckRunning();
 }
 
@@ -187,7 +186,7 @@ void Board::OnFalldownAnimationDone() {
     if (CheckBoardForAvailableMoves())
         engine::Bus().Broadcast(Message::OnBoardReadyForInput);
     else
-        GUIManager::instance()->GetGUIScreen(GUIScreenType::Reshuffle, true, true);
+        GameFlow().OpenScreen(GUIScreenType::Reshuffle);
 }
 
 void Board::OnBoardSlotSelected(BoardSlot* /*_boardSlot*/) {}
@@ -209,7 +208,7 @@ void Board::ClearBoardAnimation() {
     const float wait =
         height * kStep + width * kStep + kLeaveTime + GUIConfiguration::instance().WinPanelWaitTime;
     engine::tween::DelayedCall(
-        Object(), wait, [] { GameManager::instance()->StartNextLevel(); }, true);
+        Object(), wait, [] { GameFlow().StartNextLevel(); }, true);
 }
 
 }  // namespace game

@@ -9,14 +9,15 @@
 #include "game/board/board.h"
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
+#include "game/board/level_state.h"
 #include "game/board/node.h"
+#include "game/board/node_data_table.h"
 #include "game/board/node_values.h"
 #include "game/config/assets_configuration.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/collections_extensions.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
-#include "game/gameplay/gameplay_manager.h"
+#include "game/persistence/player_progress.h"
 
 namespace game {
 
@@ -56,7 +57,7 @@ Node* Board::SpawnInto(BoardSlot* slot, std::vector<std::int64_t>& possibleNodes
 void Board::FillBoard_DataOnly_Random(bool useHighNodeProtection) {
     engine::Bus().Broadcast(Message::LockInput, true);
     engine::Bus().Broadcast(Message::OnDisableInput);
-    GameplayManager& gameplay = *GameplayManager::instance();
+    LevelState& gameplay = PlayingLevel();
 
     if (gameplay.fillingDuringGameplay) {
         std::vector<std::int64_t> possible = PoolWithoutLargest();
@@ -105,7 +106,7 @@ void Board::FillBoard_DataOnly_Random(bool useHighNodeProtection) {
 }
 
 void Board::FillBoard_DataOnly_FromSave() {
-    const PlayerProgress& progress = GameManager::instance()->Progress;
+    const PlayerProgress& progress = PlayerRecord();
     static const std::vector<std::int64_t> kNone;
     const std::vector<std::int64_t>& saved = progress.levelProgress ? progress.levelProgress->Nodes : kNone;
     size_t k = 0;
@@ -211,7 +212,7 @@ Node* Board::CreateNode(BoardSlot* _boardSlot, std::int64_t nt) {
         engine::Log::Warning("Board: the piece template has no Node; no piece is made");
         return nullptr;
     }
-    node->SetupNode(_boardSlot, GameManager::instance()->nodeDataTable.GetNodeData(nt));
+    node->SetupNode(_boardSlot, NodeTable().GetNodeData(nt));
     _boardSlot->CurrentNode = node;
     return node;
 }
@@ -228,7 +229,7 @@ std::int64_t Board::NextFallbackValue() {
         value = loopedRandomizedNodeTypes[static_cast<size_t>(loopIndex) % loopedRandomizedNodeTypes.size()];
     } else {
         // No base types configured: the smallest known value stands in for the bag.
-        const auto& table = GameManager::instance()->nodeDataTable.NodesData;
+        const auto& table = NodeTable().NodesData;
         if (!table.empty() && table.front()) value = table.front()->NodeType;
     }
     return value;

@@ -8,10 +8,10 @@
 #include "engine/world/sprite_renderer.h"
 #include "game/board/board.h"
 #include "game/board/board_column.h"
+#include "game/board/level_state.h"
 #include "game/board/node.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
-#include "game/gameplay/gameplay_manager.h"
 
 namespace game {
 
@@ -78,7 +78,7 @@ void BoardSlot::HideVisuals() {
 
 bool BoardSlot::IsOnBoard() const {
     int width = 0, height = 0;
-    if (Board* board = GameplayManager::instance()->currentBoard.Get()) {
+    if (Board* board = PlayingLevel().currentBoard.Get()) {
         width = static_cast<int>(board->BoardColumns.size());
         if (width > 0)
             if (BoardColumn* first = board->BoardColumns[0].Get())

@@ -4,13 +4,13 @@
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
+#include "game/board/node_data_table.h"
 #include "game/config/theme_so.h"
-#include "game/flow/game_manager.h"
 
 namespace game {
 
 void Board::ChangeThemeOnBoard() {
-    const auto& table = GameManager::instance()->nodeDataTable.NodesData;
+    const auto& table = NodeTable().NodesData;
     if (table.empty()) return;
     for (const auto& columnRef : BoardColumns) {
         BoardColumn* column = columnRef.Get();

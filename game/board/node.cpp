@@ -1,4 +1,5 @@
 #include "game/board/node.h"
+#include "game/board/level_state.h"
 
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
@@ -8,12 +9,11 @@
 #include "engine/world/renderer.h"
 #include "game/board/board_slot.h"
 #include "game/board/node_animator.h"
+#include "game/board/node_data_table.h"
 #include "game/board/node_input.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/config/theme_so.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
-#include "game/gameplay/gameplay_manager.h"
 
 namespace game {
 
@@ -111,8 +111,8 @@ void Node::AssignToBoardSlot(BoardSlot* currentSnappedSlot) {
 
 void Node::LevelUp() {
     if (!NodeData) return;
-    GameManager::instance()->nodeDataTable.GrowFor(NodeData->NodeType);
-    NodeData = GameManager::instance()->nodeDataTable.GetLevelUpNodeData(*NodeData);
+    NodeTable().GrowFor(NodeData->NodeType);
+    NodeData = NodeTable().GetLevelUpNodeData(*NodeData);
     if (!NodeData) return;
     if (auto* animator = NodeAnimator.Get()) animator->OnLevelUpAnim(NodeData);
     engine::Bus().Broadcast<std::int64_t>(Message::OnNodeMerge, NodeData->NodeType);
@@ -163,7 +163,7 @@ void Node::BringToFront(bool toFront) {
     engine::MeshRenderer* body = BackMR.Get();
     if (!body) return;
     lastLayerMask = body->sortingOrder;
-    if (toFront) body->sortingOrder = GameplayManager::instance()->GetNextSortingLayer();
+    if (toFront) body->sortingOrder = PlayingLevel().GetNextSortingLayer();
     if (auto* label = NodeText.Get()) label->sortingOrder = body->sortingOrder;
 }
 

@@ -11,12 +11,25 @@
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/level_snapshot.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_data.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/ui/gui_manager.h"
 
 namespace game {
+
+PlayerProgress& PlayerRecord() {
+    return GameManager::instance()->Progress;
+}
+
+NodeDataTable& NodeTable() {
+    return GameManager::instance()->nodeDataTable;
+}
+
+LevelFlow& GameFlow() {
+    return *GameManager::instance();
+}
 
 void GameManager::SetGameState(game::GameState value) {
     _previousGameState = _gameState;
@@ -168,7 +181,7 @@ void GameManager::SaveProgressInBackground() {
     // has already decided the best score (a tutorial level's never counts).
     const int score = GameplayManager::instance()->CurrentScore;
     if (board && score >= record.BestScore) record.BestScore = score;
-    record.SaveLevel(board);
+    record.SaveLevel(TakeLevelSnapshot(board));
     PlayerProgressHelper::QueueSave(record);
 }
 
@@ -185,8 +198,20 @@ void GameManager::OnLockInput(bool locked) {
 void GameManager::SaveProgress(Board* board) {
     GameplayManager* gameplay = GameplayManager::instance();
     if (gameplay->CurrentScore >= Progress.BestScore) Progress.BestScore = gameplay->CurrentScore;
-    Progress.SaveLevel(board);
+    Progress.SaveLevel(TakeLevelSnapshot(board));
     PlayerProgressHelper::SavePlayerProgress(Progress);
+}
+
+Board* GameManager::LevelBoard() const {
+    return LevelManager::instance()->CurrentBoard.Get();
+}
+
+void GameManager::SetBoardSize(int columns, int slots) {
+    LevelManager::instance()->SetBoardSize(columns, slots);
+}
+
+void GameManager::OpenScreen(GUIScreenType type) {
+    GUIManager::instance()->GetGUIScreen(type, true, true);
 }
 
 void GameManager::RestartBoard() {

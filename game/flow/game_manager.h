@@ -11,11 +11,12 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "game/board/node_data_table.h"
 #include "game/core/game_state.h"
 #include "game/core/gui_screen_type.h"
+#include "game/core/level_flow.h"
 #include "game/core/node_data.h"
 #include "game/core/singleton_behaviour.h"
-#include "game/flow/node_data_table.h"
 #include "game/flow/themes.h"
 #include "game/persistence/player_progress.h"
 
@@ -25,7 +26,7 @@ class Board;
 class GUIScreen;
 struct InputData;
 
-class GameManager : public SingletonBehaviour<GameManager> {
+class GameManager : public SingletonBehaviour<GameManager>, public LevelFlow {
 public:
     PlayerProgress Progress;
 
@@ -39,13 +40,13 @@ public:
     Themes themes;
 
     game::GameState PreviousGameState() const { return _previousGameState; }
-    game::GameState GameState() const { return _gameState; }
+    game::GameState GameState() const override { return _gameState; }
     // Broadcasts "PreGameStateChange" before the stored state changes and "PostGameStateChange" after,
     // both with (new, previous), even when the state does not change.
     void SetGameState(game::GameState value);
 
-    void StartLevel();
-    void StartNextLevel();
+    void StartLevel() override;
+    void StartNextLevel() override;
     void OnLevelDone(bool win);
     void OnPostGameplay();
     void UpdateProgress();
@@ -53,11 +54,18 @@ public:
     void SaveProgress(Board* board);
     // The HUD's restart: the record is saved without the board, then a fresh board of the same size
     // starts with a fresh table; the player's level, best score, experience and settings stay.
-    void RestartBoard();
+    void RestartBoard() override;
+    Board* LevelBoard() const override;
+    void SetBoardSize(int columns, int slots) override;
+    GUIScreen* GameplayScreen() const override { return currentGameplayScreen.Get(); }
+    void OpenScreen(GUIScreenType type) override;
+    void SetMaterialsAndSpriteForMotive() override { themes.SetMaterialsAndSpriteForMotive(); }
     void OnQuitTimeSave();
     // The record as a pause would save it, handed to the save writer without waiting for the disk:
     // after a settled move and at a level's end. The record in play is left as it is.
     void SaveProgressInBackground();
+
+    GameManager() { nodeDataTable.themes = &themes; }
 
     void Awake() override;
     void Start() override;

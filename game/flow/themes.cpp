@@ -103,6 +103,11 @@ void Themes::ChangeGUIScreen() {
     currentGameplayScreen = gui->GetGUIScreen(CurrentTheme(currentTheme).gameplayScreen, true, true);
 }
 
+void Themes::NextTheme() {
+    currentTheme = (currentTheme + 1) % static_cast<int>(AssetsConfiguration::instance().themes.size());
+    SwitchTheme();
+}
+
 void Themes::SwitchTheme() {
     const ThemeSO& theme = CurrentTheme(currentTheme);
     // Tables longer than the theme take its materials round again from the first.

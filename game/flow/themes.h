@@ -5,13 +5,17 @@
 #include <memory>
 
 #include "engine/world/material.h"
+#include "game/board/node_data_table.h"
 #include "game/core/gui_screen_type.h"
 
 namespace game {
 
-class Themes {
+class Themes : public ThemeCycle {
 public:
     int currentTheme = 0;
+
+    int CurrentThemeIndex() const override { return currentTheme; }
+    void NextTheme() override;
 
     void SwitchTheme();
     void SetMaterialsAndSpriteForMotive();

@@ -8,9 +8,9 @@
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
+#include "game/board/node_data_table.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_data.h"
 
@@ -162,7 +162,7 @@ void GameplayManager::CheckForGameOver() {
     extraMoves -= 1;
     engine::Bus().Broadcast(Message::OnPlayerLifesChanged, extraMoves, true);
     if (extraMoves >= 0) return;
-    GameManager::instance()->nodeDataTable.NodesData.clear();
+    NodeTable().NodesData.clear();
     engine::Bus().Broadcast(Message::LockInput, true);
     currentHighestNode = 2;
     currentMaterial = 0;

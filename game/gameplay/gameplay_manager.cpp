@@ -31,11 +31,8 @@ void GameplayManager::OnBoardCreated(Board* board) {
     engine::Bus().Broadcast(Message::OnPlayerLifesChanged, extraMoves, false);
 }
 
-int GameplayManager::GetNextSortingLayer() {
-    int next = nodeSortingLayer + 1;
-    if (next > maxNodeSortingLayer) next = 0;
-    nodeSortingLayer = next;
-    return next;
+LevelState& PlayingLevel() {
+    return *GameplayManager::instance();
 }
 
 std::vector<std::shared_ptr<NodeData>> GameplayManager::GetNodeTypesToSpawn() {

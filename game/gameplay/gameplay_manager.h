@@ -1,5 +1,6 @@
-// The running level's numbers that many parts share: the board, lives, score, combo counter, the
-// known piece values and the generator state of the node-data table, and the drawing-order counter.
+// The running level: its shared numbers (the level state: the board, lives, score, combo counter, the
+// known piece values, the table's generator state, the drawing-order counter) and the rules that
+// change them: the board look-ups, the merge searches and the check cycle after each move.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +11,9 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/math/vec.h"
+#include "game/board/level_state.h"
 #include "game/core/singleton_behaviour.h"
 #include "game/core/vector2_int.h"
-
-namespace engine {
-class Renderer;
-}
 
 namespace game {
 
@@ -26,22 +24,10 @@ class Node;
 struct InputData;
 struct NodeData;
 
-class GameplayManager : public SingletonBehaviour<GameplayManager> {
+class GameplayManager : public SingletonBehaviour<GameplayManager>, public LevelState {
 public:
-    engine::Ref<Board> currentBoard;
-    engine::Ref<engine::Renderer> backgroundRenderer;  // the play-field background, set by the scene
     engine::Vec2 UserNodesOffset{0.5f, -1.25f};
-    bool fillingDuringGameplay = false;  // false until a board has had its first random fill
-    int nodeSortingLayer = 0;
-    int maxNodeSortingLayer = 32767;
-    int globalCombo = -1;  // -1 while no combo runs
     std::vector<engine::Ref<BoardSlot>> allConnectedNodes;
-    // Moves that may merge nothing before the level is lost (the design calls them lives).
-    int extraMoves = 3;
-    int CurrentScore = 0;
-    std::vector<std::int64_t> ascendingNodeTypes;
-    std::int64_t currentHighestNode = 2;  // the value the next node-data record carries
-    int currentMaterial = 0;              // index into the current theme's piece materials
     engine::Ref<LineVisuals> CurrentLineVisuals;
     engine::Ref<LineVisuals> CurrentLineCrossVisuals;
     engine::Ref<LineVisuals> CurrentNodeLocation;
@@ -51,10 +37,6 @@ public:
 
     // "OnBoardCreated": the new board becomes the current one and the lives display shows its lives.
     void OnBoardCreated(Board* board);
-    // The next drawing order for a piece brought to the front; wraps to 0 past the largest.
-    int GetNextSortingLayer();
-    Board* GetBoard() const { return currentBoard.Get(); }
-    void AddScore(int exp) { CurrentScore += exp; }
     // NumberOfNodesToChoose records drawn at random (with repetition) from the pieces on the board,
     // shuffled. Nothing in play asks for it.
     std::vector<std::shared_ptr<NodeData>> GetNodeTypesToSpawn();
@@ -81,8 +63,7 @@ public:
     void OnUserNodePutDown(Node* node);
     void CheckForGameOver();
     void ShowMasks(Node* node, bool show);
-    // A check routine is running: the board is not settled until it ends.
-    bool IsCheckRunning() const;
+    bool IsCheckRunning() const override;
 
 private:
     engine::Routine CheckBoardRoutine(std::shared_ptr<InputData> record);

@@ -19,11 +19,12 @@
 #include "game/board/node.h"
 #include "game/board/node_input.h"
 #include "game/config/assets_configuration.h"
+#include "game/core/level_flow.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_data.h"
 #include "game/input/line_visuals.h"
+#include "game/persistence/player_progress.h"
 
 namespace game {
 
@@ -73,12 +74,11 @@ void InputManager::Awake() {
     gameplay.CurrentLineVisuals = CurrentLineVisuals;
     gameplay.CurrentLineCrossVisuals = CurrentLineCrossVisuals;
     gameplay.CurrentNodeLocation = CurrentNodeLocation;
-    GameManager& game = *GameManager::instance();
-    game.themes.SetMaterialsAndSpriteForMotive();
+    GameFlow().SetMaterialsAndSpriteForMotive();
     for (LineVisuals* marker :
          {CurrentLineVisuals.Get(), CurrentLineCrossVisuals.Get(), CurrentNodeLocation.Get()})
         if (marker) marker->Hide();
-    tutorialDone = game.Progress.tutorialDone;
+    tutorialDone = PlayerRecord().tutorialDone;
 }
 
 void InputManager::RemapRefs(const engine::RefRemap& remap) {

@@ -4,12 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "game/persistence/level_progress.h"
 
 namespace game {
-
-class Board;
 
 // A local calendar time; the epoch of local_time is 1970-01-01 00:00.
 using DateTime = std::chrono::local_time<std::chrono::milliseconds>;
@@ -45,8 +44,16 @@ struct PlayerProgress {
     void FillData();
     void AddCoins(int n) { coins += n; }
     void SpendCoins(int c) { coins = coins - c > 0 ? coins - c : 0; }
-    // Snapshots the board of the running level; no board clears levelSaved and drops the snapshot.
-    void SaveLevel(Board* board);
+    // Keeps the running level's snapshot; none (the level has ended) clears levelSaved and drops the
+    // older snapshot, which would otherwise rebuild the finished level's table at the next start-up.
+    void SaveLevel(std::optional<LevelProgress> snapshot) {
+        levelSaved = snapshot.has_value();
+        levelProgress = std::move(snapshot);
+    }
 };
+
+// The record in play. The game manager owns it, loads it at start-up and saves it; the board, the
+// rules, the screens and the sound read and change it here, below the manager.
+PlayerProgress& PlayerRecord();
 
 }  // namespace game

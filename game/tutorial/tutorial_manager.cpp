@@ -10,8 +10,8 @@
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/persistence/player_progress.h"
 #include "game/tutorial/tutorial_screen.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
@@ -28,7 +28,7 @@ BoardSlot* SlotOf(const Board& board, size_t c, size_t s) {
 }
 
 int RecordLevel() {
-    return GameManager::instance()->Progress.Level;
+    return PlayerRecord().Level;
 }
 
 }  // namespace

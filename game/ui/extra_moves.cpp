@@ -6,9 +6,9 @@
 #include "engine/storage/preferences.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/flow/game_manager.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/persistence/player_progress.h"
 #include "game/ui/ui_place.h"
 
 namespace game {
@@ -26,8 +26,7 @@ void ExtraMoves::RemapRefs(const engine::RefRemap& remap) {
 namespace {
 // The tutorial's levels have no extra moves: there is nothing to count yet.
 bool TutorialDone() {
-    const GameManager* game = GameManager::instance();
-    return game && game->Progress.tutorialDone;
+    return PlayerRecord().tutorialDone;
 }
 }  // namespace
 

@@ -5,9 +5,10 @@
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
 #include "engine/math/saturate.h"
+#include "game/core/level_flow.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/persistence/player_progress.h"
 #include "game/ui/gui_screen.h"
 
 namespace game {
@@ -59,7 +60,7 @@ void GameplayScreen::UpdateScoreCounter() {
 }
 
 void GameplayScreen::UpdateBestScore() {
-    const PlayerProgress& record = GameManager::instance()->Progress;
+    const PlayerProgress& record = PlayerRecord();
     engine::Text* text = BestScoreText.Get();
     if (text) text->Object().SetActive(record.tutorialDone);
     if (engine::SceneObject* label = BestLabelGO.Get()) label->SetActive(record.tutorialDone);
@@ -104,7 +105,7 @@ void GameplayScreen::HideRestartConfirm() {
 
 void GameplayScreen::RestartGame() {
     HideRestartConfirm();
-    GameManager::instance()->RestartBoard();
+    GameFlow().RestartBoard();
 }
 
 }  // namespace game

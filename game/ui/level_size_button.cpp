@@ -6,10 +6,10 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/board/board.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/level_flow.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
-#include "game/flow/level_manager.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/persistence/player_progress.h"
 #include "game/ui/ui_place.h"
 
 namespace game {
@@ -20,7 +20,7 @@ constexpr float kRevealWait = 0.55f;
 constexpr float kRevealTime = 0.35f;
 
 bool OnSmallBoard() {
-    const Board* board = LevelManager::instance()->CurrentBoard.Get();
+    const Board* board = GameFlow().LevelBoard();
     return board && board->ColumnCount() == 3;
 }
 
@@ -57,7 +57,7 @@ void LevelSizeButton::OnBoardCreated(Board* /*board*/) {
 }
 
 void LevelSizeButton::UpdateLevelSizeButtons() {
-    if (!GameManager::instance()->Progress.level4x4Unlocked) {
+    if (!PlayerRecord().level4x4Unlocked) {
         Show(Button3x3, false);
         Show(Button4x4, false);
         return;
@@ -83,21 +83,21 @@ void LevelSizeButton::HideConfirmPanel() {
 }
 
 void LevelSizeButton::OnYesButtonClick() {
-    PlayerProgress& record = GameManager::instance()->Progress;
+    PlayerProgress& record = PlayerRecord();
     GameplayManager* gameplay = GameplayManager::instance();
     record.levelSaved = false;
     if (record.BestScore < gameplay->CurrentScore) record.BestScore = gameplay->CurrentScore;
     gameplay->CurrentScore = 0;
     OnSwitchLevelSize();
     HideConfirmPanel();
-    GameManager::instance()->StartLevel();
+    GameFlow().StartLevel();
 }
 
 void LevelSizeButton::OnSwitchLevelSize() {
     if (OnSmallBoard())
-        LevelManager::instance()->SetBoardSize(4, 4);
+        GameFlow().SetBoardSize(4, 4);
     else
-        LevelManager::instance()->SetBoardSize(3, 3);
+        GameFlow().SetBoardSize(3, 3);
 }
 
 void LevelSizeButton::On4x4Unlocked() {

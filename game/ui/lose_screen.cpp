@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/tween/tween.h"
-#include "game/flow/game_manager.h"
+#include "game/core/level_flow.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
@@ -27,7 +27,7 @@ void LoseScreen::Awake() {
 }
 
 void LoseScreen::StartNextLevel() {
-    GameManager::instance()->StartLevel();
+    GameFlow().StartLevel();
     if (game::GUIScreen* screen = GUIScreen.Get())
         GUIManager::instance()->RemoveGUIScreen(screen->GUIScreenType);
 }

@@ -14,12 +14,13 @@
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/level_flow.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_data.h"
 #include "game/input/input_manager.h"
 #include "game/input/line_visuals.h"
+#include "game/persistence/player_progress.h"
 
 namespace game {
 
@@ -90,8 +91,7 @@ void MoveHint::OnGameStateChange(GameState /*newState*/, GameState /*previousSta
 
 bool MoveHint::Ready() const {
     if (!HintOn()) return false;
-    const GameManager* game = GameManager::instance();
-    if (!game || !game->Progress.tutorialDone || game->GameState() != GameState::Gameplay) return false;
+    if (!PlayerRecord().tutorialDone || GameFlow().GameState() != GameState::Gameplay) return false;
     const InputManager* input = InputManager::instance();
     if (!input || !input->InputEnabled || input->InputLocked || input->lockGameplay ||
         input->IsDragInProgress || input->CurrentInputData)

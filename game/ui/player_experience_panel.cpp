@@ -8,7 +8,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
+#include "game/persistence/player_progress.h"
 #include "game/ui/gameplay_screen.h"
 
 namespace game {
@@ -48,9 +48,9 @@ void PlayerExperiencePanel::UpdatePlayerExperienceByMerge(int combo) {
 
 void PlayerExperiencePanel::AddPlayerExp(int exp) {
     if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(exp);
-    PlayerProgress& record = GameManager::instance()->Progress;
-    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
-        GameManager::instance()->Progress.PlayerLevel);
+    PlayerProgress& record = PlayerRecord();
+    const int levelUp =
+        GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(PlayerRecord().PlayerLevel);
     const int total = engine::SaturatingAdd(record.CurrentExp, exp);
     if (total < levelUp)
         record.CurrentExp = total;
@@ -63,7 +63,7 @@ void PlayerExperiencePanel::LevelUpAnim(int current, int levelUp) {
     levelUpAnimInProgress = true;
     if (engine::UIAnimationPlayer* anim = LevelUpAnimation.Get(); anim && anim->Object().ActiveInHierarchy())
         anim->Play();
-    PlayerProgress& record = GameManager::instance()->Progress;
+    PlayerProgress& record = PlayerRecord();
     record.CurrentExp = current - levelUp;
     record.PlayerLevel = engine::SaturatingAdd(record.PlayerLevel, 1);
     if (record.PlayerLevel >= kUnlock4x4PlayerLevel && !record.level4x4Unlocked) {
@@ -100,16 +100,15 @@ void PlayerExperiencePanel::UpdatePlayerExpVisuals(int current, int levelUp, boo
 }
 
 void PlayerExperiencePanel::UpdatePlayerExpVisuals() {
-    UpdatePlayerExpVisuals(GameManager::instance()->Progress.CurrentExp,
-                           GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
-                               GameManager::instance()->Progress.PlayerLevel),
-                           false);
+    UpdatePlayerExpVisuals(
+        PlayerRecord().CurrentExp,
+        GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(PlayerRecord().PlayerLevel), false);
 }
 
 void PlayerExperiencePanel::UpdatePlayerExpVisualsInstant() {
-    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
-        GameManager::instance()->Progress.PlayerLevel);
-    const float fill = Fill(GameManager::instance()->Progress.CurrentExp, levelUp);
+    const int levelUp =
+        GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(PlayerRecord().PlayerLevel);
+    const float fill = Fill(PlayerRecord().CurrentExp, levelUp);
     greenFillSequence.Kill();
     SetWidth(WhiteRT.Get(), fill);
     SetWidth(GreenRT.Get(), fill);
@@ -118,7 +117,7 @@ void PlayerExperiencePanel::UpdatePlayerExpVisualsInstant() {
 
 void PlayerExperiencePanel::UpdateLevelText() {
     if (engine::Text* text = PlayerLevelText.Get())
-        text->text = std::to_string(std::int64_t{GameManager::instance()->Progress.PlayerLevel} + 1);
+        text->text = std::to_string(std::int64_t{PlayerRecord().PlayerLevel} + 1);
 }
 
 }  // namespace game

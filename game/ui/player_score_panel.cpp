@@ -5,8 +5,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/persistence/player_progress.h"
 #include "game/ui/gameplay_screen.h"
 
 namespace game {
@@ -49,7 +49,7 @@ void PlayerScorePanel::AddPlayerScore(int exp) {
 }
 
 void PlayerScorePanel::ShowComboMultipler() {
-    PlayerProgress& record = GameManager::instance()->Progress;
+    PlayerProgress& record = PlayerRecord();
     const int combo = GameplayManager::instance()->globalCombo;
     if (!record.tutorialDone && combo >= 0) {
         if (!levelWinSent) {

@@ -1,6 +1,7 @@
 #include "game/ui/save_notice.h"
 
 #include "engine/core/scene_object.h"
+#include "game/persistence/player_progress.h"
 #include "game/persistence/player_progress_helper.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "engine/ui/image.h"
 #include "game/audio/audio_manager.h"
-#include "game/flow/game_manager.h"
+#include "game/persistence/player_progress.h"
 #include "game/ui/move_hint.h"
 
 namespace game {
@@ -44,12 +44,12 @@ bool SettingsPanel::IsOpen() const {
 }
 
 void SettingsPanel::OnSoundToggle() {
-    AudioManager::instance()->SetSfxOn(!GameManager::instance()->Progress.sfxOn);
+    AudioManager::instance()->SetSfxOn(!PlayerRecord().sfxOn);
     UpdateToggles();
 }
 
 void SettingsPanel::OnMusicToggle() {
-    AudioManager::instance()->SetMusicOn(!GameManager::instance()->Progress.musicOn);
+    AudioManager::instance()->SetMusicOn(!PlayerRecord().musicOn);
     UpdateToggles();
 }
 
@@ -59,7 +59,7 @@ void SettingsPanel::OnHintToggle() {
 }
 
 void SettingsPanel::UpdateToggles() {
-    const PlayerProgress& record = GameManager::instance()->Progress;
+    const PlayerProgress& record = PlayerRecord();
     Show(SoundToggle, record.sfxOn);
     Show(MusicToggle, record.musicOn);
     Show(HintToggle, MoveHint::HintOn());

@@ -4,8 +4,8 @@
 #include "engine/events/event_bus.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/core/level_flow.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 #include "game/ui/player_experience_panel.h"
@@ -28,7 +28,7 @@ void WinScreen::Awake() {
 }
 
 void WinScreen::StartNextLevel() {
-    GameManager::instance()->StartLevel();
+    GameFlow().StartLevel();
     if (game::GUIScreen* screen = GUIScreen.Get())
         GUIManager::instance()->RemoveGUIScreen(screen->GUIScreenType);
 }
@@ -60,7 +60,7 @@ void WinScreen::FlyStarsToLevel() {
     const engine::RectTransform* title = TitleRT.Get();
     if (!scene || !star || !title) return;
     auto* collection = scene->FindObjectOfType<Vex_GUICollection>();
-    game::GUIScreen* hud = GameManager::instance()->currentGameplayScreen.Get();
+    game::GUIScreen* hud = GameFlow().GameplayScreen();
     auto* panel = hud ? hud->Object().GetComponentInChildren<PlayerExperiencePanel>() : nullptr;
     engine::Text* level = panel ? panel->PlayerLevelText.Get() : nullptr;
     auto* target = level ? level->Object().GetComponent<engine::RectTransform>() : nullptr;

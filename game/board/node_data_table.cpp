@@ -1,4 +1,4 @@
-#include "game/flow/node_data_table.h"
+#include "game/board/node_data_table.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,12 +7,11 @@
 #include "engine/events/event_bus.h"
 #include "engine/world/mesh_renderer.h"
 #include "game/board/board.h"
+#include "game/board/level_state.h"
 #include "game/board/node_values.h"
 #include "game/config/assets_configuration.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
-#include "game/flow/game_manager.h"
-#include "game/gameplay/gameplay_manager.h"
 
 namespace game {
 namespace {
@@ -34,7 +33,7 @@ const char* MilestoneLabel(std::int64_t threshold) {
 
 void NodeDataTable::FillStartNodeData() {
     NodesData = {};
-    GameplayManager* gameplay = GameplayManager::instance();
+    LevelState* gameplay = &PlayingLevel();
     gameplay->ascendingNodeTypes.clear();
     const int count = GameplayConfiguration::instance().howManyNodesOnBeginning;
     for (int i = 0; i < count; ++i) {
@@ -45,22 +44,20 @@ void NodeDataTable::FillStartNodeData() {
 }
 
 std::shared_ptr<NodeData> NodeDataTable::AddNodeData() {
-    GameplayManager* gameplay = GameplayManager::instance();
-    Themes& theming = GameManager::instance()->themes;
-    const auto& themes = AssetsConfiguration::instance().themes;
+    LevelState* gameplay = &PlayingLevel();
+    const auto& themeAssets = AssetsConfiguration::instance().themes;
+    auto themeIndex = [this] { return static_cast<size_t>(themes ? themes->CurrentThemeIndex() : 0); };
     auto record = std::make_shared<NodeData>();
     record->NodeType = gameplay->currentHighestNode;
 
-    if (gameplay->currentMaterial >=
-        static_cast<int>(themes[static_cast<size_t>(theming.currentTheme)]->nodeMaterials.size())) {
-        theming.currentTheme = (theming.currentTheme + 1) % static_cast<int>(themes.size());
-        theming.SwitchTheme();
+    if (gameplay->currentMaterial >= static_cast<int>(themeAssets[themeIndex()]->nodeMaterials.size())) {
+        if (themes) themes->NextTheme();
         // The switch gave the table the new theme's materials from its first one. When the theme has
         // more materials than the table has values, the new value takes the next free one, so no two
         // values share a colour; restarting at the first would give it the colour of 2.
         size_t records = 0;
         for (const auto& existing : NodesData) records += existing ? 1 : 0;
-        const size_t count = themes[static_cast<size_t>(theming.currentTheme)]->nodeMaterials.size();
+        const size_t count = themeAssets[themeIndex()]->nodeMaterials.size();
         gameplay->currentMaterial = records < count ? static_cast<int>(records) : 0;
     }
     if (record->NodeType > nextBigValue) {
@@ -70,7 +67,7 @@ std::shared_ptr<NodeData> NodeDataTable::AddNodeData() {
         constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
         nextBigValue = nextBigValue <= kMax / 1000 ? nextBigValue * 1000 : kMax;
     }
-    const ThemeSO& theme = *themes[static_cast<size_t>(theming.currentTheme)];
+    const ThemeSO& theme = *themeAssets[themeIndex()];
     record->NodeMeshMaterial = theme.nodeMaterials[static_cast<size_t>(gameplay->currentMaterial)];
     record->FontAsset = theme.fontMaterial;
     record->NodeText = NodeValueText(record->NodeType);
@@ -114,7 +111,7 @@ void NodeDataTable::GrowFor(std::int64_t value) {
 
     auto record = AddNodeData();
     table.push_back(record);
-    GameplayManager& gameplay = *GameplayManager::instance();
+    LevelState& gameplay = PlayingLevel();
     gameplay.ascendingNodeTypes.push_back(record->NodeType);
     Board* board = gameplay.currentBoard.Get();
     if (!board) return;

@@ -1,11 +1,11 @@
-// Taking the snapshot of the running level's board.
+#include "game/flow/level_snapshot.h"
+
 #include "game/board/board.h"
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
-#include "game/persistence/player_progress.h"
 
 namespace game {
 namespace {
@@ -20,15 +20,8 @@ std::int64_t SavedValue(const BoardSlot* slot) {
 
 }  // namespace
 
-void PlayerProgress::SaveLevel(Board* board) {
-    if (!board) {
-        // No board in play (the level has ended): an older snapshot would rebuild the finished
-        // level's table at the next start-up instead of the next level's fresh one.
-        levelSaved = false;
-        levelProgress.reset();
-        return;
-    }
-    levelSaved = true;
+std::optional<LevelProgress> TakeLevelSnapshot(const Board* board) {
+    if (!board) return std::nullopt;
     const GameplayManager* gameplay = GameplayManager::instance();
     LevelProgress snapshot;
     snapshot.LevelSize = board->ColumnCount();
@@ -43,7 +36,7 @@ void PlayerProgress::SaveLevel(Board* board) {
         if (!column) continue;
         for (const auto& slot : column->BoardSlots) snapshot.Nodes.push_back(SavedValue(slot.Get()));
     }
-    levelProgress = std::move(snapshot);
+    return snapshot;
 }
 
 }  // namespace game

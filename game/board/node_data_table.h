@@ -1,5 +1,6 @@
 // The node-data table: one shared display record per piece value, ascending, grown by doubling as
-// merges reach new values. Each new value takes the current theme's next material.
+// merges reach new values. Each new value takes the current theme's next material; when the theme
+// has none left, the table moves the themes on to the next one.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,22 @@
 
 namespace game {
 
+// The theme side of the table: which theme hands out the materials, and moving on to the next.
+class ThemeCycle {
+public:
+    virtual int CurrentThemeIndex() const = 0;
+    // The next theme becomes current and is applied.
+    virtual void NextTheme() = 0;
+
+protected:
+    ~ThemeCycle() = default;
+};
+
 class NodeDataTable {
 public:
+    // Set by the owner of the table and the themes (the game manager); none: the first theme, never
+    // switched.
+    ThemeCycle* themes = nullptr;
     std::vector<std::shared_ptr<NodeData>> NodesData;  // ascending by value
     // The next milestone a new value announces (1K, 1M, 1B, 1T).
     std::int64_t nextBigValue = 1000;
@@ -27,5 +42,8 @@ public:
     // value into monitoring.
     void GrowFor(std::int64_t value);
 };
+
+// The table in play (the game manager's), for the board layer below the manager.
+NodeDataTable& NodeTable();
 
 }  // namespace game
