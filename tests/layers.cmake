@@ -1,5 +1,5 @@
 # The game's folders form layers: a folder includes headers of its own layer and lower ones only,
-# and the engine includes nothing of the game. Run as `cmake -DROOT=<source dir> -P layers.cmake`;
+# the engine includes nothing of the game, and only the play tools (game/tools) know a host. Run as `cmake -DROOT=<source dir> -P layers.cmake`;
 # it lists every include that reaches up and fails when there is one.
 set(layers
   "core"
@@ -28,6 +28,12 @@ foreach(path IN LISTS game_files)
   if(NOT DEFINED rank_${from})
     continue()
   endif()
+  if(NOT from STREQUAL "tools")
+    file(STRINGS "${path}" hosts REGEX "^[ \t]*#[ \t]*include[ \t]+\"engine/platform/(headless_host|sdl/)")
+    foreach(line IN LISTS hosts)
+      string(APPEND faults "  ${rel}: ${line} (only game/tools may know a host)\n")
+    endforeach()
+  endif()
   file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"game/")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE ".*\"game/([^/]+)/.*" "\\1" to "${line}")
@@ -47,6 +53,6 @@ foreach(path IN LISTS engine_files)
 endforeach()
 
 if(faults)
-  message(FATAL_ERROR "includes that reach up a layer:\n${faults}")
+  message(FATAL_ERROR "includes that break the layers:\n${faults}")
 endif()
 message(STATUS "layers hold")
