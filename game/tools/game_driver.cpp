@@ -56,11 +56,11 @@ bool GameDriver::Settle() {
 }
 
 std::string GameDriver::Press(double x, double y) {
-    if (pressed_) return "the pointer is already pressed";
+    if (fingerDown_) return "the pointer is already pressed";
     std::optional<engine::Vec2> at = probe_.CellToScreen(x, y);
     if (!at) return "there is no board on screen to press on";
     host_.PointerDown(*at);
-    pressed_ = true;
+    fingerDown_ = pressed_ = true;
     cellX_ = x;
     cellY_ = y;
     point_ = *at;
@@ -68,11 +68,12 @@ std::string GameDriver::Press(double x, double y) {
     return {};
 }
 
-std::string GameDriver::MoveTo(double x, double y) {
-    if (!pressed_) return "the pointer is not pressed";
+std::string GameDriver::MoveTo(double x, double y, double stepCells) {
+    if (!fingerDown_) return "the pointer is not pressed";
+    if (!(stepCells > 0)) return "a move needs a step above 0 cells";
     const double fromX = cellX_, fromY = cellY_;
     const double distance = std::hypot(x - fromX, y - fromY);
-    const int steps = static_cast<int>(std::ceil(distance / kMaxStepCells - 1e-9));
+    const int steps = static_cast<int>(std::ceil(distance / stepCells - 1e-9));
     for (int i = 1; i <= steps && Running(); ++i) {
         const double share = static_cast<double>(i) / steps;
         if (std::string why = StepTo(fromX + (x - fromX) * share, fromY + (y - fromY) * share); !why.empty())
@@ -82,9 +83,11 @@ std::string GameDriver::MoveTo(double x, double y) {
 }
 
 std::string GameDriver::StepTo(double x, double y) {
+    if (!fingerDown_) return "the pointer is not pressed";
     std::optional<engine::Vec2> at = probe_.CellToScreen(x, y);
     if (!at) return "the board left the screen during the move";
-    host_.PointerMove(*at);
+    // A finger the host let go of at a pause still moves, but the game hears nothing of it.
+    if (pressed_) host_.PointerMove(*at);
     cellX_ = x;
     cellY_ = y;
     point_ = *at;
@@ -97,16 +100,27 @@ std::string GameDriver::MoveBy(double dx, double dy) {
 }
 
 std::string GameDriver::Release() {
-    if (!pressed_) return "the pointer is not pressed";
-    host_.PointerUp(point_);
-    pressed_ = false;
+    if (!fingerDown_) return "the pointer is not pressed";
+    if (pressed_) host_.PointerUp(point_);
+    fingerDown_ = pressed_ = false;
     Frames(1);
     return {};
 }
 
-std::string GameDriver::Drag(double x1, double y1, double x2, double y2) {
+void GameDriver::Pause(bool paused) {
+    const bool pausing = paused && !host_.Paused();
+    host_.Pause(paused);
+    // As the window does on losing focus: the release of a button or finger held meanwhile would never
+    // arrive, so the host lets go now (the game has already ended the gesture on hearing the pause).
+    if (pausing && host_.Paused() && pressed_) {
+        host_.PointerUp(point_);
+        pressed_ = false;
+    }
+}
+
+std::string GameDriver::Drag(double x1, double y1, double x2, double y2, double stepCells) {
     if (std::string why = Press(x1, y1); !why.empty()) return why;
-    if (std::string why = MoveTo(x2, y2); !why.empty()) {
+    if (std::string why = MoveTo(x2, y2, stepCells); !why.empty()) {
         Release();
         return why;
     }

@@ -1,7 +1,12 @@
 // Drives the real game on the headless host the way a finger would: pointer gestures in board
-// cells (through the camera onto screen points, then the host's pointer, the ray cast and the drag
-// controller), frames, game-time waits, waiting for the board to settle, and button clicks through
-// the UI hit test. The script player and the built-in player both play through it.
+// cells (through the camera onto the screen points where the pieces are drawn, the points a finger
+// touches, then the host's pointer, the ray cast and the drag controller), frames, game-time waits,
+// waiting for the board to settle, application pauses, and button clicks through the UI hit test.
+// The script player, the built-in players and the play tests all play through it.
+//
+// A pause lets go of the pointer as the window does when it loses focus: the game has ended the
+// gesture, but the finger is still on the glass. Until it is lifted its moves and its lift reach
+// nobody, and it cannot press again.
 #pragma once
 
 #include <string>
@@ -40,13 +45,15 @@ public:
 
     // Gestures. Each answers empty on success, else what stopped it (no board to aim at, ...).
     std::string Press(double x, double y);
-    // In a straight line from where the pointer is, at most kMaxStepCells a frame.
-    std::string MoveTo(double x, double y);
+    // In a straight line from where the pointer is, at most `stepCells` a frame.
+    std::string MoveTo(double x, double y, double stepCells = kMaxStepCells);
+    // One pointer move to the cell and one frame, however far it is.
+    std::string StepTo(double x, double y);
     // One pointer move by (dx, dy) cells from where the pointer is, in one frame however far.
     std::string MoveBy(double dx, double dy);
     std::string Release();
-    // Press, move, hold one frame, release.
-    std::string Drag(double x1, double y1, double x2, double y2);
+    // Press, move (at most `stepCells` a frame), hold one frame, release.
+    std::string Drag(double x1, double y1, double x2, double y2, double stepCells = kMaxStepCells);
     // A finger's fast gesture: the press, then `steps` equal moves to (x2, y2), one a frame however
     // far each goes, then the release in the frame after the last move (steps + 2 frames in all).
     std::string Flick(double x1, double y1, double x2, double y2, int steps);
@@ -55,11 +62,16 @@ public:
     // Clicks "Next" on the open result screen, waiting up to kClickSeconds for it to take the click.
     std::string ClickNext();
 
+    // The application goes to the background (true) or comes back (false). Going while pressed,
+    // the host lets go of the pointer; the finger stays down until Release lifts it.
+    void Pause(bool paused);
+
+    // The finger touches the screen (from Press to Release, whatever a pause did meanwhile).
+    bool FingerDown() const { return fingerDown_; }
+    // The host holds the pointer: the finger is down and no pause has let go of it since.
     bool Pressed() const { return pressed_; }
 
 private:
-    // One pointer move to the cell and one frame.
-    std::string StepTo(double x, double y);
     // Frames while the condition is false, for at most `seconds` of game time and `frameCap` frames;
     // answers whether the condition came true.
     template <class Done>
@@ -67,6 +79,7 @@ private:
 
     engine::HeadlessHost& host_;
     GameProbe probe_;
+    bool fingerDown_ = false;
     bool pressed_ = false;
     double cellX_ = 0, cellY_ = 0;
     engine::Vec2 point_{};

@@ -104,10 +104,10 @@ void RandomInputPlayer::Pause() {
         driver_.Press(Cell(0, 3), Cell(0, 3));
         driver_.MoveBy(Cell(-1.5, 1.5), 0);
     }
-    driver_.Host().Pause(true);
+    driver_.Pause(true);
     driver_.Frames(1 + Below(5));
-    if (midGesture) driver_.Release();
-    driver_.Host().Pause(false);
+    if (midGesture) driver_.Release();  // lifted while away: only the finger knows
+    driver_.Pause(false);
     driver_.Frames(1);
 }
 

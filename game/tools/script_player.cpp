@@ -55,10 +55,10 @@ std::string ScriptPlayer::Run(const ScriptCommand& c, bool& quit) {
         case ScriptOp::Click:
             return driver_.Click(c.name);
         case ScriptOp::Pause:
-            driver_.Host().Pause(true);
+            driver_.Pause(true);
             return {};
         case ScriptOp::Resume:
-            driver_.Host().Pause(false);
+            driver_.Pause(false);
             return {};
         case ScriptOp::Restart:
             driver_.Probe().Restart();

@@ -223,7 +223,7 @@ TEST_F(Gestures3, APauseMidDragEndsTheGestureAsAReleaseWould) {
         LayOut(kQuiet3);
         Press(0, 1);
         MoveTo(c.toX, 1, 0.1);
-        host->Pause(true);
+        Pause(true);
         if (c.move) {
             EXPECT_EQ(SecondArgs("OnInputDone"), (std::vector<nlohmann::json>{*c.move}));
         } else {
@@ -231,15 +231,24 @@ TEST_F(Gestures3, APauseMidDragEndsTheGestureAsAReleaseWould) {
         }
         EXPECT_FALSE(Input().IsDragInProgress);
         Frames(5);  // paused: nothing runs
-        host->Pause(false);
+        Pause(false);
+        // The finger is still down where the drag left it; moving it on drags nothing any more.
+        MoveTo(c.toX + 1, 1, 0.1);
         Frames(3);
         EXPECT_EQ(Values(), c.after);
+        EXPECT_FALSE(Input().IsDragInProgress);
+        // Its lift reaches nobody.
+        Release();
+        Frames(3);
+        EXPECT_EQ(Values(), c.after);
+        EXPECT_EQ(Count("OnInputDone"), c.move ? 1 : 0);
         ASSERT_TRUE(Settle());
         Gameplay().extraMoves = Config().ExtraMovesOnStart;
         // The next click, anywhere, starts its own gesture and moves nothing else.
         events.clear();
         LayOut(kQuiet3);
         Press(2, 2);
+        EXPECT_EQ(Count("OnBoardSlotSelected"), 1) << "the press was taken";
         Release();
         Frames(3);
         EXPECT_EQ(Count("OnInputDone"), 0);

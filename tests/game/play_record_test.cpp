@@ -114,7 +114,7 @@ TEST_F(RecordTest, TheLineRecordHoldsItsLineAndTheMarkerRidesTheDraggedPiece) {
 TEST_F(RecordTest, AGestureWritesItsDiagnosticLines) {
     Press(0, 0);
     MoveTo(1, 0);
-    MoveTo(0.5, 0);  // turning back rebuilds the record
+    MoveTo(0.6, 0);  // turning back rebuilds the record; the piece stays in its new cell
     Frames(1);
     Release();
     ASSERT_TRUE(Settle());

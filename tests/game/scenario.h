@@ -1,7 +1,7 @@
 // Whole-game scenarios on the headless host: the game scene as the executable builds it, a player
-// record written before start-up, a board laid out value by value, gestures made cell by cell through
-// the host's pointer (screen point -> camera ray -> drag controller), frames, and the board, the
-// broadcasts and the log read back.
+// record written before start-up, a board laid out value by value, gestures made cell by cell by the
+// game driver (screen point -> the host's pointer -> camera ray -> drag controller), frames, and the
+// board, the broadcasts and the log read back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_manager.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/tools/game_driver.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 #include "spine_fixture.h"
@@ -51,8 +53,8 @@ struct Event {
 class Scenario : public spine_test::SpineTest {
 protected:
     static constexpr double kStep = engine::HeadlessHost::kStep;
-    // The depth of a piece's front face, where the pointer ray meets the pieces.
-    static constexpr float kFaceDepth = -0.1f;
+    // A drag's pointer covers this much of a cell a frame.
+    static constexpr double kStepCells = 0.2;
 
     void SetUp() override {
         SpineTest::SetUp();
@@ -63,6 +65,7 @@ protected:
     }
     void TearDown() override {
         engine::Bus().SetObserver({});
+        driver.reset();
         host.reset();
         scene.Clear();
         engine::Log::EndCapture();
@@ -88,6 +91,7 @@ protected:
         }
         host = std::make_unique<engine::HeadlessHost>(scene);
         host->SetQuitOnSignals(false);
+        driver = std::make_unique<game::GameDriver>(*host);
         engine::SetJsonObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
             events.push_back({std::string(name), args});
         });
@@ -172,42 +176,24 @@ protected:
         return RunUntil([this] { return InputOpen() && !CurrentBoard().IsNotSettled(); }, seconds);
     }
 
-    // The screen point over a place of the board in cell units (cell centres at whole numbers).
+    // Gestures, cell by cell (cell centres at whole numbers), through the game driver: the same finger
+    // the script player and the built-in players use. A gesture the driver refuses fails the test.
+    // The screen point over a place of the board, where a piece there is drawn.
     engine::Vec2 Point(double x, double y) {
-        const engine::Vec2 grid = Config().GridSize;
-        const engine::Vec3 world{static_cast<float>(x) * grid.x, static_cast<float>(y) * grid.y, kFaceDepth};
-        const engine::Vec3 screen = engine::Camera::Main()->WorldToScreenPoint(world);
-        return {screen.x, screen.y};
+        const std::optional<engine::Vec2> point = driver->Probe().CellToScreen(x, y);
+        EXPECT_TRUE(point) << "no board on screen to aim at";
+        return point.value_or(engine::Vec2{});
     }
-    void Press(double x, double y) {
-        at = {x, y};
-        host->PointerDown(Point(x, y));
-        Frames(1);
-    }
+    void Press(double x, double y) { Done(driver->Press(x, y)); }
     // One pointer move and one frame.
-    void Step(double x, double y) {
-        at = {x, y};
-        host->PointerMove(Point(x, y));
-        Frames(1);
-    }
+    void Step(double x, double y) { Done(driver->StepTo(x, y)); }
     // In a straight line, at most `stepCells` a frame.
-    void MoveTo(double x, double y, double stepCells = 0.2) {
-        const double dx = x - at.x, dy = y - at.y;
-        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / stepCells - 1e-9)));
-        const engine::Vec2 from{static_cast<float>(at.x), static_cast<float>(at.y)};
-        for (int i = 1; i <= steps; ++i) Step(from.x + dx * i / steps, from.y + dy * i / steps);
-    }
-    void Release() {
-        host->PointerUp(Point(at.x, at.y));
-        Frames(1);
-    }
+    void MoveTo(double x, double y, double stepCells = kStepCells) { Done(driver->MoveTo(x, y, stepCells)); }
+    void Release() { Done(driver->Release()); }
     // Press, move there, hold a frame, release.
-    void Drag(double x1, double y1, double x2, double y2) {
-        Press(x1, y1);
-        MoveTo(x2, y2);
-        Frames(1);
-        Release();
-    }
+    void Drag(double x1, double y1, double x2, double y2) { Done(driver->Drag(x1, y1, x2, y2, kStepCells)); }
+    // The application goes to the background and back, as the window does when it loses focus.
+    void Pause(bool paused) { driver->Pause(paused); }
 
     // --- screens
     // --------------------------------------------------------------------------------------------
@@ -265,14 +251,13 @@ protected:
 
     engine::Scene scene;
     std::unique_ptr<engine::HeadlessHost> host;
+    std::unique_ptr<game::GameDriver> driver;
     game::PlayerProgress record;
     bool writeRecord = false;
     std::vector<Event> events;
 
 private:
-    struct At {
-        double x = 0, y = 0;
-    } at;
+    static void Done(const std::string& why) { EXPECT_EQ(why, "") << "the driver refused the gesture"; }
 };
 
 }  // namespace scenario

@@ -3,6 +3,7 @@
 // reported each frame read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -195,6 +196,43 @@ TEST_F(ScriptPlay, TheDumpShowsTheHudTextsAsDrawnEvenWhereTheyDisagreeWithTheSta
     EXPECT_EQ(dump["hud"]["score"], "999");
     EXPECT_EQ(dump["hud"]["best"], nullptr);
     EXPECT_EQ(dump["hud"]["level"], "3");
+}
+
+// As the window does on losing focus, a pause lets go of the pointer: the game hears no more of that
+// finger, though it is still down. Its moves and its lift take their frames but reach nothing, and
+// once it is lifted the next press is a gesture of its own.
+TEST_F(ScriptPlay, APauseLetsGoOfThePointerAndTheFingerStillDownReachesNothingUntilLifted) {
+    StartOn(kNoGroups, 5);
+    pointer.clear();
+    Play("press 0 1\nmove 0.5 1\npause\nframes 3\nresume\nmove 2 1\nrelease\npress 2 2\nrelease\n");
+    std::vector<engine::Vec2> presses, releases;
+    for (const PointerFrame& f : pointer) {
+        if (f.pointer.pressedThisFrame) presses.push_back(f.pointer.position);
+        if (f.pointer.releasedThisFrame) releases.push_back(f.pointer.position);
+    }
+    EXPECT_EQ(presses, (std::vector<engine::Vec2>{Screen(0, 1), Screen(2, 2)}));
+    EXPECT_EQ(releases, (std::vector<engine::Vec2>{Screen(2, 2)}))
+        << "the let-go falls in a paused frame, and the lift after it reaches nobody";
+    auto held = [](const PointerFrame& f) { return f.pointer.held; };
+    const auto firstLetGo =
+        std::find_if_not(std::find_if(pointer.begin(), pointer.end(), held), pointer.end(), held);
+    const auto secondPress = std::find_if(firstLetGo, pointer.end(), held);
+    ASSERT_NE(secondPress, pointer.end());
+    EXPECT_EQ(secondPress - firstLetGo, 15 + 1) << "the moves at a tenth of a cell a frame, then the lift";
+    for (auto f = firstLetGo; f != secondPress; ++f)
+        EXPECT_EQ(f->pointer.position, Screen(0.5, 1))
+            << "frame " << f->frame << ": no move reached the game";
+
+    // Still down after a pause, the finger cannot press again before it is lifted.
+    ASSERT_EQ(driver->Press(0, 0), "");
+    driver->Pause(true);
+    EXPECT_TRUE(driver->FingerDown());
+    EXPECT_FALSE(driver->Pressed());
+    driver->Pause(false);
+    EXPECT_EQ(driver->Press(1, 1), "the pointer is already pressed");
+    EXPECT_EQ(driver->Release(), "");
+    EXPECT_FALSE(driver->FingerDown());
+    EXPECT_EQ(driver->Release(), "the pointer is not pressed");
 }
 
 }  // namespace
