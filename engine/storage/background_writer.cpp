@@ -5,8 +5,18 @@
 #include "engine/storage/file_io.h"
 
 namespace engine {
+namespace {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A web build without threads: there each write is done as it is queued.
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
+}  // namespace
 
-BackgroundWriter::BackgroundWriter() : thread_([this] { Loop(); }) {}
+BackgroundWriter::BackgroundWriter() {
+    if (kWriterThread) thread_ = std::thread([this] { Loop(); });
+}
 
 BackgroundWriter::~BackgroundWriter() {
     {
@@ -15,7 +25,7 @@ BackgroundWriter::~BackgroundWriter() {
         held_ = 0;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 BackgroundWriter& BackgroundWriter::Shared() {
@@ -42,6 +52,10 @@ std::uint64_t BackgroundWriter::Queue(std::filesystem::path path, std::string by
         }
     }
     wake_.notify_all();
+    if (!kWriterThread) {
+        std::unique_lock lock(mutex_);
+        while (!pending_.empty()) WriteNext(lock);
+    }
     return ticket;
 }
 
@@ -87,27 +101,31 @@ void BackgroundWriter::Loop() {
             if (stopping_) return;
             continue;
         }
-        Job job = std::move(pending_.front());
-        pending_.pop_front();
-        busy_ = true;
-        lock.unlock();
-
-        Result result;
-        result.ticket = job.ticket;
-        result.path = job.path;
-        const auto started = std::chrono::steady_clock::now();
-        {
-            LogCapture capture(result.said);
-            if (job.before) job.before(result.said);
-            result.written = WriteFileAtomic(job.path, job.bytes);
-        }
-        result.took = std::chrono::steady_clock::now() - started;
-
-        lock.lock();
-        results_.push_back(std::move(result));
-        busy_ = false;
-        idle_.notify_all();
+        WriteNext(lock);
     }
+}
+
+void BackgroundWriter::WriteNext(std::unique_lock<std::mutex>& lock) {
+    Job job = std::move(pending_.front());
+    pending_.pop_front();
+    busy_ = true;
+    lock.unlock();
+
+    Result result;
+    result.ticket = job.ticket;
+    result.path = job.path;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        LogCapture capture(result.said);
+        if (job.before) job.before(result.said);
+        result.written = WriteFileAtomic(job.path, job.bytes);
+    }
+    result.took = std::chrono::steady_clock::now() - started;
+
+    lock.lock();
+    results_.push_back(std::move(result));
+    busy_ = false;
+    idle_.notify_all();
 }
 
 }  // namespace engine

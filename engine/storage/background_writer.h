@@ -2,7 +2,7 @@
 // are done one at a time in the order they were queued; a write still waiting when a newer one for
 // the same file is queued is dropped in its favour (the newer one holds everything it held). The
 // writer thread never logs: what its writes would have said comes back with their results, which the
-// frame thread takes and reports.
+// frame thread takes and reports. A web build without threads does each write as it is queued.
 #pragma once
 
 #include <chrono>
@@ -65,6 +65,8 @@ private:
         BeforeWrite before;
     };
     void Loop();
+    // Does the first pending write; `lock` holds the mutex, and holds it again on return.
+    void WriteNext(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // the thread: a job, a release or the end
