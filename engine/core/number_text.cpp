@@ -1,11 +1,13 @@
 #include "engine/core/number_text.h"
 
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -25,8 +27,12 @@ struct Decimal {
 };
 
 bool ReadsBackAs(Decimal d, float value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(d.digits), d.exponent);
+    // Integer <charconv> is there on every toolchain, and far quicker than printf.
+    char text[48];
+    char* end = std::to_chars(text, text + 24, d.digits).ptr;
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text - 1, d.exponent).ptr;
+    *end = '\0';
     return std::strtof(text, nullptr) == value;
 }
 
@@ -36,42 +42,98 @@ std::uint64_t PowerOfTen(int n) {
     return p;
 }
 
-// Of the decimals with `precision` significant digits, the nearest to `value` (printf rounds the
-// exact binary value correctly), as a whole number of `precision` digits and its exponent.
-Decimal Nearest(float value, int precision) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*e", precision - 1, static_cast<double>(value));
-    Decimal d;
+// The float's value to 17 significant digits (printf rounds the exact binary value correctly):
+// enough to round it to 9 digits or fewer, except where the digits past those read as an exact tie
+// (5 then zeros), which the exact value may not be.
+struct Expansion {
+    char digits[24];  // the 17 digits, without the point
+    int exponent;     // the power of ten of the first
+};
+
+Expansion Expand(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.16e", static_cast<double>(value));
+    Expansion x{};
+    int n = 0;
     const char* p = text;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') d.digits = d.digits * 10 + static_cast<std::uint64_t>(*p - '0');
-    d.exponent = static_cast<int>(std::strtol(p + 1, nullptr, 10)) - (precision - 1);
+    for (; *p && *p != 'e' && *p != 'E'; ++p)
+        if (*p >= '0' && *p <= '9' && n < 17) x.digits[n++] = *p;
+    x.digits[n] = '\0';
+    x.exponent = static_cast<int>(std::strtol(*p ? p + 1 : p, nullptr, 10));
+    return x;
+}
+
+// Of the decimals with `precision` significant digits, the nearest to `value`, as a whole number of
+// `precision` digits and its exponent.
+Decimal Nearest(float value, const Expansion& x, int precision) {
+    Decimal d;
+    for (int i = 0; i < precision; ++i)
+        d.digits = d.digits * 10 + static_cast<std::uint64_t>(x.digits[i] - '0');
+    d.exponent = x.exponent - (precision - 1);
+    // What follows decides the rounding: above half a step up, below it down.
+    const char* rest = x.digits + precision;
+    int versusHalf = *rest > '5' ? 1 : (*rest < '5' ? -1 : 0);
+    for (const char* r = rest + 1; versusHalf == 0 && *r; ++r)
+        if (*r != '0') versusHalf = 1;
+    if (versusHalf == 0) {
+        // A tie in these digits may not be one in the exact value: let printf round that itself.
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*e", precision - 1, static_cast<double>(value));
+        d.digits = 0;
+        const char* p = text;
+        for (; *p && *p != 'e'; ++p)
+            if (*p >= '0' && *p <= '9') d.digits = d.digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        d.exponent = static_cast<int>(std::strtol(p + 1, nullptr, 10)) - (precision - 1);
+        return d;
+    }
+    if (versusHalf > 0 && ++d.digits == PowerOfTen(precision)) {
+        d.digits /= 10;
+        ++d.exponent;
+    }
     return d;
 }
 
-// The positive finite `value` as its shortest round-trip decimal. A float needs 9 digits at most.
-// At each length the two candidates are the decimals of that length on either side of the value:
-// the nearer one (from printf) and, when the value sits on a power of two, where the interval that
-// reads back as it is narrower below than above, the one past it on the other side.
-Decimal Shortest(float value) {
-    for (int precision = 1; precision < 9; ++precision) {
-        Decimal nearest = Nearest(value, precision);
-        if (ReadsBackAs(nearest, value)) return nearest;
-        const double unit = std::pow(10.0, nearest.exponent);
-        const bool below = static_cast<double>(nearest.digits) * unit < static_cast<double>(value);
-        Decimal other = nearest;
-        if (below) {
-            ++other.digits;
-        } else if (other.digits == PowerOfTen(precision - 1)) {
-            // 100 less one step is 99.9: one more digit in the finer step below the power of ten.
-            other.digits = PowerOfTen(precision) - 1;
-            --other.exponent;
-        } else {
-            --other.digits;
-        }
-        if (ReadsBackAs(other, value)) return other;
+// The decimal of `precision` digits that reads back as `value`, if there is one. The candidates are
+// the decimals of that length on either side of the value: the nearer one and, when the value sits
+// on a power of two, where the interval that reads back as it is narrower below than above, the one
+// past it on the other side.
+std::optional<Decimal> ReadingBack(float value, const Expansion& x, int precision) {
+    const Decimal nearest = Nearest(value, x, precision);
+    if (ReadsBackAs(nearest, value)) return nearest;
+    const double unit = std::pow(10.0, nearest.exponent);
+    const bool below = static_cast<double>(nearest.digits) * unit < static_cast<double>(value);
+    Decimal other = nearest;
+    if (below) {
+        ++other.digits;
+    } else if (other.digits == PowerOfTen(precision - 1)) {
+        // 100 less one step is 99.9: one more digit in the finer step below the power of ten.
+        other.digits = PowerOfTen(precision) - 1;
+        --other.exponent;
+    } else {
+        --other.digits;
     }
-    return Nearest(value, 9);
+    if (ReadsBackAs(other, value)) return other;
+    return std::nullopt;
+}
+
+// The positive finite `value` as its shortest round-trip decimal. A float needs 9 digits at most,
+// and a length that has one has it at every greater length (its step only gets finer), so the
+// shortest is found by halving the range of lengths.
+Decimal Shortest(float value) {
+    const Expansion x = Expand(value);
+    int shortest = 9, from = 1;
+    std::optional<Decimal> found;
+    while (from < shortest) {
+        const int middle = (from + shortest) / 2;
+        if (auto d = ReadingBack(value, x, middle)) {
+            shortest = middle;
+            found = d;
+        } else {
+            from = middle + 1;
+        }
+    }
+    if (found) return *found;
+    return Nearest(value, x, 9);
 }
 
 }  // namespace
