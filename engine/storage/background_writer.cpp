@@ -5,8 +5,9 @@
 #include "engine/storage/file_io.h"
 
 namespace engine {
-
-BackgroundWriter::BackgroundWriter() : thread_([this] { Loop(); }) {}
+BackgroundWriter::BackgroundWriter(Threading threading) : inline_(threading == Threading::Inline) {
+    if (!inline_) thread_ = std::thread([this] { Loop(); });
+}
 
 BackgroundWriter::~BackgroundWriter() {
     {
@@ -15,7 +16,7 @@ BackgroundWriter::~BackgroundWriter() {
         held_ = 0;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 BackgroundWriter& BackgroundWriter::Shared() {
@@ -42,6 +43,10 @@ std::uint64_t BackgroundWriter::Queue(std::filesystem::path path, std::string by
         }
     }
     wake_.notify_all();
+    if (inline_) {
+        std::unique_lock lock(mutex_);
+        while (!pending_.empty()) WriteNext(lock);
+    }
     return ticket;
 }
 
@@ -87,27 +92,31 @@ void BackgroundWriter::Loop() {
             if (stopping_) return;
             continue;
         }
-        Job job = std::move(pending_.front());
-        pending_.pop_front();
-        busy_ = true;
-        lock.unlock();
-
-        Result result;
-        result.ticket = job.ticket;
-        result.path = job.path;
-        const auto started = std::chrono::steady_clock::now();
-        {
-            LogCapture capture(result.said);
-            if (job.before) job.before(result.said);
-            result.written = WriteFileAtomic(job.path, job.bytes);
-        }
-        result.took = std::chrono::steady_clock::now() - started;
-
-        lock.lock();
-        results_.push_back(std::move(result));
-        busy_ = false;
-        idle_.notify_all();
+        WriteNext(lock);
     }
+}
+
+void BackgroundWriter::WriteNext(std::unique_lock<std::mutex>& lock) {
+    Job job = std::move(pending_.front());
+    pending_.pop_front();
+    busy_ = true;
+    lock.unlock();
+
+    Result result;
+    result.ticket = job.ticket;
+    result.path = job.path;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        LogCapture capture(result.said);
+        if (job.before) job.before(result.said);
+        result.written = WriteFileAtomic(job.path, job.bytes);
+    }
+    result.took = std::chrono::steady_clock::now() - started;
+
+    lock.lock();
+    results_.push_back(std::move(result));
+    busy_ = false;
+    idle_.notify_all();
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "game/audio/game_sounds.h"
 
 #include <chrono>
+#include <cstdint>
 #include <future>
+#include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -79,9 +82,10 @@ std::vector<GameSounds::Bank> GameSounds::SynthesiseEffects() {
     };
 }
 
+namespace {
 // A slow pad in the bell's key, kept above the range small phone speakers lose. Nothing in it
 // reaches 2 kHz, so half the output rate holds it whole and halves the time it takes to make.
-engine::ClipPtr GameSounds::SynthesiseMusic() {
+engine::AmbientParams MusicParams() {
     engine::AmbientParams p;
     p.sampleRate = engine::AudioClip::kDefaultSampleRate / 2;
     p.frequency = 261.63f;
@@ -90,8 +94,13 @@ engine::ClipPtr GameSounds::SynthesiseMusic() {
     p.brightness = 0.25f;
     p.seed = 2;
     p.peak = 0.5f;
-    p.name = kMusic;
-    return engine::Synth::AmbientLoop(p);
+    p.name = GameSounds::kMusic;
+    return p;
+}
+}  // namespace
+
+engine::ClipPtr GameSounds::SynthesiseMusic() {
+    return engine::Synth::AmbientLoop(MusicParams());
 }
 
 void GameSounds::Register() {
@@ -105,6 +114,41 @@ void GameSounds::Register() {
         if (!ClipRegistry::Contains(bank.name)) ClipRegistry::Register(bank.name, std::move(bank.clips));
     }
 }
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+
+// No threads here: the loop is made on the main thread, a slice on each call (about one a frame), so
+// the first frames stay short on a phone. The whole loop is some 6 million oscillator samples, about
+// 0.35 s of wasm on a desktop: a slice takes under 2 ms there and the music starts some 4 s in. The
+// slices are counted in samples, not timed, so a seeded run starts the music on the same frame on
+// every machine.
+namespace {
+std::optional<engine::AmbientLoopMaker> musicMaker;
+constexpr std::int64_t kMusicSliceSamples = 24576;
+
+// Makes one more slice; true once the loop is registered.
+bool MakeMusicSlice(std::int64_t samples) {
+    if (!musicMaker) musicMaker.emplace(MusicParams());
+    if (!musicMaker->Make(samples)) return false;
+    ClipRegistry::Register(musicMaker->Clip());
+    musicMaker.reset();
+    return true;
+}
+}  // namespace
+
+engine::ClipPtr GameSounds::Music() {
+    if (const auto& registered = ClipRegistry::Find(kMusic); !registered.empty()) return registered.front();
+    if (!MakeMusicSlice(kMusicSliceSamples)) return nullptr;
+    return ClipRegistry::Find(kMusic).front();
+}
+
+engine::ClipPtr GameSounds::MusicNow() {
+    if (const auto& registered = ClipRegistry::Find(kMusic); !registered.empty()) return registered.front();
+    MakeMusicSlice(std::numeric_limits<std::int64_t>::max());
+    return ClipRegistry::Find(kMusic).front();
+}
+
+#else
 
 namespace {
 // Waited for at exit if the game quits while it is still being made.
@@ -133,5 +177,7 @@ engine::ClipPtr GameSounds::MusicNow() {
     pendingMusic.wait();
     return Music();
 }
+
+#endif
 
 }  // namespace game
