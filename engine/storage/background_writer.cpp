@@ -6,6 +6,7 @@
 
 namespace engine {
 
+#if MERGELINE_WRITER_THREAD
 BackgroundWriter::BackgroundWriter() : thread_([this] { Loop(); }) {}
 
 BackgroundWriter::~BackgroundWriter() {
@@ -17,6 +18,25 @@ BackgroundWriter::~BackgroundWriter() {
     wake_.notify_all();
     thread_.join();
 }
+#else
+BackgroundWriter::BackgroundWriter() = default;
+
+BackgroundWriter::~BackgroundWriter() {
+    stopping_ = true;
+    held_ = 0;
+    WriteNow();
+}
+
+// Without threads every write is done as soon as nothing holds it: the order, the superseding and
+// the results stay as they are with a thread.
+void BackgroundWriter::WriteNow() {
+    while (held_ == 0 && !pending_.empty()) {
+        Job job = std::move(pending_.front());
+        pending_.pop_front();
+        results_.push_back(Write(job));
+    }
+}
+#endif
 
 BackgroundWriter& BackgroundWriter::Shared() {
     static BackgroundWriter writer;
@@ -42,16 +62,25 @@ std::uint64_t BackgroundWriter::Queue(std::filesystem::path path, std::string by
         }
     }
     wake_.notify_all();
+#if !MERGELINE_WRITER_THREAD
+    WriteNow();
+#endif
     return ticket;
 }
 
 void BackgroundWriter::WaitUntilIdle() {
+#if MERGELINE_WRITER_THREAD
     std::unique_lock lock(mutex_);
     // A held writer would never get there; waiting lets it go on.
     const int held = std::exchange(held_, 0);
     wake_.notify_all();
     idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
     held_ = held;
+#else
+    const int held = std::exchange(held_, 0);
+    WriteNow();
+    held_ = held;
+#endif
 }
 
 bool BackgroundWriter::Idle() const {
@@ -77,8 +106,26 @@ void BackgroundWriter::Release() {
         if (held_ > 0) --held_;
     }
     wake_.notify_all();
+#if !MERGELINE_WRITER_THREAD
+    WriteNow();
+#endif
 }
 
+BackgroundWriter::Result BackgroundWriter::Write(Job& job) {
+    Result result;
+    result.ticket = job.ticket;
+    result.path = job.path;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        LogCapture capture(result.said);
+        if (job.before) job.before(result.said);
+        result.written = WriteFileAtomic(job.path, job.bytes);
+    }
+    result.took = std::chrono::steady_clock::now() - started;
+    return result;
+}
+
+#if MERGELINE_WRITER_THREAD
 void BackgroundWriter::Loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -92,16 +139,7 @@ void BackgroundWriter::Loop() {
         busy_ = true;
         lock.unlock();
 
-        Result result;
-        result.ticket = job.ticket;
-        result.path = job.path;
-        const auto started = std::chrono::steady_clock::now();
-        {
-            LogCapture capture(result.said);
-            if (job.before) job.before(result.said);
-            result.written = WriteFileAtomic(job.path, job.bytes);
-        }
-        result.took = std::chrono::steady_clock::now() - started;
+        Result result = Write(job);
 
         lock.lock();
         results_.push_back(std::move(result));
@@ -109,5 +147,6 @@ void BackgroundWriter::Loop() {
         idle_.notify_all();
     }
 }
+#endif
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // are done one at a time in the order they were queued; a write still waiting when a newer one for
 // the same file is queued is dropped in its favour (the newer one holds everything it held). The
 // writer thread never logs: what its writes would have said comes back with their results, which the
-// frame thread takes and reports.
+// frame thread takes and reports. Where the platform has no threads (a browser page without them),
+// each write is done inside the call that queues it (or that releases the last hold), with the same
+// results.
 #pragma once
 
 #include <chrono>
@@ -15,6 +17,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define MERGELINE_WRITER_THREAD 0
+#else
+#define MERGELINE_WRITER_THREAD 1
+#endif
 
 namespace engine {
 
@@ -64,7 +72,12 @@ private:
         std::string bytes;
         BeforeWrite before;
     };
+    static Result Write(Job& job);
+#if MERGELINE_WRITER_THREAD
     void Loop();
+#else
+    void WriteNow();
+#endif
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // the thread: a job, a release or the end
