@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -233,49 +234,120 @@ float ChordLevel(int chord, int count, double u, double crossfade) {
 
 }  // namespace
 
-ClipPtr Synth::AmbientLoop(const AmbientParams& p) {
-    Common c = Prepare(p, 6.f, 0.5f, 60.f);
-    Noise noise(p.seed);
-    const double sr = c.sampleRate;
-    const double loopSeconds = c.frames / sr;
+struct AmbientLoopMaker::State {
+    explicit State(const AmbientParams& params)
+        : p(params),
+          c(Prepare(p, 6.f, 0.5f, 60.f)),
+          noise(p.seed),
+          sr(c.sampleRate),
+          loopSeconds(c.frames / sr),
+          count(std::clamp(p.chords, 1, 4)),
+          progression(kProgressions[p.seed % kProgressions.size()]),
+          second(0.25f * c.brightness),
+          third(0.1f * c.brightness),
+          mix(static_cast<size_t>(c.frames), 0.0) {}
+
     // Whole cycles per pass for every oscillator, so the last sample leads into the first.
-    auto wholeCycles = [loopSeconds](double frequency) {
+    double WholeCycles(double frequency) const {
         return std::max(1.0, std::round(frequency * loopSeconds)) / loopSeconds;
-    };
-    const int count = std::clamp(p.chords, 1, 4);
-    const auto& progression = kProgressions[p.seed % kProgressions.size()];
-    const float second = 0.25f * c.brightness, third = 0.1f * c.brightness;
-    std::vector<double> mix(c.frames, 0.0);
-    for (int chord = 0; chord < count; ++chord) {
-        for (size_t note = 0; note < progression[chord].size(); ++note) {
-            double frequency = wholeCycles(c.frequency * progression[chord][note]);
-            if (3 * frequency >= 0.45 * sr) continue;
-            double vibrato = wholeCycles(4.0 + 2.0 * (noise.Next() + 1) / 2);
-            double depth = 0.003 * frequency / vibrato;  // about five cents of pitch wobble
-            double vibratoPhase = kTwoPi * (noise.Next() + 1) / 2;
-            double level = note == 0 ? 0.7 : 0.6;
-            for (int i = 0; i < c.frames; ++i) {
-                double u = static_cast<double>(i) * count / c.frames;
-                float chordLevel = ChordLevel(chord, count, u, 0.5);
-                if (chordLevel <= 0) continue;
-                double t = i / sr;
-                // Starting every oscillator at phase zero puts the first sample (and so the
-                // loop's join) at silence.
-                double theta =
-                    kTwoPi * frequency * t +
-                    depth * (std::sin(kTwoPi * vibrato * t + vibratoPhase) - std::sin(vibratoPhase));
-                double s = std::sin(theta), co = std::cos(theta);
-                mix[i] += chordLevel * level * (s + second * 2 * s * co + third * (3 * s - 4 * s * s * s));
+    }
+
+    // Moves to the next note that sounds, or to the end; true while there is one.
+    bool NextNote() {
+        for (;;) {
+            if (started) ++note;
+            started = true;
+            if (note >= progression[chord].size()) {
+                note = 0;
+                ++chord;
             }
+            if (chord >= count) return false;
+            frequency = WholeCycles(c.frequency * progression[chord][note]);
+            if (3 * frequency >= 0.45 * sr) continue;
+            vibrato = WholeCycles(4.0 + 2.0 * (noise.Next() + 1) / 2);
+            depth = 0.003 * frequency / vibrato;  // about five cents of pitch wobble
+            vibratoPhase = kTwoPi * (noise.Next() + 1) / 2;
+            level = note == 0 ? 0.7 : 0.6;
+            frame = 0;
+            return true;
         }
     }
-    double mean = 0;
-    for (double m : mix) mean += m;
-    mean /= c.frames;
-    std::vector<float> samples(c.frames);
-    for (int i = 0; i < c.frames; ++i) samples[i] = static_cast<float>(mix[i] - mean);
-    Normalize(samples, c.peak);
-    return MakeClip(p.name, "ambient", std::move(samples), c.sampleRate);
+
+    // Adds frames [frame, end) of the current note into the mix.
+    void Sound(int end) {
+        for (int i = frame; i < end; ++i) {
+            double u = static_cast<double>(i) * count / c.frames;
+            float chordLevel = ChordLevel(chord, count, u, 0.5);
+            if (chordLevel <= 0) continue;
+            double t = i / sr;
+            // Starting every oscillator at phase zero puts the first sample (and so the loop's join)
+            // at silence.
+            double theta = kTwoPi * frequency * t +
+                           depth * (std::sin(kTwoPi * vibrato * t + vibratoPhase) - std::sin(vibratoPhase));
+            double s = std::sin(theta), co = std::cos(theta);
+            mix[static_cast<size_t>(i)] +=
+                chordLevel * level * (s + second * 2 * s * co + third * (3 * s - 4 * s * s * s));
+        }
+        frame = end;
+    }
+
+    ClipPtr Finish() {
+        double mean = 0;
+        for (double m : mix) mean += m;
+        mean /= c.frames;
+        std::vector<float> samples(static_cast<size_t>(c.frames));
+        for (int i = 0; i < c.frames; ++i)
+            samples[static_cast<size_t>(i)] = static_cast<float>(mix[static_cast<size_t>(i)] - mean);
+        Normalize(samples, c.peak);
+        return MakeClip(p.name, "ambient", std::move(samples), c.sampleRate);
+    }
+
+    AmbientParams p;
+    Common c;
+    Noise noise;
+    double sr;
+    double loopSeconds;
+    int count;
+    const std::array<Chord, 4>& progression;
+    float second, third;
+    std::vector<double> mix;
+    // Where the making stands: the note being sounded and its next frame.
+    int chord = 0;
+    size_t note = 0;
+    bool started = false;
+    int frame = 0;
+    double frequency = 0, vibrato = 0, depth = 0, vibratoPhase = 0, level = 0;
+    ClipPtr clip;
+};
+
+AmbientLoopMaker::AmbientLoopMaker(const AmbientParams& params) : state_(std::make_unique<State>(params)) {
+    if (!state_->NextNote()) state_->clip = state_->Finish();
+}
+
+AmbientLoopMaker::~AmbientLoopMaker() = default;
+AmbientLoopMaker::AmbientLoopMaker(AmbientLoopMaker&&) noexcept = default;
+AmbientLoopMaker& AmbientLoopMaker::operator=(AmbientLoopMaker&&) noexcept = default;
+
+bool AmbientLoopMaker::Make(std::int64_t samples) {
+    State& s = *state_;
+    while (!s.clip && samples > 0) {
+        const std::int64_t left = s.c.frames - s.frame;
+        const int end = samples >= left ? s.c.frames : s.frame + static_cast<int>(samples);
+        samples -= end - s.frame;
+        s.Sound(end);
+        if (s.frame == s.c.frames && !s.NextNote()) s.clip = s.Finish();
+    }
+    return s.clip != nullptr;
+}
+
+ClipPtr AmbientLoopMaker::Clip() const {
+    return state_->clip;
+}
+
+ClipPtr Synth::AmbientLoop(const AmbientParams& p) {
+    AmbientLoopMaker maker(p);
+    maker.Make(std::numeric_limits<std::int64_t>::max());
+    return maker.Clip();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -64,6 +65,27 @@ public:
     // A quiet pad of slow chords with gentle vibrato. Every partial completes whole cycles over
     // the clip, so the end runs into the start without a seam; meant to be played looping.
     static ClipPtr AmbientLoop(const AmbientParams& params = {});
+};
+
+// Makes the ambient loop a slice at a time, for a platform with no thread to make it on while the
+// game runs: spread over frames, it never holds one up for long. The clip it ends with is the one
+// Synth::AmbientLoop makes, sample for sample.
+class AmbientLoopMaker {
+public:
+    explicit AmbientLoopMaker(const AmbientParams& params = {});
+    ~AmbientLoopMaker();
+    AmbientLoopMaker(AmbientLoopMaker&&) noexcept;
+    AmbientLoopMaker& operator=(AmbientLoopMaker&&) noexcept;
+
+    // Computes up to `samples` more oscillator samples (the loop takes a few million); true once
+    // the clip is finished.
+    bool Make(std::int64_t samples);
+    // The finished clip, nullptr until then.
+    ClipPtr Clip() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace engine

@@ -12,21 +12,36 @@ RoutineTask*& RoutineTask::Current() {
     return current;
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
-    RoutineTask* task = RoutineTask::Current();
-    if (auto next = h.promise().continuation) {
-        if (task) task->leaf = next;
-        return next;
-    }
-    if (task) task->done = true;
-    return std::noop_coroutine();
+void RoutineTask::Step() {
+    do {
+        carryOn = false;
+        leaf.resume();
+    } while (carryOn);
 }
 
-std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<> caller) noexcept {
+void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    RoutineTask* task = RoutineTask::Current();
+    // Without a task the awaiting routine runs this one inline and carries on by itself.
+    if (!task) return;
+    if (auto next = h.promise().continuation) {
+        task->leaf = next;
+        task->carryOn = true;
+    } else {
+        task->done = true;
+    }
+}
+
+bool Routine::await_suspend(std::coroutine_handle<> caller) noexcept {
     handle_.promise().continuation = caller;
-    if (RoutineTask* task = RoutineTask::Current()) task->leaf = handle_;
-    return handle_;
+    if (RoutineTask* task = RoutineTask::Current()) {
+        task->leaf = handle_;
+        task->carryOn = true;
+        return true;
+    }
+    // Nothing schedules it (a routine awaited outside a started one, which cannot wait either):
+    // run it here, and let the caller go on at once if it has finished.
+    handle_.resume();
+    return !handle_.done();
 }
 
 void WaitAwaiter::await_suspend(std::coroutine_handle<> h) const {

@@ -28,7 +28,7 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -54,9 +54,11 @@ public:
     bool Valid() const { return static_cast<bool>(handle_); }
     Handle Release() { return std::exchange(handle_, {}); }
 
-    // Awaiting a routine runs it as a sub-routine of the current one.
+    // Awaiting a routine runs it as a sub-routine of the current one. Neither side resumes the other
+    // directly: each hands the scheduler the routine to run next (see RoutineTask::Step), so a long
+    // chain of sub-routines needs no stack and the compiler no forced tail calls.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept;
+    bool await_suspend(std::coroutine_handle<> caller) noexcept;
     void await_resume() const {
         if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
     }

@@ -266,7 +266,7 @@ RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
     RoutineTask::Current() = raw;
     raw->running = true;
     ++runningTasks_;
-    raw->leaf.resume();
+    raw->Step();
     --runningTasks_;
     raw->running = false;
     RoutineTask::Current() = saved;
@@ -333,7 +333,7 @@ void Scene::RunRoutines() {
         RoutineTask::Current() = t;
         t->running = true;
         ++runningTasks_;
-        t->leaf.resume();
+        t->Step();
         --runningTasks_;
         t = tasks_[i].get();
         t->running = false;

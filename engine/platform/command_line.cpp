@@ -6,6 +6,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/core/number_text.h"
+
 namespace engine {
 
 CommandLine::CommandLine(std::string program, std::string version, std::string summary)
@@ -123,8 +125,9 @@ std::optional<double> ParseStep(std::string_view text) {
         value = static_cast<double>(*over) / static_cast<double>(*under);
     } else {
         if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+        auto parsed = ParseDecimal(text);
+        if (!parsed) return std::nullopt;
+        value = *parsed;
     }
     // A hair of rounding at the edges ("0.1" is a touch above a tenth in binary) still counts.
     if (!(value >= HostOptions::kMinStep - 1e-12 && value <= HostOptions::kMaxStep + 1e-12))

@@ -1,9 +1,10 @@
 #include "engine/storage/json.h"
 
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
+
+#include "engine/core/number_text.h"
 
 namespace engine {
 namespace {
@@ -38,11 +39,7 @@ std::string JsonDump(const nlohmann::json& value) {
 
 double ShortestFloat(float f) {
     if (!std::isfinite(f)) return static_cast<double>(f);
-    char text[32];
-    auto written = std::to_chars(text, text + sizeof text, f);
-    double result = static_cast<double>(f);
-    if (written.ec == std::errc()) std::from_chars(text, written.ptr, result);
-    return result;
+    return ParseDecimal(ShortestText(f)).value_or(static_cast<double>(f));
 }
 
 std::optional<std::int64_t> JsonInt64(const nlohmann::json& value) {

@@ -1,7 +1,10 @@
 #include "game/audio/game_sounds.h"
 
 #include <chrono>
+#include <cstdint>
 #include <future>
+#include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -79,9 +82,10 @@ std::vector<GameSounds::Bank> GameSounds::SynthesiseEffects() {
     };
 }
 
+namespace {
 // A slow pad in the bell's key, kept above the range small phone speakers lose. Nothing in it
 // reaches 2 kHz, so half the output rate holds it whole and halves the time it takes to make.
-engine::ClipPtr GameSounds::SynthesiseMusic() {
+engine::AmbientParams MusicParams() {
     engine::AmbientParams p;
     p.sampleRate = engine::AudioClip::kDefaultSampleRate / 2;
     p.frequency = 261.63f;
@@ -90,8 +94,13 @@ engine::ClipPtr GameSounds::SynthesiseMusic() {
     p.brightness = 0.25f;
     p.seed = 2;
     p.peak = 0.5f;
-    p.name = kMusic;
-    return engine::Synth::AmbientLoop(p);
+    p.name = GameSounds::kMusic;
+    return p;
+}
+}  // namespace
+
+engine::ClipPtr GameSounds::SynthesiseMusic() {
+    return engine::Synth::AmbientLoop(MusicParams());
 }
 
 void GameSounds::Register() {
@@ -105,6 +114,45 @@ void GameSounds::Register() {
         if (!ClipRegistry::Contains(bank.name)) ClipRegistry::Register(bank.name, std::move(bank.clips));
     }
 }
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+
+// No threads here: the loop is made on the main thread, a slice on each call, so the first frames
+// stay short on a phone (the whole loop takes a good part of a second there).
+namespace {
+std::optional<engine::AmbientLoopMaker> musicMaker;
+// About one slice a frame: a few milliseconds of making, checked every few thousand samples.
+constexpr auto kMusicSliceTime = std::chrono::milliseconds(4);
+constexpr std::int64_t kMusicSliceSamples = 8192;
+
+// Makes one more slice; true once the loop is registered.
+bool MakeMusicSlice() {
+    if (!musicMaker) musicMaker.emplace(MusicParams());
+    const auto until = std::chrono::steady_clock::now() + kMusicSliceTime;
+    while (!musicMaker->Make(kMusicSliceSamples))
+        if (std::chrono::steady_clock::now() >= until) return false;
+    ClipRegistry::Register(musicMaker->Clip());
+    musicMaker.reset();
+    return true;
+}
+}  // namespace
+
+engine::ClipPtr GameSounds::Music() {
+    if (const auto& registered = ClipRegistry::Find(kMusic); !registered.empty()) return registered.front();
+    if (!MakeMusicSlice()) return nullptr;
+    return ClipRegistry::Find(kMusic).front();
+}
+
+engine::ClipPtr GameSounds::MusicNow() {
+    if (const auto& registered = ClipRegistry::Find(kMusic); !registered.empty()) return registered.front();
+    if (!musicMaker) musicMaker.emplace(MusicParams());
+    musicMaker->Make(std::numeric_limits<std::int64_t>::max());
+    ClipRegistry::Register(musicMaker->Clip());
+    musicMaker.reset();
+    return ClipRegistry::Find(kMusic).front();
+}
+
+#else
 
 namespace {
 // Waited for at exit if the game quits while it is still being made.
@@ -133,5 +181,7 @@ engine::ClipPtr GameSounds::MusicNow() {
     pendingMusic.wait();
     return Music();
 }
+
+#endif
 
 }  // namespace game

@@ -32,8 +32,9 @@ struct GameSounds {
     static void Register();
 
     // The music loop once it exists. The loop takes longer to make than a frame may, so the first
-    // call (when no clip is registered under kMusic) starts making it in the background; calls
-    // answer nullptr until it is done, then it is registered and answered. Main thread only.
+    // call (when no clip is registered under kMusic) starts making it in the background (where
+    // there are no threads, each call makes a slice of a few milliseconds); calls answer nullptr
+    // until it is done, then it is registered and answered. Main thread only.
     static engine::ClipPtr Music();
     // The same, waiting for it if needed: a recorded run that must sound the same every time calls
     // this before the scene starts, so the music begins at the first frame.

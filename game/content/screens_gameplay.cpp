@@ -25,7 +25,6 @@ namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kBottom{0.5f, 0};
 // Over the middle of the board, where centre-stage effects show.
 constexpr Vec2 kBoardCentre{0.5f, 0.66f};

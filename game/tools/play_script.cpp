@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/number_text.h"
+
 namespace game {
 namespace {
 
@@ -87,8 +89,10 @@ std::vector<std::string_view> Words(std::string_view text) {
 }
 
 bool ReadDouble(std::string_view word, double& value) {
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return error == std::errc() && end == word.data() + word.size() && std::isfinite(value);
+    auto parsed = engine::ParseDecimal(word);
+    if (!parsed) return false;
+    value = *parsed;
+    return true;
 }
 
 // Answers why the word is refused for the argument, empty when it is taken.

@@ -510,6 +510,28 @@ TEST(AudioSynth, AmbientLoopJoinsWithoutAStep) {
     }
 }
 
+TEST(AudioSynth, AmbientLoopMadeInSlicesIsTheSameClip) {
+    const engine::AmbientParams params{.frequency = 300, .duration = 2, .seed = 3, .chords = 3};
+    const ClipPtr whole = Synth::AmbientLoop(params);
+    // Slices that end mid-note, exactly on a note's end, and past the last note.
+    for (std::int64_t slice : {std::int64_t{1000}, std::int64_t{48000}, std::int64_t{1} << 40}) {
+        SCOPED_TRACE(testing::Message() << "slice " << slice);
+        engine::AmbientLoopMaker maker(params);
+        int calls = 1;
+        while (!maker.Make(slice)) {
+            EXPECT_EQ(maker.Clip(), nullptr);
+            ++calls;
+        }
+        ASSERT_NE(maker.Clip(), nullptr);
+        EXPECT_EQ(maker.Clip()->Samples(), whole->Samples());
+        EXPECT_EQ(maker.Clip()->Name(), whole->Name());
+        EXPECT_TRUE(maker.Make(slice)) << "stays finished";
+        if (slice == 1000) {
+            EXPECT_GT(calls, 10);
+        }
+    }
+}
+
 TEST(AudioSynth, OutOfRangeParametersAreClampedNotFatal) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     ClipPtr clips[] = {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,32 @@ struct Runner : Behaviour<Runner> {
             ++*counter;
             co_await NextFrame();
         }
+    }
+    // Sub-routines `depth` deep; the innermost waits a frame, or throws.
+    Routine Nest(int depth, bool fail) {
+        steps.push_back("in " + std::to_string(depth));
+        if (depth > 0)
+            co_await Nest(depth - 1, fail);
+        else if (fail)
+            throw std::runtime_error("innermost");
+        else
+            co_await NextFrame();
+        steps.push_back("out " + std::to_string(depth));
+    }
+    Routine Nothing(int* counter) {
+        ++*counter;
+        co_return;
+    }
+    Routine Nests() {
+        co_await Nest(2, false);
+        try {
+            co_await Nest(1, true);
+        } catch (const std::runtime_error& e) {
+            steps.push_back(std::string("caught ") + e.what());
+        }
+        int count = 0;
+        for (int i = 0; i < 200000; ++i) co_await Nothing(&count);
+        steps.push_back("ran " + std::to_string(count));
     }
 };
 
@@ -249,6 +276,17 @@ TEST_F(SceneTest, RoutineFirstStepInlineThenWaitsInGameAndRealTime) {
     Frames(1);
     EXPECT_EQ(r.steps, (std::vector<std::string>{"first", "after-frame", "after-game", "after-real",
                                                  "sub-begin", "sub-end", "done"}));
+    EXPECT_EQ(scene.RunningRoutineCount(), 0u);
+}
+
+TEST_F(SceneTest, SubRoutinesNestPassErrorsUpAndRunInLongChains) {
+    auto& r = scene.CreateObject("r").AddComponent<Runner>();
+    r.StartRoutine(r.Nests());
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"in 2", "in 1", "in 0"}));
+    Frames(1);
+    // Many sub-routines that end at once, one after another, all run in the same step.
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"in 2", "in 1", "in 0", "out 0", "out 1", "out 2", "in 1",
+                                                 "in 0", "caught innermost", "ran 200000"}));
     EXPECT_EQ(scene.RunningRoutineCount(), 0u);
 }
 

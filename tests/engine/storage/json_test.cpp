@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+
+#include "engine/core/number_text.h"
+
+// Where the standard library has them, the floating-point <charconv> overloads are the reference.
+#if defined(__GLIBCXX__) || (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 14000)
+#include <charconv>
+#define MERGELINE_HAVE_FLOAT_TO_CHARS 1
+#endif
 
 using engine::JsonDump;
 using engine::ParseJson;
@@ -42,10 +49,15 @@ TEST(Json, ShortestFloatRoundTripsAcrossTheWholeFloatRange) {
         if (!std::isfinite(f)) continue;
         double d = ShortestFloat(f);
         ASSERT_EQ(static_cast<float>(d), f) << "bits " << pattern;
+        // The double's own shortest text is the float's (the file holds the double).
+#ifdef MERGELINE_HAVE_FLOAT_TO_CHARS
         char floatText[32], doubleText[32];
         *std::to_chars(floatText, floatText + 31, f).ptr = '\0';
         *std::to_chars(doubleText, doubleText + 31, d).ptr = '\0';
         ASSERT_STREQ(floatText, doubleText) << "bits " << pattern;
+#else
+        ASSERT_EQ(d, engine::ParseDecimal(engine::ShortestText(f))) << "bits " << pattern;
+#endif
     }
 }
 
