@@ -231,6 +231,12 @@ test('a finger plays the first tutorial move, wins, and the record is there afte
     await drag(page, kFrom, kTo, 24);
     // The merge, the refill and the win screen's entrance.
     await page.waitForTimeout(4000);
+    // The touch started the sound, and the mixer feeds it.
+    const sound = await page.evaluate(() => ({
+      state: mergelineWeb.sound.context && mergelineWeb.sound.context.state,
+      frames: mergelineWeb.sound.mixedFrames}));
+    assert.equal(sound.state, 'running', 'the first touch starts the sound');
+    assert.ok(sound.frames > 0, 'the mixer is played');
     const win = await canvasPicture(page, 'win');
     const winDifference = await difference(context, win, nativeWin);
     timings.winDifference = winDifference;

@@ -377,6 +377,7 @@
       this.paused = false;
       this.buffer = 0;
       this.bufferFrames = 0;
+      this.mixedFrames = 0;  // sound frames handed to the browser so far
     }
 
     // Fills `frames` interleaved stereo frames from the mixer; answers a view of the program's memory,
@@ -389,6 +390,7 @@
         this.bufferFrames = frames;
       }
       m._mergeline_mix(this.buffer, frames);
+      this.mixedFrames += frames;
       return m.HEAPF32.subarray(this.buffer >> 2, (this.buffer >> 2) + frames * 2);
     }
 
