@@ -5,9 +5,18 @@
 #include "engine/storage/file_io.h"
 
 namespace engine {
+namespace {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A web build without threads: there each write is done as it is queued.
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
+}  // namespace
 
-#if MERGELINE_WRITER_THREAD
-BackgroundWriter::BackgroundWriter() : thread_([this] { Loop(); }) {}
+BackgroundWriter::BackgroundWriter() {
+    if (kWriterThread) thread_ = std::thread([this] { Loop(); });
+}
 
 BackgroundWriter::~BackgroundWriter() {
     {
@@ -16,27 +25,8 @@ BackgroundWriter::~BackgroundWriter() {
         held_ = 0;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
-#else
-BackgroundWriter::BackgroundWriter() = default;
-
-BackgroundWriter::~BackgroundWriter() {
-    stopping_ = true;
-    held_ = 0;
-    WriteNow();
-}
-
-// Without threads every write is done as soon as nothing holds it: the order, the superseding and
-// the results stay as they are with a thread.
-void BackgroundWriter::WriteNow() {
-    while (held_ == 0 && !pending_.empty()) {
-        Job job = std::move(pending_.front());
-        pending_.pop_front();
-        results_.push_back(Write(job));
-    }
-}
-#endif
 
 BackgroundWriter& BackgroundWriter::Shared() {
     static BackgroundWriter writer;
@@ -62,25 +52,20 @@ std::uint64_t BackgroundWriter::Queue(std::filesystem::path path, std::string by
         }
     }
     wake_.notify_all();
-#if !MERGELINE_WRITER_THREAD
-    WriteNow();
-#endif
+    if (!kWriterThread) {
+        std::unique_lock lock(mutex_);
+        while (!pending_.empty()) WriteNext(lock);
+    }
     return ticket;
 }
 
 void BackgroundWriter::WaitUntilIdle() {
-#if MERGELINE_WRITER_THREAD
     std::unique_lock lock(mutex_);
     // A held writer would never get there; waiting lets it go on.
     const int held = std::exchange(held_, 0);
     wake_.notify_all();
     idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
     held_ = held;
-#else
-    const int held = std::exchange(held_, 0);
-    WriteNow();
-    held_ = held;
-#endif
 }
 
 bool BackgroundWriter::Idle() const {
@@ -106,12 +91,26 @@ void BackgroundWriter::Release() {
         if (held_ > 0) --held_;
     }
     wake_.notify_all();
-#if !MERGELINE_WRITER_THREAD
-    WriteNow();
-#endif
 }
 
-BackgroundWriter::Result BackgroundWriter::Write(Job& job) {
+void BackgroundWriter::Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || (!pending_.empty() && held_ == 0); });
+        if (pending_.empty()) {
+            if (stopping_) return;
+            continue;
+        }
+        WriteNext(lock);
+    }
+}
+
+void BackgroundWriter::WriteNext(std::unique_lock<std::mutex>& lock) {
+    Job job = std::move(pending_.front());
+    pending_.pop_front();
+    busy_ = true;
+    lock.unlock();
+
     Result result;
     result.ticket = job.ticket;
     result.path = job.path;
@@ -122,31 +121,11 @@ BackgroundWriter::Result BackgroundWriter::Write(Job& job) {
         result.written = WriteFileAtomic(job.path, job.bytes);
     }
     result.took = std::chrono::steady_clock::now() - started;
-    return result;
+
+    lock.lock();
+    results_.push_back(std::move(result));
+    busy_ = false;
+    idle_.notify_all();
 }
-
-#if MERGELINE_WRITER_THREAD
-void BackgroundWriter::Loop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || (!pending_.empty() && held_ == 0); });
-        if (pending_.empty()) {
-            if (stopping_) return;
-            continue;
-        }
-        Job job = std::move(pending_.front());
-        pending_.pop_front();
-        busy_ = true;
-        lock.unlock();
-
-        Result result = Write(job);
-
-        lock.lock();
-        results_.push_back(std::move(result));
-        busy_ = false;
-        idle_.notify_all();
-    }
-}
-#endif
 
 }  // namespace engine

@@ -2,9 +2,7 @@
 // are done one at a time in the order they were queued; a write still waiting when a newer one for
 // the same file is queued is dropped in its favour (the newer one holds everything it held). The
 // writer thread never logs: what its writes would have said comes back with their results, which the
-// frame thread takes and reports. Where the platform has no threads (a browser page without them),
-// each write is done inside the call that queues it (or that releases the last hold), with the same
-// results.
+// frame thread takes and reports. A web build without threads does each write as it is queued.
 #pragma once
 
 #include <chrono>
@@ -17,12 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define MERGELINE_WRITER_THREAD 0
-#else
-#define MERGELINE_WRITER_THREAD 1
-#endif
 
 namespace engine {
 
@@ -72,12 +64,9 @@ private:
         std::string bytes;
         BeforeWrite before;
     };
-    static Result Write(Job& job);
-#if MERGELINE_WRITER_THREAD
     void Loop();
-#else
-    void WriteNow();
-#endif
+    // Does the first pending write; `lock` holds the mutex, and holds it again on return.
+    void WriteNext(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // the thread: a job, a release or the end

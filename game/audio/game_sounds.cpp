@@ -117,20 +117,19 @@ void GameSounds::Register() {
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 
-// No threads here: the loop is made on the main thread, a slice on each call, so the first frames
-// stay short on a phone (the whole loop takes a good part of a second there).
+// No threads here: the loop is made on the main thread, a slice on each call (about one a frame), so
+// the first frames stay short on a phone. The whole loop is some 6 million oscillator samples, about
+// 0.35 s of wasm on a desktop: a slice takes under 2 ms there and the music starts some 4 s in. The
+// slices are counted in samples, not timed, so a seeded run starts the music on the same frame on
+// every machine.
 namespace {
 std::optional<engine::AmbientLoopMaker> musicMaker;
-// About one slice a frame: a few milliseconds of making, checked every few thousand samples.
-constexpr auto kMusicSliceTime = std::chrono::milliseconds(4);
-constexpr std::int64_t kMusicSliceSamples = 8192;
+constexpr std::int64_t kMusicSliceSamples = 24576;
 
 // Makes one more slice; true once the loop is registered.
-bool MakeMusicSlice() {
+bool MakeMusicSlice(std::int64_t samples) {
     if (!musicMaker) musicMaker.emplace(MusicParams());
-    const auto until = std::chrono::steady_clock::now() + kMusicSliceTime;
-    while (!musicMaker->Make(kMusicSliceSamples))
-        if (std::chrono::steady_clock::now() >= until) return false;
+    if (!musicMaker->Make(samples)) return false;
     ClipRegistry::Register(musicMaker->Clip());
     musicMaker.reset();
     return true;
@@ -139,16 +138,13 @@ bool MakeMusicSlice() {
 
 engine::ClipPtr GameSounds::Music() {
     if (const auto& registered = ClipRegistry::Find(kMusic); !registered.empty()) return registered.front();
-    if (!MakeMusicSlice()) return nullptr;
+    if (!MakeMusicSlice(kMusicSliceSamples)) return nullptr;
     return ClipRegistry::Find(kMusic).front();
 }
 
 engine::ClipPtr GameSounds::MusicNow() {
     if (const auto& registered = ClipRegistry::Find(kMusic); !registered.empty()) return registered.front();
-    if (!musicMaker) musicMaker.emplace(MusicParams());
-    musicMaker->Make(std::numeric_limits<std::int64_t>::max());
-    ClipRegistry::Register(musicMaker->Clip());
-    musicMaker.reset();
+    MakeMusicSlice(std::numeric_limits<std::int64_t>::max());
     return ClipRegistry::Find(kMusic).front();
 }
 

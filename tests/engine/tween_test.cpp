@@ -91,7 +91,7 @@ TEST(TweenEase, CurvesMatchTheirDefinitions) {
         {tw::Ease::InOutCubic, 0.25f, 0.0625f},
         {tw::Ease::InQuart, 0.5f, 0.0625f},
         {tw::Ease::OutQuint, 0.5f, 1 - 0.03125f},
-        {tw::Ease::InOutQuint, 0.75f, 1 - 16 * std::pow(0.25f, 5)},
+        {tw::Ease::InOutQuint, 0.75f, 1 - 16 * std::pow(0.25f, 5.f)},
         {tw::Ease::InSine, 0.5f, 1 - std::cos(kPi / 4)},
         {tw::Ease::OutSine, 0.5f, std::sin(kPi / 4)},
         {tw::Ease::InOutSine, 0.5f, 0.5f},

@@ -262,8 +262,8 @@ TEST_F(SaveFileTest, NoSnapshotReadsAlikeAsNullAsAnObjectOfDefaultsAndAsNoKey) {
     const char* forms[] = {
         R"("levelProgress":null,)",
         R"("levelProgress":{},)",
-        R"("levelProgress":{"LevelSize":0,"Nodes":[],"ExtraMoves":0,"CurrentScore":0,"NodesData":[],)"
-        R"("PossibleNodes":[],"MonitoredNumbers":[]},)",
+        (R"("levelProgress":{"LevelSize":0,"Nodes":[],"ExtraMoves":0,"CurrentScore":0,"NodesData":[],)"
+         R"("PossibleNodes":[],"MonitoredNumbers":[]},)"),
         "",
     };
     for (const char* form : forms) {
