@@ -270,3 +270,22 @@ test('a finger plays the first tutorial move, wins, and the record is there afte
     await context.close();
   }
 });
+
+// A phone that opens the page over plain http from another machine has no AudioWorklet (it needs a
+// secure context): the sound then goes through the older ScriptProcessor path.
+test('without an AudioWorklet the first touch still starts the sound', async () => {
+  const context = await browser.newContext({
+    viewport: {width: kWidth, height: kHeight}, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+  try {
+    await context.addInitScript(() => {
+      Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});
+    });
+    const {page, problems} = await openPage(context);
+    await page.touchscreen.tap(kWidth / 2, kHeight - 40);
+    await page.waitForFunction(() => mergelineWeb.sound.mixedFrames > 0, null, {timeout: 10000});
+    assert.equal(await page.evaluate(() => mergelineWeb.sound.context.state), 'running');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
