@@ -1,7 +1,8 @@
 // The page in a real browser (Debian's headless Chromium, driven through playwright-core): a phone-
 // sized page with touch plays the tutorial's first move with a finger, reaches the win screen, and
 // after a reload finds its saved record again; both pictures are compared with the native headless
-// pictures of the same states.
+// pictures of the same states. Also: the sound without an AudioWorklet, and the move on a
+// letterboxed canvas at twice the pixels with a second finger down.
 //
 // MERGELINE_PAGE     the built page (build/web/page)
 // MERGELINE_NATIVE   the native executable that draws the reference pictures
@@ -177,19 +178,22 @@ async function toTheBackground(page) {
   }, null, {timeout: 10000});
 }
 
-// A finger drawn across the screen in small steps, one every animation frame or so.
-async function drag(page, from, to, steps) {
+// A finger drawn across the screen in small steps, one every animation frame or so. With `second`,
+// another finger lands there a quarter of the way and stays down until both lift together.
+async function drag(page, from, to, steps, second = null) {
   const cdp = await page.context().newCDPSession(page);
-  const touch = (type, point) => cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: type === 'touchEnd' ? [] : [{x: point.x, y: point.y, id: 1}]});
-  await touch('touchStart', from);
+  const send = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+  await send('touchStart', [{x: from.x, y: from.y, id: 1}]);
   await page.waitForTimeout(50);
   for (let i = 1; i <= steps; ++i) {
-    await touch('touchMove', {x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps});
+    const points = [{x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps, id: 1}];
+    const landing = second && i === Math.ceil(steps / 4);
+    if (second && i >= Math.ceil(steps / 4)) points.push({x: second.x, y: second.y, id: 2});
+    await send(landing ? 'touchStart' : 'touchMove', points);
     await page.waitForTimeout(16);
   }
   await page.waitForTimeout(50);
-  await touch('touchEnd', to);
+  await send('touchEnd', []);
   await cdp.detach();
 }
 
@@ -284,6 +288,27 @@ test('without an AudioWorklet the first touch still starts the sound', async () 
     await page.touchscreen.tap(kWidth / 2, kHeight - 40);
     await page.waitForFunction(() => mergelineWeb.sound.mixedFrames > 0, null, {timeout: 10000});
     assert.equal(await page.evaluate(() => mergelineWeb.sound.context.state), 'running');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// A phone of another shape at twice the pixels: the game sits letterboxed in the middle of the
+// canvas, a finger's CSS pixels are counted in device pixels, and a second finger that lands during
+// the drag changes nothing.
+test('letterboxed at twice the pixels, a drag with a second finger down still makes the move', async () => {
+  const context = await browser.newContext({
+    viewport: {width: 400, height: 800}, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
+  try {
+    const {page, problems} = await openPage(context);
+    // The game area: 800 x 1422 device pixels, 89 from the top; 540-wide layout points scale by 800/540.
+    const scale = 800 / kWidth, top = (1600 - Math.floor(800 * kHeight / kWidth)) / 2;
+    const css = (p) => ({x: p.x * scale / 2, y: (p.y * scale + top) / 2});
+    await page.waitForTimeout(2500);
+    await drag(page, css(kFrom), css(kTo), 24, {x: 300, y: 300});
+    await page.waitForTimeout(3000);
+    assert.ok((await savedRecord(page))?.Level >= 1, 'the move won the tutorial level');
     assert.deepEqual(problems, []);
   } finally {
     await context.close();
