@@ -5,17 +5,8 @@
 #include "engine/storage/file_io.h"
 
 namespace engine {
-namespace {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-// A web build without threads: there each write is done as it is queued.
-constexpr bool kWriterThread = false;
-#else
-constexpr bool kWriterThread = true;
-#endif
-}  // namespace
-
-BackgroundWriter::BackgroundWriter() {
-    if (kWriterThread) thread_ = std::thread([this] { Loop(); });
+BackgroundWriter::BackgroundWriter(Threading threading) : inline_(threading == Threading::Inline) {
+    if (!inline_) thread_ = std::thread([this] { Loop(); });
 }
 
 BackgroundWriter::~BackgroundWriter() {
@@ -52,7 +43,7 @@ std::uint64_t BackgroundWriter::Queue(std::filesystem::path path, std::string by
         }
     }
     wake_.notify_all();
-    if (!kWriterThread) {
+    if (inline_) {
         std::unique_lock lock(mutex_);
         while (!pending_.empty()) WriteNext(lock);
     }

@@ -2,7 +2,8 @@
 // are done one at a time in the order they were queued; a write still waiting when a newer one for
 // the same file is queued is dropped in its favour (the newer one holds everything it held). The
 // writer thread never logs: what its writes would have said comes back with their results, which the
-// frame thread takes and reports. A web build without threads does each write as it is queued.
+// frame thread takes and reports. A web build without threads does each write as it is queued, on
+// the frame thread, with the same results.
 #pragma once
 
 #include <chrono>
@@ -34,7 +35,16 @@ public:
         std::chrono::nanoseconds took{};  // on the writer thread, the step before the write included
     };
 
-    BackgroundWriter();
+    // Where the writes are done: on the writer's own thread, or inside Queue, before it returns (a
+    // platform without threads: the web build).
+    enum class Threading { OwnThread, Inline };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr Threading kPlatformThreading = Threading::Inline;
+#else
+    static constexpr Threading kPlatformThreading = Threading::OwnThread;
+#endif
+
+    explicit BackgroundWriter(Threading threading = kPlatformThreading);
     // Finishes the writes still queued, then ends the thread.
     ~BackgroundWriter();
     BackgroundWriter(const BackgroundWriter&) = delete;
@@ -53,7 +63,7 @@ public:
     std::vector<Result> TakeResults();
 
     // For tests: while held, the writer thread starts no new write, so what is queued meanwhile
-    // stays pending (and can be superseded). Calls nest.
+    // stays pending (and can be superseded). Calls nest. An inline writer is never held.
     void Hold();
     void Release();
 
@@ -77,6 +87,7 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     int held_ = 0;
+    bool inline_ = false;
     std::thread thread_;
 };
 

@@ -59,24 +59,42 @@ TEST(BackgroundWriter, WritesInTheOrderQueuedAndAWaitingWriteGivesWayToANewerOne
 }
 
 TEST(BackgroundWriter, AFailedWriteComesBackWithWhatItWouldHaveLoggedAndTheOldFileStays) {
+    // The same whether the writer has a thread or writes inside Queue (a platform without threads).
+    for (auto threading : {BackgroundWriter::Threading::OwnThread, BackgroundWriter::Threading::Inline}) {
+        SCOPED_TRACE(threading == BackgroundWriter::Threading::Inline ? "inline" : "own thread");
+        storage_test::TempDirectory dir;
+        ASSERT_TRUE(engine::WriteFileAtomic(dir / "save", "old"));
+        BackgroundWriter writer(threading);
+        engine::Log::BeginCapture();
+        engine::testing::FailNextAtomicWriteAfter(2);
+        const auto ticket = writer.Queue(dir / "save", "new bytes");
+        writer.WaitUntilIdle();
+        const std::vector<std::string> logged = engine::Log::EndCapture();
+        const auto results = writer.TakeResults();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].ticket, ticket);
+        EXPECT_FALSE(results[0].written);
+        EXPECT_FALSE(results[0].superseded);
+        ASSERT_EQ(results[0].said.size(), 1u);
+        EXPECT_NE(results[0].said[0].find("could not write"), std::string::npos) << results[0].said[0];
+        // The writer left the log to the frame thread.
+        EXPECT_EQ(logged, std::vector<std::string>{});
+        EXPECT_EQ(engine::ReadFile(dir / "save"), "old");
+    }
+}
+
+TEST(BackgroundWriter, AnInlineWriterHasWrittenWhenQueueReturns) {
     storage_test::TempDirectory dir;
-    ASSERT_TRUE(engine::WriteFileAtomic(dir / "save", "old"));
-    BackgroundWriter writer;
-    engine::Log::BeginCapture();
-    engine::testing::FailNextAtomicWriteAfter(2);
-    const auto ticket = writer.Queue(dir / "save", "new bytes");
-    writer.WaitUntilIdle();
-    const std::vector<std::string> logged = engine::Log::EndCapture();
-    const auto results = writer.TakeResults();
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].ticket, ticket);
-    EXPECT_FALSE(results[0].written);
-    EXPECT_FALSE(results[0].superseded);
-    ASSERT_EQ(results[0].said.size(), 1u);
-    EXPECT_NE(results[0].said[0].find("could not write"), std::string::npos) << results[0].said[0];
-    // The writer thread left the log to the frame thread.
-    EXPECT_EQ(logged, std::vector<std::string>{});
-    EXPECT_EQ(engine::ReadFile(dir / "save"), "old");
+    BackgroundWriter writer(BackgroundWriter::Threading::Inline);
+    writer.Hold();  // no thread to hold back
+    const auto first = writer.Queue(dir / "save", "1");
+    EXPECT_EQ(engine::ReadFile(dir / "save"), "1");
+    EXPECT_TRUE(writer.Idle());
+    const auto second = writer.Queue(dir / "save", "2");
+    EXPECT_EQ(engine::ReadFile(dir / "save"), "2");
+    EXPECT_EQ(Outcomes(writer.TakeResults()),
+              (std::vector<Seen>{{first, "save", true, false}, {second, "save", true, false}}));
+    writer.Release();
 }
 
 TEST(BackgroundWriter, TheEndOfTheWriterFinishesWhatIsQueued) {
