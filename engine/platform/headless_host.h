@@ -77,6 +77,14 @@ public:
 
     bool Screenshot(const std::string& path) override;
 
+    // No device to buzz: the buzzes are counted instead (and the last one's length kept), for tests.
+    void Vibrate(int milliseconds) override {
+        ++vibrations_;
+        lastVibration_ = milliseconds;
+    }
+    long long Vibrations() const { return vibrations_; }
+    int LastVibration() const { return lastVibration_; }
+
     // Turned on, it drops any earlier recording and from the next frame on keeps every sample the
     // mixer renders (interleaved stereo at the mixer's rate, one frame's worth per frame run: 735
     // sample frames at 44100 Hz and 1/60 s; paused frames draw and sound nothing). Turned off, it keeps
@@ -119,6 +127,8 @@ private:
     bool drawn_ = false;
     bool quitOnSignals_ = true;
     bool watchingSignals_ = false;
+    long long vibrations_ = 0;
+    int lastVibration_ = 0;
     std::vector<float> audioScratch_;
     bool capturing_ = false;
     std::vector<float> capture_;

@@ -58,6 +58,9 @@ public:
     // False, with a log line, when this host has no picture writer or the file cannot be written.
     virtual bool Screenshot(const std::string& path) = 0;
 
+    // A short buzz of the device, where it has one (a phone's browser); hosts without one ignore it.
+    virtual void Vibrate(int /*milliseconds*/) {}
+
     int ScreenWidth() const;
     int ScreenHeight() const;
 

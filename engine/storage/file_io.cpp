@@ -19,6 +19,7 @@ namespace {
 std::optional<std::size_t> failAfterBytes;
 std::optional<std::size_t> failAppendAfterBytes;
 std::atomic<unsigned> tempCounter{0};
+std::atomic<std::uint64_t> changes{0};
 // Set while a LogCapture lives on this thread.
 thread_local std::vector<std::string>* capturedLines = nullptr;
 
@@ -170,11 +171,15 @@ bool WriteFileAtomic(const std::filesystem::path& named, std::string_view bytes)
     if (fd.Close() != 0) return Fail(path, temp, "close failed", errno);
     if (::rename(temp.c_str(), path.c_str()) != 0) return Fail(path, temp, "rename failed", errno);
     SyncDirectory(directory);
+    ++changes;
     return true;
 }
 
 bool RemoveFile(const std::filesystem::path& path) {
-    if (::unlink(path.c_str()) == 0) return true;
+    if (::unlink(path.c_str()) == 0) {
+        ++changes;
+        return true;
+    }
     int error = errno;
     if (error == ENOENT) return true;
     Say(LogLevel::Warning, "storage: could not remove " + path.string() + ": " + ErrorText(error));
@@ -193,6 +198,7 @@ bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path
             ::unlink(temp.c_str());
             std::filesystem::path directory = copy.parent_path();
             SyncDirectory(directory.empty() ? "." : directory);
+            ++changes;
             return true;
         }
         int error = errno;
@@ -235,6 +241,7 @@ bool AppendLine(const std::filesystem::path& path, std::string_view line) {
     do {
         written = ::write(fd.Get(), bytes.data(), limit);
     } while (written < 0 && errno == EINTR);
+    if (written > 0) ++changes;
     return written >= 0 && static_cast<std::size_t>(written) == bytes.size();
 }
 
@@ -268,6 +275,7 @@ int RemoveStaleTemporaries(const std::filesystem::path& target) {
         if (running) continue;
         if (::unlink(it->path().c_str()) == 0) ++removed;
     }
+    if (removed > 0) changes += static_cast<std::uint64_t>(removed);
     if (removed > 0)
         Say(LogLevel::Info, "storage: removed " + std::to_string(removed) + " unfinished temporary file" +
                                 (removed == 1 ? "" : "s") + " of " + path.filename().string() +
@@ -281,6 +289,10 @@ LogCapture::LogCapture(std::vector<std::string>& into) : previous_(capturedLines
 
 LogCapture::~LogCapture() {
     capturedLines = previous_;
+}
+
+std::uint64_t StorageChanges() {
+    return changes.load();
 }
 
 namespace testing {

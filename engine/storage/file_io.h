@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -56,6 +57,11 @@ int RemoveStaleTemporaries(const std::filesystem::path& target);
 
 // True when no file remains at the path (removed now or never there). Directories are not removed.
 bool RemoveFile(const std::filesystem::path& path);
+
+// Grows with every change the calls above make on disk (a file replaced, copied, appended to or
+// removed), from any thread: a host that keeps a copy of the data directory elsewhere (the browser's
+// database) knows from it when to bring that copy up to date.
+std::uint64_t StorageChanges();
 
 // While it lives, the lines these calls would log on this thread are kept in `into` instead: a
 // writer thread must not write to the log, which belongs to the frame thread; it hands them over.

@@ -21,6 +21,8 @@ namespace game {
 
 class AudioManager : public SingletonBehaviour<AudioManager> {
 public:
+    // The buzz of one merge on a device that has one (the player's hapticOn setting allowing).
+    static constexpr int kMergeVibrationMilliseconds = 20;
     // The player's music setting as of the first frame (and of SetMusicOn).
     bool musicInOn = true;
     engine::AudioSource musicAS;

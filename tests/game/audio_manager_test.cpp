@@ -352,3 +352,31 @@ TEST_F(AudioManagerTest, FindsTheHostsMixerAndIsSilentWithoutOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The buzz goes with every merge's sound and follows the record's haptics switch at once; the other
+// effects never buzz.
+TEST_F(AudioManagerTest, EveryMergeBuzzesTheDeviceWhileHapticsAreOn) {
+    engine::HeadlessHost host(scene);
+    Build(nullptr);
+    Frames(1);
+    PickUp();
+    Jump();
+    EXPECT_EQ(host.Vibrations(), 0);
+    Merge(3);
+    Merge(4);
+    EXPECT_EQ(host.Vibrations(), 2);
+    EXPECT_EQ(host.LastVibration(), AudioManager::kMergeVibrationMilliseconds);
+    gm->Progress.hapticOn = false;
+    Merge(5);
+    EXPECT_EQ(host.Vibrations(), 2) << "haptics off";
+    gm->Progress.hapticOn = true;
+    gm->Progress.sfxOn = false;
+    audio->SetSfxOn(false);
+    Merge(5);
+    EXPECT_EQ(host.Vibrations(), 3) << "sound off leaves the buzz alone";
+    scene.Clear();
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,4 +250,38 @@ TEST(FileIo, StaleTemporariesOfStoppedWritersAreRemovedAndLiveOnesKept) {
     Log::BeginCapture();
     EXPECT_EQ(engine::RemoveStaleTemporaries(dir / "save"), 0);
     EXPECT_TRUE(Log::EndCapture().empty()) << "nothing removed, nothing said";
+}
+
+// A host that mirrors the data directory (the browser's database) copies it out when this count moves:
+// every change on disk must move it, and reads and changes that did nothing must not.
+TEST(FileIo, EveryChangeOnDiskMovesTheStorageChangeCount) {
+    storage_test::TempDirectory dir;
+    const auto file = dir / "save";
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"a replace", [&] { ASSERT_TRUE(WriteFileAtomic(file, "one")); }, true},
+        {"a read", [&] { ReadFile(file); }, false},
+        {"a kept copy", [&] { ASSERT_TRUE(engine::KeepCopyOf(file, dir / "save.bak")); }, true},
+        {"an appended line", [&] { ASSERT_TRUE(engine::AppendLine(dir / "log", "line")); }, true},
+        {"a removal", [&] { ASSERT_TRUE(RemoveFile(file)); }, true},
+        {"removing what is not there", [&] { ASSERT_TRUE(RemoveFile(file)); }, false},
+        {"a write that fails",
+         [&] {
+             engine::testing::FailNextAtomicWriteAfter(1);
+             Log::BeginCapture();
+             EXPECT_FALSE(WriteFileAtomic(file, "two"));
+             Log::EndCapture();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = engine::StorageChanges();
+        c.call();
+        EXPECT_EQ(engine::StorageChanges() != before, c.changes);
+    }
 }

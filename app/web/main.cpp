@@ -1,0 +1,108 @@
+// mergeline in a web page: the browser's database behind the data directory, the configuration,
+// then the game on the page's canvas. The page passes its address's query as arguments:
+// ?seed=N repeats a run (as --seed does), ?board=3 or ?board=4 sizes the fresh boards (--board).
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/command_line.h"
+#include "engine/platform/web/web_host.h"
+#include "engine/storage/data_directory.h"
+#include "engine/storage/resources.h"
+#include "game/flow/game_scene.h"
+#include "game/flow/level_manager.h"
+
+namespace {
+
+// clang-format off
+EM_JS(void, mergeline_page_failed, (const char* message), {
+    const text = UTF8ToString(message);
+    console.error('mergeline: ' + text);
+    if (typeof mergelinePageFailed === 'function') mergelinePageFailed(text);
+});
+// clang-format on
+
+struct PageOptions {
+    std::uint64_t seed = 0;
+    bool seeded = false;
+    int board = 0;
+};
+
+PageOptions options;
+std::unique_ptr<engine::WebHost> host;
+
+// Only what a page's address can sensibly carry; anything else is said once and left out.
+PageOptions Read(int argc, char** argv) {
+    PageOptions read;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view name = argv[i], value = argv[i + 1];
+        if (name == "--seed") {
+            if (auto seed = engine::ParseUnsigned(value, UINT64_MAX)) {
+                read.seed = *seed;
+                read.seeded = true;
+                continue;
+            }
+        } else if (name == "--board") {
+            if (value == "3" || value == "4") {
+                read.board = value[0] - '0';
+                continue;
+            }
+        }
+        engine::Log::Warning("page option " + std::string(name) + " " + std::string(value) + " ignored");
+    }
+    return read;
+}
+
+// The page draws text with its own copies of the fonts (web_host.js loads them): the program only has
+// to find the files' names, so that each text names the cut its configuration asks for.
+void NameThePagesFonts() {
+    std::error_code error;
+    std::filesystem::create_directories("/resources/fonts", error);
+    for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+        std::ofstream(std::string("/resources/fonts/") + name).flush();
+}
+
+void Begin(bool storageKept) {
+    if (!storageKept) engine::Log::Warning("progress is kept only while the page is open");
+    if (game::Startup() != 0) {
+        mergeline_page_failed("the game's configuration is broken (the browser's console says where)");
+        return;
+    }
+    host = std::make_unique<engine::WebHost>(engine::WebHost::Options{});
+    engine::Scene& scene = host->GetScene();
+    if (options.board == 0) {
+        game::InstallGameScene(scene);
+    } else {
+        const int board = options.board;
+        scene.SetBuilder([board](engine::Scene& built) {
+            game::BuildGameScene(built);
+            game::LevelManager::instance()->SetBoardSize(board, board);
+        });
+        scene.Build();
+    }
+    host->Start();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    options = Read(argc, argv);
+    const std::uint64_t seed =
+        options.seeded
+            ? options.seed
+            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    engine::Random::Seed(seed);
+    engine::Resources::SetRoot("/resources");
+    NameThePagesFonts();
+    engine::DataDirectory::SetOverride("/data");
+    engine::WebHost::MountStorage("/data", &Begin);
+    return 0;  // the page's event loop runs the game from here on
+}

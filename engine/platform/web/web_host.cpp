@@ -1,0 +1,306 @@
+#include "engine/platform/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+#include "engine/audio/mixer.h"
+#include "engine/core/current_stack.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/storage/file_io.h"
+#include "engine/storage/json.h"
+
+// The page's side: web_host.js defines mergelineWeb before the program starts. The files are
+// the program's own (Emscripten's FS), so what touches them is written here.
+// clang-format off
+EM_JS(void, mergeline_web_present, (const void* words, int wordCount, const void* bytes, int byteCount), {
+    mergelineWeb.present(HEAPU32.subarray(words >> 2, (words >> 2) + wordCount),
+                         HEAPU8.subarray(bytes, bytes + byteCount));
+});
+EM_JS(void, mergeline_web_canvas_size, (int* size), {
+    const s = mergelineWeb.canvasSize();
+    HEAP32[size >> 2] = s[0];
+    HEAP32[(size >> 2) + 1] = s[1];
+});
+EM_JS(void, mergeline_web_sound_paused, (int paused), { mergelineWeb.soundPaused(!!paused); });
+EM_JS(void, mergeline_web_vibrate, (int milliseconds), { mergelineWeb.vibrate(milliseconds); });
+EM_JS(void, mergeline_web_finished, (), { mergelineWeb.finished(); });
+// The directory lives in memory and is copied from the browser's database (IndexedDB) before the
+// game starts; afterwards every copy the other way waits for the one under way, then copies again.
+EM_JS(void, mergeline_web_mount_storage, (const char* path), {
+    const dir = UTF8ToString(path);
+    const state = Module.mergelineStorage = {dir: dir, mounted: false, busy: false, again: false};
+    const ready = () => Module._mergeline_storage_ready(state.mounted ? 1 : 0);
+    try {
+        FS.mkdirTree(dir);
+        FS.mount(IDBFS, {}, dir);
+    } catch (e) {
+        console.warn('mergeline: the browser database cannot be used (' + e + '); progress lasts only as long as the page');
+        setTimeout(ready, 0);
+        return;
+    }
+    FS.syncfs(true, (error) => {
+        if (error) console.warn('mergeline: the saved progress could not be read from the browser database: ' + error);
+        state.mounted = !error;
+        ready();
+    });
+});
+EM_JS(void, mergeline_web_mirror_storage, (), {
+    const state = Module.mergelineStorage;
+    if (!state || !state.mounted) return;
+    if (state.busy) {
+        state.again = true;
+        return;
+    }
+    state.busy = true;
+    FS.syncfs(false, (error) => {
+        state.busy = false;
+        if (error) console.warn('mergeline: progress could not be copied into the browser database: ' + error);
+        if (state.again) {
+            state.again = false;
+            Module._mergeline_mirror_storage_again();
+        }
+    });
+});
+// clang-format on
+
+namespace engine {
+namespace {
+
+WebHost* running = nullptr;
+std::function<void(bool)> storageReady;
+
+int Micros(double milliseconds) {
+    return static_cast<int>(std::lround(milliseconds * 1000.0));
+}
+
+nlohmann::ordered_json Spread(const FrameTimes& times, double totalMilliseconds) {
+    const auto number = [](std::optional<int> v) { return v ? nlohmann::ordered_json(*v) : nullptr; };
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["frames"] = times.frames;
+    j["meanUs"] = times.frames == 0 ? nlohmann::ordered_json(nullptr)
+                                    : nlohmann::ordered_json(totalMilliseconds * 1000.0 / times.frames);
+    j["p50"] = number(times.Percentile(50));
+    j["p99"] = number(times.Percentile(99));
+    j["max"] = times.frames == 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(times.max);
+    return j;
+}
+
+}  // namespace
+
+WebHost::WebHost(const Options& options) : options_(options) {
+    previous_ = running;
+    running = this;
+    // Nobody hears the mixer until the page's sound starts (browsers start it on a touch).
+    GetMixer().SetHeard(false);
+}
+
+WebHost::~WebHost() {
+    LeaveCurrentStack(running, this, &WebHost::previous_);
+}
+
+WebHost* WebHost::Running() {
+    return running;
+}
+
+void WebHost::MountStorage(const std::string& directory, std::function<void(bool kept)> ready) {
+    storageReady = std::move(ready);
+    mergeline_web_mount_storage(directory.c_str());
+}
+
+void WebHost::Start() {
+    // 0: on the browser's animation frames; false: return now, the page's event loop runs them.
+    emscripten_set_main_loop_arg(&WebHost::Tick, this, 0, false);
+}
+
+void WebHost::Tick(void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    if (host->Finished()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    // A display faster than the game's rate (120 Hz) calls twice a frame: every other call waits.
+    // Slower ones, and rates between, run a frame on every call.
+    const double now = emscripten_get_now();
+    const double period = 1000.0 / std::max(1, host->GetScene().clock.targetFrameRate);
+    if (host->started_ && now - host->lastTick_ < period * 0.6) return;
+    host->lastTick_ = now;
+    host->RunFrames(1);
+}
+
+GameArea WebHost::Area() const {
+    return GameArea::Fit(canvasWidth_, canvasHeight_, options_.aspectWidth, options_.aspectHeight);
+}
+
+double WebHost::WaitForFrame() {
+    const double now = emscripten_get_now();
+    const int rate = std::max(1, GetScene().clock.targetFrameRate);
+    if (!started_) {
+        started_ = true;
+        lastFrameStart_ = now;
+        return 1.0 / rate;
+    }
+    const double seconds = (now - lastFrameStart_) / 1000.0;
+    lastFrameStart_ = now;
+    return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+}
+
+void WebHost::Poll() {
+    int size[2] = {0, 0};
+    mergeline_web_canvas_size(size);
+    PageResize(size[0], size[1]);
+    const GameArea area = Area();
+    // Before the page has told its size there is no screen yet: the last (or the default) one stays.
+    if (area.width >= 1 && area.height >= 1) ReportScreenSize(area.width, area.height);
+    pointer_.Poll(area);
+    const WebPointer::State& pointer = pointer_.Pointer();
+    // The page counts from the game area's top-left corner, y down; screen points from its
+    // bottom-left, y up.
+    ReportPointer(pointer.pressedThisFrame, pointer.held, pointer.releasedThisFrame,
+                  {pointer.position.x, static_cast<float>(ScreenHeight()) - pointer.position.y});
+    logicStart_ = emscripten_get_now();
+}
+
+void WebHost::FrameDone(double /*seconds*/) {
+    const double logicEnd = emscripten_get_now();
+    logicMicros_.Add(Micros(logicEnd - logicStart_));
+    logicTotal_ += logicEnd - logicStart_;
+    // A picture the same as the one on the canvas is not replayed: at rest the page costs the
+    // game's logic alone.
+    const bool changed = DrawFrame();
+    if (changed || redraw_ || !drawn_) {
+        Present();
+        const double shownEnd = emscripten_get_now();
+        presentMicros_.Add(Micros(shownEnd - logicEnd));
+        presentTotal_ += shownEnd - logicEnd;
+    }
+    MirrorStorage();
+}
+
+void WebHost::Present() {
+    const GameArea area = Area();
+    if (area.width < 1 || area.height < 1) return;  // no canvas size yet: drawn once it has one
+    packer_.Pack(LastFrame(), area, LastClearColor());
+    const auto& words = packer_.Words();
+    const auto& bytes = packer_.Bytes();
+    mergeline_web_present(words.data(), static_cast<int>(words.size()), bytes.data(),
+                          static_cast<int>(bytes.size()));
+    redraw_ = false;
+    drawn_ = true;
+    ++framesShown_;
+}
+
+// Saves are written to the page's in-memory files; the page copies them into the browser's
+// database, where they outlast the page. Once per frame at most, and only after a change.
+void WebHost::MirrorStorage() {
+    const std::uint64_t changes = StorageChanges();
+    if (changes == storageMirrored_) return;
+    storageMirrored_ = changes;
+    mergeline_web_mirror_storage();
+}
+
+void WebHost::OnPauseChanged(bool paused) {
+    mergeline_web_sound_paused(paused);
+    // Pausing saves the game: into the database before the page may be frozen or closed.
+    MirrorStorage();
+}
+
+void WebHost::OnFinished() {
+    MirrorStorage();
+    mergeline_web_finished();
+}
+
+bool WebHost::Screenshot(const std::string& path) {
+    Log::Line("no picture written to " + path + ": the page has no picture writer");
+    return false;
+}
+
+void WebHost::PagePointer(WebPointer::Kind kind, int pointerId, Vec2 canvasPoint) {
+    pointer_.Queue(kind, pointerId, canvasPoint);
+}
+
+void WebHost::PageResize(int width, int height) {
+    if (width == canvasWidth_ && height == canvasHeight_) return;
+    canvasWidth_ = std::max(width, 0);
+    canvasHeight_ = std::max(height, 0);
+    redraw_ = true;  // a canvas that changes size loses its picture
+}
+
+void WebHost::PageHidden(bool hidden) {
+    if (hidden) pointer_.LetGo();
+    Pause(hidden);
+}
+
+void WebHost::PageSound(bool playing) {
+    GetMixer().SetHeard(playing);
+}
+
+void WebHost::Vibrate(int milliseconds) {
+    if (milliseconds > 0) mergeline_web_vibrate(milliseconds);
+}
+
+std::string WebHost::FrameReport() const {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["logic"] = Spread(logicMicros_, logicTotal_);
+    j["shown"] = Spread(presentMicros_, presentTotal_);
+    return JsonDump(j);
+}
+
+}  // namespace engine
+
+// What the page's script calls.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void mergeline_pointer(int kind, int pointerId, float x, float y) {
+    using Kind = engine::WebPointer::Kind;
+    if (kind < 0 || kind > static_cast<int>(Kind::Cancel)) return;
+    if (auto* host = engine::WebHost::Running())
+        host->PagePointer(static_cast<Kind>(kind), pointerId, {x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void mergeline_storage_ready(int kept) {
+    if (auto ready = std::exchange(engine::storageReady, nullptr)) ready(kept != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void mergeline_mirror_storage_again() {
+    mergeline_web_mirror_storage();
+}
+
+EMSCRIPTEN_KEEPALIVE void mergeline_hidden(int hidden) {
+    if (auto* host = engine::WebHost::Running()) host->PageHidden(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void mergeline_sound(int playing) {
+    if (auto* host = engine::WebHost::Running()) host->PageSound(playing != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void mergeline_redraw() {
+    if (auto* host = engine::WebHost::Running()) host->PageRedraw();
+}
+
+EMSCRIPTEN_KEEPALIVE int mergeline_sample_rate() {
+    auto* host = engine::WebHost::Running();
+    return host ? host->GetMixer().SampleRate() : engine::Mixer::kDefaultSampleRate;
+}
+
+// Fills `frames` interleaved stereo frames; silence without a host.
+EMSCRIPTEN_KEEPALIVE void mergeline_mix(float* out, int frames) {
+    if (frames <= 0) return;
+    if (auto* host = engine::WebHost::Running())
+        host->GetMixer().Mix(out, frames);
+    else
+        std::fill(out, out + 2 * frames, 0.f);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mergeline_frame_report() {
+    static std::string report;
+    auto* host = engine::WebHost::Running();
+    report = host ? host->FrameReport() : std::string("{}");
+    return report.c_str();
+}
+
+}  // extern "C"

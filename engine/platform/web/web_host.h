@@ -1,0 +1,106 @@
+// The browser host: the game on a page's canvas, built with Emscripten. The browser calls the frame
+// loop once per animation frame (paced to the scene clock's target rate on faster displays, a
+// frame's time capped at 0.1 s as on the window); each frame's draw list, when it differs from the
+// one on screen, is packed (DrawPacker) and replayed by the page's canvas script. The page's script
+// (engine/platform/web/web_host.js) also owns what only a page can do and tells this host about it: pointer
+// events, the canvas's size, the page going to the background and back (application pause), the sound
+// starting on the first touch; it plays what the mixer makes and mirrors the data directory to the
+// browser's database after every change this host reports.
+//
+// The screen the game sees is the game area of the canvas (GameArea, the window's proportions):
+// Screen, the pointer and the picture all count in it; bars fill the rest.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform/draw_list.h"
+#include "engine/platform/game_area.h"
+#include "engine/platform/headless_host.h"
+#include "engine/platform/host.h"
+#include "engine/platform/web/draw_packer.h"
+#include "engine/platform/web/web_pointer.h"
+
+namespace engine {
+
+class WebHost : public Host {
+public:
+    static constexpr double kMaxFrameSeconds = 0.1;
+
+    struct Options {
+        // The game keeps these proportions on any canvas (bars fill the rest).
+        int aspectWidth = 540;
+        int aspectHeight = 960;
+    };
+
+    explicit WebHost(const Options& options);
+    ~WebHost() override;
+
+    // The one running on this page (the page's events reach it), or nullptr.
+    static WebHost* Running();
+
+    // Puts the browser's database (IndexedDB) behind `directory` and copies what it holds there; calls
+    // `ready` once that is done (kept: false when the database cannot be had and the files last only
+    // as long as the page). The game reads its save only after that.
+    static void MountStorage(const std::string& directory, std::function<void(bool kept)> ready);
+
+    // Hands the frames to the browser and returns at once: they run on the page's animation frames
+    // until the application quits.
+    void Start();
+
+    // A page has no picture writer: false, with a log line.
+    bool Screenshot(const std::string& path) override;
+    // navigator.vibrate, where the browser has it.
+    void Vibrate(int milliseconds) override;
+
+    // --- what the page tells the host ---
+    void PagePointer(WebPointer::Kind kind, int pointerId, Vec2 canvasPoint);
+    // The page went to the background (true) or came back: application pause and resume.
+    void PageHidden(bool hidden);
+    // The page's sound output started (after the first touch) or stopped.
+    void PageSound(bool playing);
+    // The picture on the canvas was lost or must be drawn again (fonts arrived, a new canvas).
+    void PageRedraw() { redraw_ = true; }
+
+    // The logic frames (the scene's frame, polling and drawing not counted) and the frames shown
+    // (draw list, packing and the canvas's replay), in microseconds, as JSON text.
+    std::string FrameReport() const;
+
+protected:
+    double WaitForFrame() override;
+    void Poll() override;
+    void FrameDone(double seconds) override;
+    void OnPauseChanged(bool paused) override;
+    void OnFinished() override;
+
+private:
+    static void Tick(void* self);
+    GameArea Area() const;
+    void Present();
+    void MirrorStorage();
+    // The canvas's size in its own pixels (CSS pixels x devicePixelRatio), asked every frame.
+    void PageResize(int width, int height);
+
+    Options options_;
+    int canvasWidth_ = 0;
+    int canvasHeight_ = 0;
+    WebPointer pointer_;
+    DrawPacker packer_;
+    bool redraw_ = true;
+    bool drawn_ = false;
+    bool started_ = false;
+    double lastFrameStart_ = 0;  // ms, the browser's clock
+    double lastTick_ = 0;
+    double logicStart_ = 0;
+    FrameTimes logicMicros_;
+    FrameTimes presentMicros_;
+    double logicTotal_ = 0;  // ms, summed: the mean survives the browser's coarse clock
+    double presentTotal_ = 0;
+    long long framesShown_ = 0;
+    std::uint64_t storageMirrored_ = 0;
+    WebHost* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,576 @@
+// The page's side of the browser host (WebHost): it replays the frames the program packs onto the
+// canvas, turns pointer events into the program's pointer, keeps the canvas at the page's size in
+// device pixels, plays the program's mixer through Web Audio once a touch allows sound, tells the
+// program when the page goes to the background and comes back, and buzzes the phone when asked.
+//
+// mergelineStart({canvas, script, fontsUrl, workletUrl, arguments}) loads the program (Emscripten's
+// output `script`) and answers the mergelineWeb object it talks to.
+'use strict';
+
+(function () {
+  const kVersion = 1;
+  const kHeaderWords = 8;
+  const Op = {FillRect: 1, Circle: 2, Line: 3, Polyline: 4, Image: 5, Text: 6, PushClip: 7, PopClip: 8,
+              Pixels: 9};
+  const kFamily = 'DejaVu Sans';
+  // DejaVu Sans in font units (2048 an em): the window's text library places lines by these.
+  const kAscent = 1901 / 2048;
+  const kLineHeight = 2384 / 2048;
+
+  const colorTexts = new Map();
+  function cssColor(rgba) {
+    let text = colorTexts.get(rgba);
+    if (text === undefined) {
+      text = 'rgba(' + (rgba >>> 24) + ',' + ((rgba >>> 16) & 255) + ',' + ((rgba >>> 8) & 255) + ',' +
+             ((rgba & 255) / 255) + ')';
+      if (colorTexts.size > 4096) colorTexts.clear();
+      colorTexts.set(rgba, text);
+    }
+    return text;
+  }
+
+  // Replays packed frames (engine/platform/web/draw_packer.h describes the layout).
+  class Replayer {
+    constructor(canvas) {
+      this.canvas = canvas;
+      this.context = canvas.getContext('2d', {alpha: false});
+      this.images = new Map();  // name -> {canvas, tinted: Map(rgb -> canvas)}
+      this.decoder = new TextDecoder('utf-8');
+      this.lines = [];
+      this.clips = [];
+      this.reported = new Set();
+    }
+
+    reportOnce(message) {
+      if (this.reported.has(message)) return;
+      this.reported.add(message);
+      console.warn('mergeline: ' + message);
+    }
+
+    draw(words, bytes) {
+      const floats = new Float32Array(words.buffer, words.byteOffset, words.length);
+      if (words[0] !== kVersion) {
+        this.reportOnce('a frame of layout ' + words[0] + ' cannot be drawn by this page');
+        return;
+      }
+      const ctx = this.context;
+      const [ax, ay, aw, ah] = [words[1], words[2], words[3], words[4]];
+      const clear = words[5], bar = words[6], count = words[7];
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      const covers = ax <= 0 && ay <= 0 && ax + aw >= this.canvas.width && ay + ah >= this.canvas.height;
+      if (!covers) {
+        ctx.fillStyle = cssColor(bar);
+        ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
+      }
+      ctx.save();
+      ctx.translate(ax, ay);
+      ctx.beginPath();
+      ctx.rect(0, 0, aw, ah);
+      ctx.clip();
+      ctx.fillStyle = cssColor(clear);
+      ctx.fillRect(0, 0, aw, ah);
+      this.clips.length = 0;
+      let at = kHeaderWords;
+      const string = () => {
+        const offset = words[at], length = words[at + 1];
+        at += 2;
+        return length === 0 ? '' : this.decoder.decode(bytes.subarray(offset, offset + length));
+      };
+      for (let i = 0; i < count; ++i) {
+        const op = words[at++];
+        // Inside an empty clip nothing shows.
+        const hidden = this.clips.length > 0 && this.clips[this.clips.length - 1].empty;
+        switch (op) {
+          case Op.FillRect: {
+            const x = floats[at], y = floats[at + 1], w = floats[at + 2], h = floats[at + 3];
+            const color = words[at + 4], radius = floats[at + 5], rotation = floats[at + 6];
+            at += 7;
+            if (!hidden) this.fillRect(x, y, w, h, color, radius, rotation);
+            break;
+          }
+          case Op.Circle: {
+            const x = floats[at], y = floats[at + 1], r = floats[at + 2], color = words[at + 3];
+            at += 4;
+            if (hidden || !(r > 0) || (color & 255) === 0) break;
+            ctx.fillStyle = cssColor(color);
+            ctx.beginPath();
+            ctx.arc(x, y, r, 0, 2 * Math.PI);
+            ctx.fill();
+            break;
+          }
+          case Op.Line: {
+            const x1 = floats[at], y1 = floats[at + 1], x2 = floats[at + 2], y2 = floats[at + 3];
+            const thickness = floats[at + 4], color = words[at + 5];
+            at += 6;
+            if (hidden || !(thickness > 0) || (x1 === x2 && y1 === y2) || (color & 255) === 0) break;
+            ctx.strokeStyle = cssColor(color);
+            ctx.lineWidth = thickness;
+            ctx.lineCap = 'butt';
+            ctx.beginPath();
+            ctx.moveTo(x1, y1);
+            ctx.lineTo(x2, y2);
+            ctx.stroke();
+            break;
+          }
+          case Op.Polyline: {
+            const n = words[at], thickness = floats[at + 1], color = words[at + 2];
+            const first = at + 3;
+            at = first + 2 * n;
+            if (hidden || !(thickness > 0) || (color & 255) === 0) break;
+            this.polyline(floats, first, n, thickness, color);
+            break;
+          }
+          case Op.Image: {
+            const name = string();
+            const x = floats[at], y = floats[at + 1], w = floats[at + 2], h = floats[at + 3];
+            const tint = words[at + 4], rotation = floats[at + 5];
+            at += 6;
+            if (!hidden) this.image(name, x, y, w, h, tint, rotation);
+            break;
+          }
+          case Op.Text: {
+            const text = string(), font = string();
+            const size = words[at], color = words[at + 1];
+            const x = floats[at + 2], y = floats[at + 3], w = floats[at + 4], h = floats[at + 5];
+            const flags = words[at + 6], rotation = floats[at + 7];
+            at += 8;
+            if (!hidden) this.text(text, font, size, color, x, y, w, h, flags, rotation);
+            break;
+          }
+          case Op.PushClip: {
+            this.pushClip(floats[at], floats[at + 1], floats[at + 2], floats[at + 3]);
+            at += 4;
+            break;
+          }
+          case Op.PopClip:
+            if (this.clips.length === 0) break;  // an unmatched pop is ignored
+            this.clips.pop();
+            ctx.restore();
+            break;
+          case Op.Pixels: {
+            const name = string();
+            const w = words[at], h = words[at + 1];
+            at += 2;
+            const offset = words[at], length = words[at + 1];
+            at += 2;
+            this.storeImage(name, w, h, bytes.subarray(offset, offset + length));
+            break;
+          }
+          default:
+            this.reportOnce('a frame with an unknown command (' + op + ') was cut short');
+            i = count;
+        }
+      }
+      while (this.clips.length > 0) {
+        this.clips.pop();
+        ctx.restore();
+      }
+      ctx.restore();
+    }
+
+    roundedPath(x, y, w, h, r) {
+      const ctx = this.context;
+      ctx.beginPath();
+      if (r <= 0) {
+        ctx.rect(x, y, w, h);
+        return;
+      }
+      ctx.moveTo(x + r, y);
+      ctx.lineTo(x + w - r, y);
+      ctx.arc(x + w - r, y + r, r, -Math.PI / 2, 0);
+      ctx.lineTo(x + w, y + h - r);
+      ctx.arc(x + w - r, y + h - r, r, 0, Math.PI / 2);
+      ctx.lineTo(x + r, y + h);
+      ctx.arc(x + r, y + h - r, r, Math.PI / 2, Math.PI);
+      ctx.lineTo(x, y + r);
+      ctx.arc(x + r, y + r, r, Math.PI, 1.5 * Math.PI);
+      ctx.closePath();
+    }
+
+    fillRect(x, y, w, h, color, radius, rotation) {
+      if (!(w > 0) || !(h > 0) || (color & 255) === 0) return;
+      const ctx = this.context;
+      let r = Math.min(Math.max(radius, 0), w / 2, h / 2);
+      ctx.fillStyle = cssColor(color);
+      if (rotation === 0) {
+        // Upright shapes sit on whole pixels, as on the window: neighbours meet without seams.
+        const right = Math.round(x + w), bottom = Math.round(y + h);
+        x = Math.round(x);
+        y = Math.round(y);
+        w = right - x;
+        h = bottom - y;
+        if (w <= 0 || h <= 0) return;
+        r = Math.min(Math.round(r), Math.floor(w / 2), Math.floor(h / 2));
+        if (r <= 0) {
+          ctx.fillRect(x, y, w, h);
+          return;
+        }
+        this.roundedPath(x, y, w, h, r);
+        ctx.fill();
+        return;
+      }
+      ctx.save();
+      ctx.translate(x + w / 2, y + h / 2);
+      ctx.rotate(rotation * Math.PI / 180);
+      this.roundedPath(-w / 2, -h / 2, w, h, r);
+      ctx.fill();
+      ctx.restore();
+    }
+
+    polyline(floats, first, n, thickness, color) {
+      const ctx = this.context;
+      ctx.beginPath();
+      let points = 0, lastX = 0, lastY = 0;
+      for (let k = 0; k < n; ++k) {
+        const px = floats[first + 2 * k], py = floats[first + 2 * k + 1];
+        if (points > 0 && Math.hypot(px - lastX, py - lastY) <= 1e-3) continue;
+        if (points === 0) ctx.moveTo(px, py); else ctx.lineTo(px, py);
+        lastX = px;
+        lastY = py;
+        ++points;
+      }
+      if (points < 2) return;
+      // One stroke with mitred joints (capped at twice the half width): a translucent trail has no
+      // darker overlaps.
+      ctx.strokeStyle = cssColor(color);
+      ctx.lineWidth = thickness;
+      ctx.lineJoin = 'miter';
+      ctx.miterLimit = 2;
+      ctx.lineCap = 'butt';
+      ctx.stroke();
+    }
+
+    storeImage(name, w, h, pixels) {
+      if (w <= 0 || h <= 0 || pixels.length !== w * h * 4) {
+        this.reportOnce('image "' + name + '" came with pixels of the wrong size; not drawn');
+        this.images.delete(name);
+        return;
+      }
+      const canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(pixels), w, h), 0, 0);
+      this.images.set(name, {canvas: canvas, pixels: new Uint8ClampedArray(pixels), w: w, h: h,
+                             tinted: new Map()});
+    }
+
+    // The image with the tint's colour multiplied into its pixels (made once per tint; the alpha
+    // is applied while drawing).
+    tinted(image, rgb) {
+      if (rgb === 0xffffff) return image.canvas;
+      let copy = image.tinted.get(rgb);
+      if (copy) return copy;
+      const r = rgb >>> 16, g = (rgb >>> 8) & 255, b = rgb & 255;
+      const out = new Uint8ClampedArray(image.pixels);
+      for (let i = 0; i < out.length; i += 4) {
+        out[i] = (out[i] * r + 127) / 255;
+        out[i + 1] = (out[i + 1] * g + 127) / 255;
+        out[i + 2] = (out[i + 2] * b + 127) / 255;
+      }
+      copy = document.createElement('canvas');
+      copy.width = image.w;
+      copy.height = image.h;
+      copy.getContext('2d').putImageData(new ImageData(out, image.w, image.h), 0, 0);
+      if (image.tinted.size >= 24) image.tinted.delete(image.tinted.keys().next().value);
+      image.tinted.set(rgb, copy);
+      return copy;
+    }
+
+    image(name, x, y, w, h, tint, rotation) {
+      if (!(w > 0) || !(h > 0) || (tint & 255) === 0) return;
+      const image = this.images.get(name);
+      if (!image) {
+        this.reportOnce('image "' + name + '" has no pixels on this page; not drawn');
+        return;
+      }
+      const ctx = this.context;
+      const source = this.tinted(image, tint >>> 8);
+      ctx.globalAlpha = (tint & 255) / 255;
+      ctx.imageSmoothingEnabled = true;
+      if (rotation === 0) {
+        ctx.drawImage(source, Math.round(x), Math.round(y), Math.round(w), Math.round(h));
+      } else {
+        ctx.save();
+        ctx.translate(x + w / 2, y + h / 2);
+        ctx.rotate(rotation * Math.PI / 180);
+        ctx.drawImage(source, -w / 2, -h / 2, w, h);
+        ctx.restore();
+      }
+      ctx.globalAlpha = 1;
+    }
+
+    // Lines one under the other, each aligned on its own; the block placed in the rect by the
+    // vertical alignment, as the window's text library sets it (its line height, its baseline).
+    text(text, fontFile, size, color, x, y, w, h, flags, rotation) {
+      if (text.length === 0 || size <= 0 || (color & 255) === 0) return;
+      const ctx = this.context;
+      const bold = (flags & 16) !== 0 || /Bold/.test(fontFile);
+      ctx.font = (bold ? 'bold ' : '') + size + 'px "' + kFamily + '", sans-serif';
+      ctx.fillStyle = cssColor(color);
+      ctx.textBaseline = 'alphabetic';
+      ctx.textAlign = 'left';
+      const lines = text.split('\n');
+      const lineSkip = Math.ceil(size * kLineHeight), ascent = Math.ceil(size * kAscent);
+      const block = (lines.length - 1) * lineSkip + lineSkip;
+      const horizontal = flags & 3, vertical = (flags >> 2) & 3;
+      let top = y;
+      if (vertical === 1) top += (h - block) / 2;
+      if (vertical === 2) top += h - block;
+      let cx = 0, cy = 0;
+      if (rotation !== 0) {
+        ctx.save();
+        cx = x + w / 2;
+        cy = y + h / 2;
+        ctx.translate(cx, cy);
+        ctx.rotate(rotation * Math.PI / 180);
+      }
+      for (let i = 0; i < lines.length; ++i) {
+        const line = lines[i];
+        if (line.length === 0) continue;
+        const width = ctx.measureText(line).width;
+        let left = x;
+        if (horizontal === 1) left += (w - width) / 2;
+        if (horizontal === 2) left += w - width;
+        let lineTop = top + i * lineSkip;
+        if (rotation === 0) {
+          left = Math.round(left);
+          lineTop = Math.round(lineTop);
+        }
+        ctx.fillText(line, left - cx, lineTop + ascent - cy);
+      }
+      if (rotation !== 0) ctx.restore();
+    }
+
+    pushClip(x, y, w, h) {
+      const ctx = this.context;
+      w = Math.max(w, 0);
+      h = Math.max(h, 0);
+      let left = x, top = y, right = x + w, bottom = y + h;
+      const outer = this.clips.length > 0 ? this.clips[this.clips.length - 1] : null;
+      if (outer) {
+        left = Math.max(left, outer.left);
+        top = Math.max(top, outer.top);
+        right = Math.min(right, outer.right);
+        bottom = Math.min(bottom, outer.bottom);
+      }
+      const empty = !(right > left && bottom > top);
+      this.clips.push({left: left, top: top, right: right, bottom: bottom, empty: empty});
+      ctx.save();
+      if (empty) return;  // drawing inside is skipped instead
+      // On the whole pixels the window clips to.
+      const l = Math.floor(left), t = Math.floor(top);
+      ctx.beginPath();
+      ctx.rect(l, t, Math.ceil(right) - l, Math.ceil(bottom) - t);
+      ctx.clip();
+    }
+  }
+
+  // Plays the program's mixer. An AudioWorklet where the page may have one (a secure context: https
+  // or this machine); elsewhere (a phone on plain http over the local network) a ScriptProcessor.
+  class Sound {
+    constructor(module, workletUrl) {
+      this.module = module;
+      this.workletUrl = workletUrl;
+      this.context = null;
+      this.starting = false;
+      this.paused = false;
+      this.buffer = 0;
+      this.bufferFrames = 0;
+      this.mixedFrames = 0;  // sound frames handed to the browser so far
+    }
+
+    // Fills `frames` interleaved stereo frames from the mixer; answers a view of the program's memory,
+    // valid until the next call into it.
+    mix(frames) {
+      const m = this.module;
+      if (frames > this.bufferFrames) {
+        if (this.buffer) m._free(this.buffer);
+        this.buffer = m._malloc(frames * 8);
+        this.bufferFrames = frames;
+      }
+      m._mergeline_mix(this.buffer, frames);
+      this.mixedFrames += frames;
+      return m.HEAPF32.subarray(this.buffer >> 2, (this.buffer >> 2) + frames * 2);
+    }
+
+    // Browsers let sound start only from a touch or a click: called on every one until it runs.
+    async start() {
+      if (this.context) {
+        if (!this.paused && this.context.state !== 'running') this.context.resume();
+        return;
+      }
+      if (this.starting || typeof AudioContext === 'undefined') return;
+      this.starting = true;
+      const rate = this.module._mergeline_sample_rate();
+      let context;
+      try {
+        context = new AudioContext({sampleRate: rate, latencyHint: 'interactive'});
+      } catch (e) {
+        console.warn('mergeline: no sound (' + e + ')');
+        return;
+      }
+      this.context = context;
+      try {
+        if (context.audioWorklet && this.workletUrl) {
+          await context.audioWorklet.addModule(this.workletUrl);
+          const node = new AudioWorkletNode(context, 'mergeline-mixer', {
+            numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+          node.port.onmessage = (event) => {
+            const frames = event.data.frames;
+            const samples = new Float32Array(this.mix(frames));  // a copy: the memory stays here
+            node.port.postMessage(samples, [samples.buffer]);
+          };
+          node.connect(context.destination);
+        } else {
+          const node = context.createScriptProcessor(1024, 0, 2);
+          node.onaudioprocess = (event) => {
+            const out = event.outputBuffer;
+            const left = out.getChannelData(0), right = out.getChannelData(1);
+            const samples = this.mix(out.length);
+            for (let i = 0; i < out.length; ++i) {
+              left[i] = samples[2 * i];
+              right[i] = samples[2 * i + 1];
+            }
+          };
+          node.connect(context.destination);
+        }
+      } catch (e) {
+        console.warn('mergeline: no sound (' + e + ')');
+        context.close();
+        this.context = null;
+        return;
+      }
+      if (this.paused) context.suspend();
+      this.module._mergeline_sound(1);
+    }
+
+    setPaused(paused) {
+      this.paused = paused;
+      if (!this.context) return;
+      if (paused) this.context.suspend(); else this.context.resume();
+    }
+  }
+
+  function canvasPoint(canvas, event) {
+    const box = canvas.getBoundingClientRect();
+    if (box.width <= 0 || box.height <= 0) return [0, 0];
+    return [(event.clientX - box.left) * canvas.width / box.width,
+            (event.clientY - box.top) * canvas.height / box.height];
+  }
+
+  function loadFonts(fontsUrl, onLoaded) {
+    if (typeof FontFace === 'undefined' || !document.fonts) return;
+    const faces = [new FontFace(kFamily, 'url(' + fontsUrl + 'DejaVuSans.ttf)', {weight: '400'}),
+                   new FontFace(kFamily, 'url(' + fontsUrl + 'DejaVuSans-Bold.ttf)', {weight: '700'})];
+    Promise.all(faces.map((face) => face.load().then((loaded) => document.fonts.add(loaded))))
+        .then(onLoaded, (e) => console.warn('mergeline: the fonts did not load (' + e + ')'));
+  }
+
+  function mergelineStart(options) {
+    const canvas = options.canvas;
+    const replayer = new Replayer(canvas);
+    const web = {
+      running: false,
+      firstFrameMs: null,
+      framesShown: 0,
+      finishedAt: null,
+      module: null,
+      present(words, bytes) {
+        replayer.draw(words, bytes);
+        if (web.framesShown++ === 0) {
+          web.firstFrameMs = performance.now();
+          console.log('mergeline: first frame shown ' + Math.round(web.firstFrameMs) +
+                      ' ms after the page started loading');
+        }
+      },
+      canvasSize() {
+        const ratio = window.devicePixelRatio || 1;
+        const box = canvas.getBoundingClientRect();
+        const width = Math.max(1, Math.round(box.width * ratio));
+        const height = Math.max(1, Math.round(box.height * ratio));
+        if (canvas.width !== width || canvas.height !== height) {
+          canvas.width = width;
+          canvas.height = height;
+        }
+        return [width, height];
+      },
+      soundPaused(paused) {
+        if (web.sound) web.sound.setPaused(paused);
+      },
+      vibrate(milliseconds) {
+        if (navigator.vibrate) navigator.vibrate(milliseconds);
+      },
+      finished() {
+        web.finishedAt = performance.now();
+      },
+      // The program's frame timings (logic and shown frames), as an object.
+      frameReport() {
+        const m = web.module;
+        return m ? JSON.parse(m.UTF8ToString(m._mergeline_frame_report())) : null;
+      },
+    };
+    globalThis.mergelineWeb = web;
+
+    const module = {
+      arguments: options.arguments || [],
+      canvas: canvas,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      onAbort: (what) => {
+        if (options.onError) options.onError('The game stopped: ' + what);
+      },
+    };
+    web.module = module;
+    // The program's functions exist as names from the start, but answer only once it runs.
+    const started = () => web.running;
+
+    const kinds = {pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3};
+    const onPointer = (event) => {
+      event.preventDefault();
+      if (!started()) return;
+      const kind = kinds[event.type];
+      if (kind === 0) {
+        // The pointer's moves keep coming here even once it leaves the canvas.
+        try { canvas.setPointerCapture(event.pointerId); } catch (e) { /* already gone */ }
+      }
+      if (kind === 0 || kind === 2) web.sound.start();
+      const [x, y] = canvasPoint(canvas, event);
+      module._mergeline_pointer(kind, event.pointerId, x, y);
+    };
+    for (const type of Object.keys(kinds)) canvas.addEventListener(type, onPointer, {passive: false});
+    // No scrolling, zooming or menus from touches on the game.
+    for (const type of ['touchstart', 'touchmove', 'touchend', 'contextmenu', 'gesturestart'])
+      canvas.addEventListener(type, (event) => event.preventDefault(), {passive: false});
+
+    const hidden = (isHidden) => {
+      if (started()) module._mergeline_hidden(isHidden ? 1 : 0);
+    };
+    document.addEventListener('visibilitychange', () => hidden(document.visibilityState === 'hidden'));
+    window.addEventListener('pagehide', () => hidden(true));
+    window.addEventListener('pageshow', (event) => {
+      if (event.persisted) hidden(document.visibilityState === 'hidden');
+    });
+
+    module.onRuntimeInitialized = () => {
+      web.sound = new Sound(module, options.workletUrl);
+      web.running = true;
+    };
+    loadFonts(options.fontsUrl || 'fonts/', () => {
+      if (started()) module._mergeline_redraw();
+    });
+
+    globalThis.Module = module;
+    const script = document.createElement('script');
+    script.src = options.script;
+    script.async = true;
+    script.onerror = () => {
+      if (options.onError) options.onError('The game could not be loaded (' + options.script + ').');
+    };
+    document.body.appendChild(script);
+    return web;
+  }
+
+  globalThis.mergelineStart = mergelineStart;
+  if (typeof module !== 'undefined') module.exports = {Replayer: Replayer};
+})();

@@ -1,0 +1,316 @@
+// The page in a real browser (Debian's headless Chromium, driven through playwright-core): a phone-
+// sized page with touch plays the tutorial's first move with a finger, reaches the win screen, and
+// after a reload finds its saved record again; both pictures are compared with the native headless
+// pictures of the same states. Also: the sound without an AudioWorklet, and the move on a
+// letterboxed canvas at twice the pixels with a second finger down.
+//
+// MERGELINE_PAGE     the built page (build/web/page)
+// MERGELINE_NATIVE   the native executable that draws the reference pictures
+// MERGELINE_CHROMIUM the browser (/usr/bin/chromium)
+// MERGELINE_OUT      where the pictures and the timings are written (build/web/test)
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {createServer} from 'node:http';
+import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync} from 'node:fs';
+import {extname, join, normalize, resolve, sep} from 'node:path';
+import {tmpdir} from 'node:os';
+import {chromium} from 'playwright-core';
+
+const here = new URL('.', import.meta.url).pathname;
+const root = resolve(here, '../..');
+const pageDir = resolve(process.env.MERGELINE_PAGE || join(root, 'build/web/page'));
+const native = resolve(process.env.MERGELINE_NATIVE || join(root, 'build/dev/mergeline'));
+const browserPath = process.env.MERGELINE_CHROMIUM || '/usr/bin/chromium';
+const out = resolve(process.env.MERGELINE_OUT || join(root, 'build/web/test'));
+
+// The page's size in CSS pixels at one device pixel each: the native pictures' default size.
+const kWidth = 540;
+const kHeight = 960;
+const kSeed = 1;
+// The tutorial's first move: the piece at the top of the second column down to its bottom. Cells
+// are 96 pixels apart on the 5 x 5 tutorial board at this size (the native script counts cells).
+const kFrom = {x: 174, y: 192};
+const kTo = {x: 174, y: 576};
+const kMoveScript = 'settle\ndrag 1 4 1 0\nsettle\nwait 3\n';
+// Per pixel, a channel difference above this counts as a different pixel; the pictures may differ in
+// that many of their pixels (anti-aliased edges, the fonts' hinting, the hand in mid-swing).
+const kChannelTolerance = 48;
+const kDifferentPixels = 0.04;
+
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.ttf': 'font/ttf', '.png': 'image/png', '.svg': 'image/svg+xml',
+               '.webmanifest': 'application/manifest+json', '.data': 'application/octet-stream'};
+
+let server;
+let address;
+let browser;
+const timings = {};
+
+// The page's files from this machine only, the way any static server hands them out; isolated from
+// other origins so that the page's clock is fine enough to time a frame.
+function serve() {
+  return new Promise((ready) => {
+    server = createServer((request, response) => {
+      const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+      const file = normalize(join(pageDir, path.endsWith('/') ? path + 'index.html' : path));
+      if (!file.startsWith(pageDir + sep) || !existsSync(file)) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': types[extname(file)] || 'application/octet-stream',
+                               'Cross-Origin-Opener-Policy': 'same-origin',
+                               'Cross-Origin-Embedder-Policy': 'require-corp',
+                               'Cache-Control': 'no-store'});
+      response.end(readFileSync(file));
+    });
+    server.listen(0, '127.0.0.1', () => {
+      address = 'http://127.0.0.1:' + server.address().port + '/';
+      ready();
+    });
+  });
+}
+
+// The native picture of a scripted run in a data directory of its own.
+function nativePicture(name, dataDir, args) {
+  const picture = join(out, name + '-native.png');
+  execFileSync(native, ['--headless', '--data-dir', dataDir, '--seed', String(kSeed), ...args,
+                        '--screenshot', picture], {stdio: ['ignore', 'ignore', 'inherit']});
+  return picture;
+}
+
+// Share of pixels that differ by more than the tolerance in any channel, worked out by the browser
+// itself from the two PNG files.
+async function difference(context, a, b) {
+  const page = await context.newPage();
+  const share = await page.evaluate(async ([first, second, tolerance]) => {
+    const load = (data) => new Promise((done, fail) => {
+      const image = new Image();
+      image.onload = () => done(image);
+      image.onerror = fail;
+      image.src = 'data:image/png;base64,' + data;
+    });
+    const pixels = (image) => {
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, image.width, image.height).data;
+    };
+    const [x, y] = [await load(first), await load(second)];
+    if (x.width !== y.width || x.height !== y.height) return 1;
+    const [p, q] = [pixels(x), pixels(y)];
+    let different = 0;
+    for (let i = 0; i < p.length; i += 4) {
+      if (Math.abs(p[i] - q[i]) > tolerance || Math.abs(p[i + 1] - q[i + 1]) > tolerance ||
+          Math.abs(p[i + 2] - q[i + 2]) > tolerance)
+        ++different;
+    }
+    return different / (p.length / 4);
+  }, [readFileSync(a).toString('base64'), readFileSync(b).toString('base64'), kChannelTolerance]);
+  await page.close();
+  return share;
+}
+
+async function openPage(context) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  await page.goto(address + '?seed=' + kSeed);
+  await page.waitForFunction(() => globalThis.mergelineWeb && mergelineWeb.framesShown > 0,
+                             null, {timeout: 20000});
+  return {page, problems};
+}
+
+// The save file as the program's files hold it (Base64 around the record's JSON); null when missing.
+async function savedRecord(page) {
+  return page.evaluate(() => {
+    const FS = mergelineWeb.module.FS;
+    if (!FS.analyzePath('/data/vexpp').exists) return null;
+    return JSON.parse(atob(FS.readFile('/data/vexpp', {encoding: 'utf8'})));
+  });
+}
+
+// The save file as the browser's database holds it (Emscripten's IDBFS: one database per mounted
+// directory, one entry per path), once the copy under way is done; null when it is not there.
+async function databaseRecord(page) {
+  await page.waitForFunction(() => {
+    const storage = mergelineWeb.module.mergelineStorage;
+    return storage && storage.mounted && !storage.busy && !storage.again;
+  }, null, {timeout: 10000});
+  return page.evaluate(() => new Promise((done, fail) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => fail(open.error);
+    open.onsuccess = () => {
+      const read = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/vexpp');
+      read.onerror = () => fail(read.error);
+      read.onsuccess = () => {
+        open.result.close();
+        const entry = read.result;
+        done(entry && entry.contents ? JSON.parse(atob(new TextDecoder().decode(entry.contents))) : null);
+      };
+    };
+  }));
+}
+
+async function canvasPicture(page, name) {
+  const file = join(out, name + '-browser.png');
+  await page.locator('#game').screenshot({path: file});
+  return file;
+}
+
+// What a phone's browser does when another app comes to the front; answers once the page's copy of
+// its files into the browser's database is done.
+async function toTheBackground(page) {
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction(() => {
+    const storage = mergelineWeb.module.mergelineStorage;
+    return storage && storage.mounted && !storage.busy && !storage.again;
+  }, null, {timeout: 10000});
+}
+
+// A finger drawn across the screen in small steps, one every animation frame or so. With `second`,
+// another finger lands there a quarter of the way and stays down until both lift together.
+async function drag(page, from, to, steps, second = null) {
+  const cdp = await page.context().newCDPSession(page);
+  const send = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+  await send('touchStart', [{x: from.x, y: from.y, id: 1}]);
+  await page.waitForTimeout(50);
+  for (let i = 1; i <= steps; ++i) {
+    const points = [{x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps, id: 1}];
+    const landing = second && i === Math.ceil(steps / 4);
+    if (second && i >= Math.ceil(steps / 4)) points.push({x: second.x, y: second.y, id: 2});
+    await send(landing ? 'touchStart' : 'touchMove', points);
+    await page.waitForTimeout(16);
+  }
+  await page.waitForTimeout(50);
+  await send('touchEnd', []);
+  await cdp.detach();
+}
+
+before(async () => {
+  assert.ok(existsSync(join(pageDir, 'index.html')), 'the page is built (scripts/web build): ' + pageDir);
+  assert.ok(existsSync(native), 'the native executable is built: ' + native);
+  mkdirSync(out, {recursive: true});
+  await serve();
+  const args = ['--disable-gpu', '--autoplay-policy=no-user-gesture-required'];
+  // As root Chromium refuses its sandbox.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await chromium.launch({executablePath: browserPath, args});
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  writeFileSync(join(out, 'timings.json'), JSON.stringify(timings, null, 2) + '\n');
+  console.log('browser timings: ' + JSON.stringify(timings));
+});
+
+test('a finger plays the first tutorial move, wins, and the record is there after a reload', async () => {
+  const nativeData = mkdtempSync(join(tmpdir(), 'mergeline-native-'));
+  const scriptFile = join(nativeData, 'move.txt');
+  writeFileSync(scriptFile, kMoveScript);
+  const nativeDir = join(nativeData, 'data');
+  mkdirSync(nativeDir);
+  const nativeWin = nativePicture('win', nativeDir, ['--script', scriptFile]);
+  const nativeRestored = nativePicture('restored', nativeDir, ['--frames', '120']);
+  rmSync(nativeData, {recursive: true, force: true});
+
+  const context = await browser.newContext({
+    viewport: {width: kWidth, height: kHeight}, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+  try {
+    let {page, problems} = await openPage(context);
+    timings.firstFrameMs = await page.evaluate(() => mergelineWeb.firstFrameMs);
+    // The board drops in and the tutorial's hand starts its demonstration.
+    await page.waitForTimeout(2500);
+    await drag(page, kFrom, kTo, 24);
+    // The merge, the refill and the win screen's entrance.
+    await page.waitForTimeout(4000);
+    // The touch started the sound, and the mixer feeds it.
+    const sound = await page.evaluate(() => ({
+      state: mergelineWeb.sound.context && mergelineWeb.sound.context.state,
+      frames: mergelineWeb.sound.mixedFrames}));
+    assert.equal(sound.state, 'running', 'the first touch starts the sound');
+    assert.ok(sound.frames > 0, 'the mixer is played');
+    const win = await canvasPicture(page, 'win');
+    const winDifference = await difference(context, win, nativeWin);
+    timings.winDifference = winDifference;
+    timings.frames = await page.evaluate(() => mergelineWeb.frameReport());
+    assert.ok((await savedRecord(page))?.Level >= 1, 'the won level was saved');
+    assert.ok((await databaseRecord(page))?.Level >= 1,
+              'the save went on into the browser database at once, with the page still in front');
+    assert.deepEqual(problems, []);
+    assert.ok(winDifference <= kDifferentPixels,
+              'the win screen looks as natively: ' + (100 * winDifference).toFixed(2) + '% of the pixels differ');
+
+    // The phone puts the page in the background (the game pauses and saves; the page copies the save
+    // into the browser's database), then the page is opened again: a new run of the program that
+    // starts from the database alone.
+    await toTheBackground(page);
+    await page.reload();
+    await page.waitForFunction(() => globalThis.mergelineWeb && mergelineWeb.framesShown > 0,
+                               null, {timeout: 20000});
+    await page.waitForTimeout(2500);
+    // The program's files start empty on every load: the record can only have come back from the
+    // browser's database.
+    assert.ok((await savedRecord(page))?.Level >= 1, 'the record came back after the reload');
+    assert.deepEqual(problems, []);
+    const restored = await canvasPicture(page, 'restored');
+    const restoredDifference = await difference(context, restored, nativeRestored);
+    timings.restoredDifference = restoredDifference;
+    assert.ok(restoredDifference <= kDifferentPixels,
+              'the restored game looks as natively: ' + (100 * restoredDifference).toFixed(2) +
+              '% of the pixels differ');
+  } finally {
+    await context.close();
+  }
+});
+
+// A phone that opens the page over plain http from another machine has no AudioWorklet (it needs a
+// secure context): the sound then goes through the older ScriptProcessor path.
+test('without an AudioWorklet the first touch still starts the sound', async () => {
+  const context = await browser.newContext({
+    viewport: {width: kWidth, height: kHeight}, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+  try {
+    await context.addInitScript(() => {
+      Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});
+    });
+    const {page, problems} = await openPage(context);
+    await page.touchscreen.tap(kWidth / 2, kHeight - 40);
+    await page.waitForFunction(() => mergelineWeb.sound.mixedFrames > 0, null, {timeout: 10000});
+    assert.equal(await page.evaluate(() => mergelineWeb.sound.context.state), 'running');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// A phone of another shape at twice the pixels: the game sits letterboxed in the middle of the
+// canvas, a finger's CSS pixels are counted in device pixels, and a second finger that lands during
+// the drag changes nothing.
+test('letterboxed at twice the pixels, a drag with a second finger down still makes the move', async () => {
+  const context = await browser.newContext({
+    viewport: {width: 400, height: 800}, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
+  try {
+    const {page, problems} = await openPage(context);
+    // The game area: 800 x 1422 device pixels, 89 from the top; 540-wide layout points scale by 800/540.
+    const scale = 800 / kWidth, top = (1600 - Math.floor(800 * kHeight / kWidth)) / 2;
+    const css = (p) => ({x: p.x * scale / 2, y: (p.y * scale + top) / 2});
+    await page.waitForTimeout(2500);
+    await drag(page, css(kFrom), css(kTo), 24, {x: 300, y: 300});
+    await page.waitForTimeout(3000);
+    assert.ok((await savedRecord(page))?.Level >= 1, 'the move won the tutorial level');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
