@@ -68,8 +68,7 @@ void AudioManager::OnMergeFeedback(int value) {
     PlaySfxOneShotWithPitch(Sound::Merge, value);
     // On a phone each merge is felt as well as heard, unless the player keeps haptics off. The
     // record is read at every merge: the switch needs no restart.
-    const GameManager* game = GameManager::instance();
-    if (!game || !game->Progress.hapticOn) return;
+    if (!PlayerRecord().hapticOn) return;
     if (engine::Host* host = engine::Host::Current()) host->Vibrate(kMergeVibrationMilliseconds);
 }
 
