@@ -487,7 +487,10 @@ void Scene::Frame(double realSeconds) {
 
 double Scene::SecondsUntilDue() const {
     constexpr double kNever = std::numeric_limits<double>::infinity();
-    if (reloadRequested_ || !pendingStart_.empty()) return 0;
+    if (reloadRequested_) return 0;
+    // Components on inactive objects wait here for their Start too, but nothing runs for them.
+    for (const ComponentEntry& e : pendingStart_)
+        if (e.watch.Alive() && !e.component->started_ && e.component->IsActiveAndEnabled()) return 0;
     for (const SystemEntry& s : systems_)
         if (s.system->Busy()) return 0;
     // Game time runs at the time scale; while it stands still nothing in game time falls due.

@@ -444,6 +444,14 @@ TEST(SceneSchedule, SecondsUntilDueIsTheSoonestScheduledWork) {
     Scene scene;
     scene.CreateObject("fresh").AddComponent<Waiter>();
     EXPECT_EQ(scene.SecondsUntilDue(), 0) << "a component still to start";
+    SceneObject& hidden = scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    hidden.AddComponent<Waiter>();
+    scene.Frame(kStep);
+    EXPECT_EQ(scene.SecondsUntilDue(), std::numeric_limits<double>::infinity())
+        << "one on an inactive object starts only when it is shown";
+    hidden.SetActive(true);
+    EXPECT_EQ(scene.SecondsUntilDue(), 0);
     scene.Frame(kStep);
     scene.Reload();
     EXPECT_EQ(scene.SecondsUntilDue(), 0) << "a reload";

@@ -128,7 +128,7 @@ void SdlHost::WaitForEventUntil(Clock::time_point until) {
     while (true) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
         if (left <= 0) break;
-        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(left)) == 1) return;
+        if (window_->WaitForEvent(static_cast<int>(left))) return;
     }
     // SDL counts whole milliseconds: the rest of the last one is slept.
     std::this_thread::sleep_until(until);

@@ -78,7 +78,7 @@ private:
     bool ReportGameArea();
     void PresentOpeningFrame();
     // Returns at `until`, or as soon as an event (input, the window, a quit) is waiting.
-    static void WaitForEventUntil(Clock::time_point until);
+    void WaitForEventUntil(Clock::time_point until);
 
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlAudioDevice> audio_;

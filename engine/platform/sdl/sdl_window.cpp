@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_canvas.h"
 #include "engine/platform/termination_signals.h"
@@ -144,9 +146,23 @@ void SdlWindow::Poll() {
         if (pointer.held) pointer.position = Area().ToLocal(*pendingMove);
         pendingMove.reset();
     }
+    if (waited) {
+        std::unique_ptr<SDL_Event> first = std::move(waited);
+        Handle(*first);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
     if (ownSignalHandlers && termination::Take()) RequestQuit();
+}
+
+bool SdlWindow::WaitForEvent(int milliseconds) {
+    if (waited) return true;
+    // A real event to fill: waiting with none only peeks, and SDL's own queue marker then counts as
+    // an event, so the wait would end at once.
+    auto event = std::make_unique<SDL_Event>();
+    if (SDL_WaitEventTimeout(event.get(), std::max(milliseconds, 0)) != 1) return false;
+    waited = std::move(event);
+    return true;
 }
 
 void SdlWindow::RequestQuit() {
