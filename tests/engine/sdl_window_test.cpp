@@ -119,6 +119,12 @@ TEST_F(SdlWindowTest, AnEventWaitedForIsHandledFirstByTheNextPoll) {
     EXPECT_FALSE(window->WaitForEvent(1));
 }
 
+// The software renderer's frames go straight to the window, not through a GPU renderer's texture
+// (which, without a GPU, loads a whole software OpenGL).
+TEST_F(SdlWindowTest, TheWindowFramebufferIsNotShownThroughAGpuRenderer) {
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), "0");
+}
+
 TEST_F(SdlWindowTest, MousePressMoveRelease) {
     struct Frame {
         std::vector<std::function<void(SdlWindowTest&)>> events;

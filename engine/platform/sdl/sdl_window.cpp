@@ -26,6 +26,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
     // Mouse clicks must not come back a second time as touches; touches still come as both, and the
     // mouse copies are recognised and skipped in Handle.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The software renderer draws into the window's own framebuffer. Left to itself SDL shows that
+    // framebuffer through a GPU renderer's texture, and without a GPU that is a software OpenGL that
+    // loads a shader compiler: a tenth of a second at start and some 90 MB for nothing. (SDL lets
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment of the run decide instead.)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("no window: SDL video did not start: ") + SDL_GetError());
         return nullptr;
