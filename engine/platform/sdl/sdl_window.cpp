@@ -151,9 +151,9 @@ void SdlWindow::Poll() {
         if (pointer.held) pointer.position = Area().ToLocal(*pendingMove);
         pendingMove.reset();
     }
-    if (waited) {
-        std::unique_ptr<SDL_Event> first = std::move(waited);
-        Handle(*first);
+    if (hasWaited) {
+        hasWaited = false;
+        Handle(*waited);
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
@@ -161,13 +161,12 @@ void SdlWindow::Poll() {
 }
 
 bool SdlWindow::WaitForEvent(int milliseconds) {
-    if (waited) return true;
+    if (hasWaited) return true;
     // A real event to fill: waiting with none only peeks, and SDL's own queue marker then counts as
-    // an event, so the wait would end at once.
-    auto event = std::make_unique<SDL_Event>();
-    if (SDL_WaitEventTimeout(event.get(), std::max(milliseconds, 0)) != 1) return false;
-    waited = std::move(event);
-    return true;
+    // an event, so the wait would end at once. Made once: a resting window allocates nothing.
+    if (!waited) waited = std::make_unique<SDL_Event>();
+    hasWaited = SDL_WaitEventTimeout(waited.get(), std::max(milliseconds, 0)) == 1;
+    return hasWaited;
 }
 
 void SdlWindow::RequestQuit() {

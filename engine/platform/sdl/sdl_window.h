@@ -107,7 +107,8 @@ private:
     std::int64_t finger = 0;
     std::optional<Vec2> pendingMove;    // drawable pixels: a move that came after this frame's press
     std::unique_ptr<SDL_Event> waited;  // taken from the queue by WaitForEvent, not handled yet
-    int aspectWidth = 0;                // 0: no fixed proportions
+    bool hasWaited = false;
+    int aspectWidth = 0;  // 0: no fixed proportions
     int aspectHeight = 0;
     bool paused = false;
     bool quitRequested = false;
