@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -482,6 +483,43 @@ void Scene::Frame(double realSeconds) {
     RunTimers();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Advance(*this);
     EndOfFrame();
+}
+
+double Scene::SecondsUntilDue() const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    if (reloadRequested_) return 0;
+    // Components on inactive objects wait here for their Start too, but nothing runs for them.
+    for (const ComponentEntry& e : pendingStart_)
+        if (e.watch.Alive() && !e.component->started_ && e.component->IsActiveAndEnabled()) return 0;
+    for (const SystemEntry& s : systems_)
+        if (s.system->Busy()) return 0;
+    // Game time runs at the time scale; while it stands still nothing in game time falls due.
+    auto inGameTime = [this](double due) {
+        double left = due - clock.time;
+        if (left <= kTimeEpsilon) return 0.0;
+        return clock.timeScale > 0 ? left / clock.timeScale : kNever;
+    };
+    auto inRealTime = [this](double due) { return std::max(0.0, due - clock.unscaledTime); };
+    double soonest = kNever;
+    for (const auto& t : tasks_) {
+        if (t->done || t->stopped || !t->ownerWatch.Alive()) continue;
+        switch (t->wait) {
+            case WaitKind::GameTime:
+                soonest = std::min(soonest, inGameTime(t->wakeAt));
+                break;
+            case WaitKind::RealTime:
+                soonest = std::min(soonest, inRealTime(t->wakeAt));
+                break;
+            default:
+                return 0;  // the next frame, or a condition looked at every frame
+        }
+    }
+    for (const Timer& t : timers_)
+        if (t.call && t.owner.Alive())
+            soonest = std::min(soonest, t.realTime ? inRealTime(t.due) : inGameTime(t.due));
+    for (const PendingDestroy& d : pendingDestroy_)
+        if (d.watch.Alive()) soonest = std::min(soonest, inGameTime(d.due));
+    return soonest;
 }
 
 void Scene::Build() {

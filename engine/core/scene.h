@@ -28,6 +28,9 @@ public:
     virtual void Advance(Scene& scene) = 0;
     // Everything of the scene is gone (reload or teardown): drop what belonged to it.
     virtual void OnSceneCleared() {}
+    // Whether the next frame has work for it whatever the player does (a tween under way, particles
+    // in flight): a host that lets a resting scene wait asks before it does.
+    virtual bool Busy() const { return false; }
 };
 
 class Scene {
@@ -109,6 +112,12 @@ public:
     size_t PendingInvokeCount() const;
 
     size_t RunningRoutineCount() const;
+
+    // Real seconds until the next thing the scene has scheduled falls due (a delayed call, a routine
+    // waiting for a time, a delayed destroy): 0 when the very next frame has work of its own (a start,
+    // a routine waiting a frame or a condition, a busy system, a reload), infinity when nothing is
+    // scheduled at all. Components' every-frame calls are not counted: they run whenever frames do.
+    double SecondsUntilDue() const;
 
     template <class T>
     T& System() {

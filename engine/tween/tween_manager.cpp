@@ -60,4 +60,9 @@ size_t TweenManager::ActiveCount() const {
         std::count_if(nodes_.begin(), nodes_.end(), [](auto& n) { return !n->parent && n->Active(); }));
 }
 
+bool TweenManager::Busy() const {
+    return std::any_of(nodes_.begin(), nodes_.end(),
+                       [](auto& n) { return !n->parent && !n->paused && n->Active(); });
+}
+
 }  // namespace engine::tween

@@ -25,6 +25,8 @@ public:
     int Kill(const void* target, bool complete = false);
     // Top-level tweens and sequences still active.
     size_t ActiveCount() const;
+    // A tween or sequence runs (not paused): the next frame moves it.
+    bool Busy() const override;
 
 private:
     std::vector<std::shared_ptr<detail::Node>> nodes_;

@@ -6,10 +6,17 @@
 namespace engine {
 
 void WorldEffectsSystem::Advance(Scene& scene) {
+    busy_ = false;
     scene.FindObjectsOfType(bursts_);
-    for (ParticleBurst* burst : bursts_) burst->Simulate(scene.clock.deltaTime);
+    for (ParticleBurst* burst : bursts_) {
+        burst->Simulate(scene.clock.deltaTime);
+        busy_ = busy_ || burst->IsPlaying();
+    }
     scene.FindObjectsOfType(trails_);
-    for (TrailEffect* trail : trails_) trail->Record(scene.clock.time);
+    for (TrailEffect* trail : trails_) {
+        trail->Record(scene.clock.time);
+        busy_ = busy_ || trail->PointCount() >= 2;  // a line that still fades
+    }
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -669,6 +670,47 @@ TEST_F(SdlHostTest, OnlyChangedOrExposedPicturesAreShown) {
         host->RunFrames(2);
         EXPECT_EQ(host->FramesShown(), before + 1) << int(what);
     }
+}
+
+// Once the picture stands still the host stops pacing at 60 fps: it waits for input or for the
+// scene's next scheduled work, a capped frame at most, and the frame after it counts the time waited.
+TEST(SdlHost, ARestingFrameWaitsUntilTheNextWorkAndNeverPastACappedFrame) {
+    constexpr double period = 1.0 / 60, never = std::numeric_limits<double>::infinity();
+    struct Case {
+        double due, period, expected;
+    };
+    const std::vector<Case> cases = {
+        {never, period, SdlHost::kMaxFrameSeconds},
+        {0.04, period, 0.04},
+        {0.0, period, period},  // something runs every frame: the usual pace
+        {0.001, period, period},
+        {std::nan(""), period, period},
+        {never, 0.5, 0.5},  // a target rate slower than the cap keeps its own pace
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(SdlHost::RestingFrameSeconds(c.due, c.period), c.expected)
+            << c.due << " " << c.period;
+}
+
+TEST_F(SdlHostTest, AtRestTheWindowWaitsForInputOrTheNextDelayedCall) {
+    // The first pictures are shown (the window's own events may ask for a second); then they rest.
+    for (int i = 0; i < 10 && host->FramesSkipped() == 0; ++i) host->RunFrames(1);
+    ASSERT_GT(host->FramesSkipped(), 0);
+    host->RunFrames(1);
+    EXPECT_GE(probe->deltas.back(), 0.09f) << "nothing due: a capped frame's wait";
+    EXPECT_LE(probe->deltas.back(), 0.1f);
+
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    host->RunFrames(1);
+    EXPECT_TRUE(probe->pointers.back().pressedThisFrame);
+    EXPECT_LT(probe->deltas.back(), 0.09f) << "waiting input ends the wait";
+
+    int fired = 0;
+    probe->Invoke(0.04, [&] { ++fired; });
+    host->RunFrames(1);
+    EXPECT_EQ(fired, 1) << "the frame comes when the call is due";
+    EXPECT_GE(probe->deltas.back(), 0.039f);
+    EXPECT_LT(probe->deltas.back(), 0.09f);
 }
 
 TEST_F(SdlHostTest, ScreenshotIsTheLastFrameAtTheDrawableSize) {

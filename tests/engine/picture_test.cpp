@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -343,6 +344,69 @@ TEST(Picture, ShapesAndImagesDrawnFromTexturesKeepTheirOwnColourTintAndClip) {
         EXPECT_TRUE(Near(picture.Pixels().At(45, 100), kWhite));
     }
     ImageLibrary::Remove("test.green");
+}
+
+// Translucent shapes over an opaque picture leave it opaque, in the colour blending gives, also when
+// one lies on another (a slot on the board's panel) and whatever path draws them.
+TEST(Picture, TranslucentShapesOverOpaqueOnesLeaveThePictureOpaque) {
+    const Color blue{0, 0, 1, 1};
+    DrawList list;
+    list.FillRect({0, 0, 200, 200}, kWhite);
+    list.FillRect({20, 20, 160, 160}, kRed.WithAlpha(0.5f), 30);  // large: once blended from a texture
+    list.FillRect({60, 60, 80, 80}, blue.WithAlpha(0.5f), 12);
+    list.FillRect({150, 10, 20, 20}, blue.WithAlpha(0.25f));  // small: once a blended fill
+    PicturePixels pixels = Picture::Render(list, 200, 200, Color::Clear());
+    const Color pink{1, 0.5f, 0.5f, 1};
+    const Color violet{0.5f, 0.25f, 0.75f, 1};
+    const Color pale{0.75f, 0.75f, 1, 1};
+    for (auto [x, y, expected] : {std::tuple{40, 100, pink}, {100, 100, violet}, {155, 15, pale}}) {
+        const Color got = pixels.At(x, y);
+        EXPECT_TRUE(Near(got, expected, 1.5f / 255)) << x << "," << y;
+        EXPECT_EQ(got.a, 1.f) << x << "," << y;
+    }
+    // Straddling two colours, a shape blends on each of them (SDL's blending: within a few steps).
+    DrawList straddling;
+    straddling.FillRect({0, 0, 100, 200}, Color::Black());
+    straddling.FillRect({100, 0, 100, 200}, kWhite);
+    straddling.FillRect({50, 50, 100, 100}, kRed.WithAlpha(0.5f), 10);
+    PicturePixels both = Picture::Render(straddling, 200, 200, kWhite);
+    EXPECT_TRUE(Near(both.At(75, 100), Color{0.5f, 0, 0, 1}, 3.f / 255));
+    EXPECT_TRUE(Near(both.At(125, 100), pink, 3.f / 255));
+}
+
+// The part of an image that an opaque shape drawn soon after paints over is not blended first: the
+// picture is the one drawn in full (a clip in between keeps the canvas from looking ahead).
+TEST(Picture, AnImageHiddenBehindALaterOpaqueShapeDrawsTheSame) {
+    constexpr int side = 32;
+    std::vector<std::uint8_t> ring(side * side * 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::uint8_t* p = &ring[(y * side + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 8);
+            p[1] = static_cast<std::uint8_t>(y * 8);
+            p[2] = 200;
+            p[3] = static_cast<std::uint8_t>((x + y) * 4);
+        }
+    ASSERT_TRUE(ImageLibrary::Register("test.ring", side, side, ring));
+    auto frame = [](bool lookAhead) {
+        DrawList list;
+        list.FillRect({0, 0, 200, 200}, Color::Hex(0x336699));
+        list.Image("test.ring", {20.4f, 30.2f, 150, 140}, Color::White().WithAlpha(0.8f));
+        list.FillRect({150, 0, 10, 10}, kRed.WithAlpha(0.5f));  // something between the two
+        if (!lookAhead) {
+            list.PushClip({0, 0, 200, 200});
+            list.PopClip();
+        }
+        list.FillRect({40, 50, 110, 100}, Color::Hex(0xe0a030), 20);
+        return list;
+    };
+    PicturePixels shown = Picture::Render(frame(true), 200, 200, kWhite);
+    PicturePixels reference = Picture::Render(frame(false), 200, 200, kWhite);
+    ASSERT_EQ(shown.rgba.size(), reference.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.rgba.size(); ++i) differing += shown.rgba[i] != reference.rgba[i];
+    EXPECT_EQ(differing, 0);
+    ImageLibrary::Remove("test.ring");
 }
 
 // A list that starts by painting the whole picture opaque needs no clear under it; any other does.

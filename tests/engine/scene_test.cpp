@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -429,4 +431,66 @@ TEST(Log, CaptureKeepsLines) {
     EXPECT_TRUE(Log::Contains("board size"));
     auto lines = Log::EndCapture();
     EXPECT_EQ(lines, (std::vector<std::string>{"board size: 33"}));
+}
+
+namespace {
+struct Waiter : Behaviour<Waiter> {
+    Routine Game(double s) { co_await Seconds(s); }
+    Routine Real(double s) { co_await RealSeconds(s); }
+    Routine Frame() { co_await NextFrame(); }
+    Routine Condition() {
+        co_await WaitUntil([] { return false; });
+    }
+};
+}  // namespace
+
+// What a resting window may wait for: the soonest scheduled thing, in real seconds.
+TEST(SceneSchedule, SecondsUntilDueIsTheSoonestScheduledWork) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        float timeScale;
+        std::function<void(Waiter&)> schedule;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", 1, [](Waiter&) {}, kNever},
+        {"delayed call", 1, [](Waiter& w) { w.Invoke(2.0, [] {}); }, 2.0},
+        {"delayed call at half speed", 0.5f, [](Waiter& w) { w.Invoke(2.0, [] {}); }, 4.0},
+        {"delayed call, game time stopped", 0, [](Waiter& w) { w.Invoke(2.0, [] {}); }, kNever},
+        {"real-time call, game time stopped", 0, [](Waiter& w) { w.InvokeRealtime(2.0, [] {}); }, 2.0},
+        {"the sooner of two", 1,
+         [](Waiter& w) {
+             w.Invoke(3.0, [] {});
+             w.StartRoutine(w.Game(1.5));
+         },
+         1.5},
+        {"real-time routine", 1, [](Waiter& w) { w.StartRoutine(w.Real(0.25)); }, 0.25},
+        {"routine waiting a frame", 1, [](Waiter& w) { w.StartRoutine(w.Frame()); }, 0},
+        {"routine waiting a condition", 1, [](Waiter& w) { w.StartRoutine(w.Condition()); }, 0},
+        {"delayed destroy", 1, [](Waiter& w) { w.Object().Destroy(5); }, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.clock.timeScale = c.timeScale;
+        auto& waiter = scene.CreateObject("w").AddComponent<Waiter>();
+        scene.Frame(kStep);  // started
+        c.schedule(waiter);
+        EXPECT_DOUBLE_EQ(scene.SecondsUntilDue(), c.expected);
+    }
+    Scene scene;
+    scene.CreateObject("fresh").AddComponent<Waiter>();
+    EXPECT_EQ(scene.SecondsUntilDue(), 0) << "a component still to start";
+    SceneObject& hidden = scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    hidden.AddComponent<Waiter>();
+    scene.Frame(kStep);
+    EXPECT_EQ(scene.SecondsUntilDue(), std::numeric_limits<double>::infinity())
+        << "one on an inactive object starts only when it is shown";
+    hidden.SetActive(true);
+    EXPECT_EQ(scene.SecondsUntilDue(), 0);
+    scene.Frame(kStep);
+    scene.Reload();
+    EXPECT_EQ(scene.SecondsUntilDue(), 0) << "a reload";
 }

@@ -97,6 +97,34 @@ TEST_F(SdlWindowTest, OpensAtTheDefaultSizeAndPresents) {
     EXPECT_GT(window->Measurer().MeasureText("4", "", 40).x, 0);
 }
 
+// The event a wait takes off the queue is the frame's first: a press waited for and a drag that
+// follows it arrive as if polled.
+TEST_F(SdlWindowTest, AnEventWaitedForIsHandledFirstByTheNextPoll) {
+    EXPECT_FALSE(window->WaitForEvent(1));
+    MouseButton(SDL_MOUSEBUTTONDOWN, 50, 60);
+    MouseMove(55, 90);
+    ASSERT_TRUE(window->WaitForEvent(1000));
+    EXPECT_TRUE(window->WaitForEvent(0)) << "still waiting to be handled";
+    window->Poll();
+    EXPECT_TRUE(window->Pointer().pressedThisFrame);
+    EXPECT_TRUE(window->Pointer().held);
+    EXPECT_EQ(window->Pointer().position, (Vec2{50, 60}));
+    window->Poll();
+    EXPECT_EQ(window->Pointer().position, (Vec2{55, 90}));
+
+    MouseButton(SDL_MOUSEBUTTONUP, 70, 80);
+    ASSERT_TRUE(window->WaitForEvent(1000));
+    window->Poll();
+    EXPECT_TRUE(window->Pointer().releasedThisFrame);
+    EXPECT_FALSE(window->WaitForEvent(1));
+}
+
+// The software renderer's frames go straight to the window, not through a GPU renderer's texture
+// (which, without a GPU, loads a whole software OpenGL).
+TEST_F(SdlWindowTest, TheWindowFramebufferIsNotShownThroughAGpuRenderer) {
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), "0");
+}
+
 TEST_F(SdlWindowTest, MousePressMoveRelease) {
     struct Frame {
         std::vector<std::function<void(SdlWindowTest&)>> events;

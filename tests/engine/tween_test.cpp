@@ -896,3 +896,18 @@ TEST_F(TweenTest, TransformHelpersMoveInTheirSpace) {
     Frames(30);
     EXPECT_EQ(t.localPosition, (Vec3{0, 0, 1}));
 }
+
+// A resting window waits only while no tween runs.
+TEST_F(TweenTest, TheManagerIsBusyWhileATweenRunsUnpaused) {
+    tw::TweenManager& manager = scene.System<tw::TweenManager>();
+    EXPECT_FALSE(manager.Busy());
+    auto t = ValueTween(1.f, 0.5f);
+    EXPECT_TRUE(manager.Busy());
+    EXPECT_EQ(scene.SecondsUntilDue(), 0);
+    t.Pause();
+    EXPECT_FALSE(manager.Busy());
+    t.Play();
+    Frames(31);
+    EXPECT_EQ(completes, 1);
+    EXPECT_FALSE(manager.Busy());
+}

@@ -158,6 +158,8 @@ void SdlCanvas::ClearCaches() {
     sized.clear();
     for (ShapeImage& shape : shapes) SDL_DestroyTexture(shape.texture);
     shapes.clear();
+    for (ShapeImage& corner : corners) SDL_DestroyTexture(corner.texture);
+    corners.clear();
     textCache.Clear();
 }
 
@@ -167,6 +169,8 @@ void SdlCanvas::ReportOnce(const std::string& message) {
 
 void SdlCanvas::Clear(Color color) {
     SDL_Color c = ToSdl(color);
+    cleared = c.a == 255;
+    clearColor = c;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer);
@@ -174,6 +178,8 @@ void SdlCanvas::Clear(Color color) {
 
 void SdlCanvas::FillViewport(Color color) {
     SDL_Color c = ToSdl(color);
+    cleared = c.a == 255;
+    clearColor = c;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(renderer, nullptr);  // no rectangle: the whole viewport
@@ -196,7 +202,16 @@ bool SdlCanvas::FirstCommandCovers(const DrawList& list) const {
 void SdlCanvas::Draw(const DrawList& list) {
     clips.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
-    for (const DrawCommand& command : list.Commands()) {
+    painted.clear();
+    if (cleared) {
+        const Rect view = ViewBounds();
+        painted.push_back({view, true, view, 0, clearColor});
+    }
+    cleared = false;
+    upcoming = list.Commands();
+    for (std::size_t i = 0; i < upcoming.size(); ++i) {
+        const DrawCommand& command = upcoming[i];
+        next = i + 1;
         bool isClip = std::holds_alternative<PushClipCommand>(command) ||
                       std::holds_alternative<PopClipCommand>(command);
         // Inside an empty clip nothing shows; skipping saves the work and SDL's handling of empty rects.
@@ -209,6 +224,39 @@ void SdlCanvas::Draw(const DrawList& list) {
     }
     clips.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
+    upcoming = DrawCommands(nullptr, 0);
+    next = 0;
+}
+
+Rect SdlCanvas::CoveredSoon(Rect box) const {
+    Rect best{};
+    const std::size_t end = std::min(upcoming.size(), next + kCoverLookahead);
+    for (std::size_t i = next; i < end; ++i) {
+        const DrawCommand& command = upcoming[i];
+        // Under another clip the later shape may be cut where this one is not.
+        if (std::holds_alternative<PushClipCommand>(command) ||
+            std::holds_alternative<PopClipCommand>(command))
+            break;
+        const auto* c = std::get_if<FillRectCommand>(&command);
+        if (!c || !Finite(*c) || c->rotation != 0 || ToSdl(c->color).a < 255) continue;
+        // On the pixels Draw(FillRectCommand) puts it, inset so the corners' fans cover all of it.
+        const float left = std::round(c->rect.x), top = std::round(c->rect.y);
+        const float right = std::round(c->rect.x + c->rect.width),
+                    bottom = std::round(c->rect.y + c->rect.height);
+        if (right <= left || bottom <= top) continue;
+        const float radius = std::min(
+            {std::round(std::max(std::min({c->cornerRadius, c->rect.width / 2, c->rect.height / 2}), 0.f)),
+             std::floor((right - left) / 2), std::floor((bottom - top) / 2)});
+        float inset = 0;
+        if (radius > 0) {
+            const float reach = radius * std::cos(kPi / 4 / CornerSegments(radius)) - 1.5f;
+            inset = std::ceil(radius - reach / std::sqrt(2.f));
+        }
+        const Rect covered =
+            Intersect({left + inset, top + inset, right - left - 2 * inset, bottom - top - 2 * inset}, box);
+        if (covered.width * covered.height > best.width * best.height) best = covered;
+    }
+    return best;
 }
 
 void SdlCanvas::Submit(Color color, SDL_Texture* texture, bool overwrite) {
@@ -266,6 +314,7 @@ void SdlCanvas::Draw(const FillRectCommand& c) {
     }
     Placement place(r.Center(), c.rotation);
     float hw = r.width / 2, hh = r.height / 2;
+    TouchedAround(r.Center(), std::hypot(hw, hh));
     auto quad = [&](float left, float top, float right, float bottom) {
         AddQuad(place({left, top}), place({right, top}), place({right, bottom}), place({left, bottom}));
     };
@@ -316,6 +365,19 @@ void SdlCanvas::FillUpright(Rect r, float radius, Color color) {
     const float left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
     if (right <= view.x || bottom <= view.y || left >= view.x + view.width || top >= view.y + view.height)
         return;
+    const Rect box = Intersect(r, view);
+    if (sdl.a < 255) {
+        SDL_Color under{};
+        if (SolidUnder(box, under)) {
+            // Over one known colour, blending gives one colour too: paint that, opaque.
+            auto mix = [a = sdl.a](Uint8 over, Uint8 below) {
+                return static_cast<Uint8>((over * a + below * (255 - a) + 127) / 255);
+            };
+            sdl = {mix(sdl.r, under.r), mix(sdl.g, under.g), mix(sdl.b, under.b), 255};
+            color = {sdl.r / 255.f, sdl.g / 255.f, sdl.b / 255.f, 1};
+        }
+    }
+    painted.push_back({box, sdl.a == 255, r, radius, sdl});
     // A translucent shape of some size is blended from a texture of itself: the software renderer
     // blends a texture without modulation several times faster than it blends a filled rectangle.
     if (sdl.a < 255 && r.width * r.height >= kShapeMinArea) {
@@ -326,10 +388,77 @@ void SdlCanvas::FillUpright(Rect r, float radius, Color color) {
             return;
         }
     }
+    // The software renderer scans a fan's triangles slowly; an opaque shape's corners are copied from
+    // a disc painted once with the same fans, which it blits at the speed of a fill.
+    if (sdl.a == 255 && radius > 0) {
+        if (SDL_Texture* disc = CornerTexture(static_cast<int>(radius), sdl)) {
+            PaintUpright(r, radius, color, view, true, false);
+            const int R = static_cast<int>(radius);
+            const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
+            const int x1 = static_cast<int>(right) - R, y1 = static_cast<int>(bottom) - R;
+            const SDL_Rect quarters[4][2] = {{{0, 0, R, R}, {x0, y0, R, R}},
+                                             {{R, 0, R, R}, {x1, y0, R, R}},
+                                             {{R, R, R, R}, {x1, y1, R, R}},
+                                             {{0, R, R, R}, {x0, y1, R, R}}};
+            for (const auto& [source, target] : quarters) {
+                if (target.x + R <= view.x || target.y + R <= view.y || target.x >= view.x + view.width ||
+                    target.y >= view.y + view.height)
+                    continue;
+                SDL_RenderCopy(renderer, disc, &source, &target);
+            }
+            return;
+        }
+    }
     PaintUpright(r, radius, color, view, false);
 }
 
-void SdlCanvas::PaintUpright(Rect r, float radius, Color color, Rect view, bool overwrite) {
+SDL_Texture* SdlCanvas::CornerTexture(int radius, SDL_Color color) {
+    const int side = 2 * radius;
+    if (radius <= 0 || side > kMaxSizedSide || !SDL_RenderTargetSupported(renderer)) return nullptr;
+    for (auto it = corners.begin(); it != corners.end(); ++it) {
+        if (it->radius != radius || it->color.r != color.r || it->color.g != color.g ||
+            it->color.b != color.b || it->color.a != color.a)
+            continue;
+        std::rotate(corners.begin(), it, it + 1);  // most recently used first
+        return corners.front().texture;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
+    if (!texture) return nullptr;
+    SDL_Rect viewport{}, clip{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer);
+    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    bool made = SDL_SetRenderTarget(renderer, texture) == 0;
+    if (made) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, 0);
+        SDL_RenderClear(renderer);
+        // The four quarter fans of PaintUpright, about one centre.
+        const float r = static_cast<float>(radius);
+        const int segments = CornerSegments(r);
+        for (float from : {180.f, 270.f, 0.f, 90.f}) AddFan({r, r}, r, from, from + 90, segments);
+        Submit({color.r / 255.f, color.g / 255.f, color.b / 255.f, 1}, nullptr, true);
+        SDL_SetRenderTarget(renderer, previous);
+    }
+    SDL_RenderSetViewport(renderer, &viewport);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    if (!made) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (corners.size() >= 2 * kSizedCapacity) {
+        SDL_DestroyTexture(corners.back().texture);
+        corners.pop_back();
+    }
+    corners.insert(corners.begin(), ShapeImage{side, side, radius, color, texture});
+    return texture;
+}
+
+void SdlCanvas::PaintUpright(Rect r, float radius, Color color, Rect view, bool overwrite, bool fans) {
     SDL_Color sdl = ToSdl(color);
     const float left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
     SDL_SetRenderDrawBlendMode(renderer,
@@ -352,7 +481,7 @@ void SdlCanvas::PaintUpright(Rect r, float radius, Color color, Rect view, bool 
         add(left + radius, bottom - radius, right - radius, bottom);
     }
     if (!rects.empty()) SDL_RenderFillRects(renderer, rects.data(), static_cast<int>(rects.size()));
-    if (radius <= 0) return;
+    if (radius <= 0 || !fans) return;
     int segments = CornerSegments(radius);
     struct Corner {
         float x, y, from;
@@ -426,8 +555,50 @@ Rect SdlCanvas::ViewBounds() const {
         view, {left, top, std::ceil(clip.x + clip.width) - left, std::ceil(clip.y + clip.height) - top});
 }
 
+void SdlCanvas::Touched(Rect box) {
+    box = Intersect(box, ViewBounds());
+    if (box.width > 0 && box.height > 0) painted.push_back({box, false, {}, 0, {}});
+}
+
+void SdlCanvas::TouchedAround(Vec2 center, float radius) {
+    Touched({center.x - radius - 1, center.y - radius - 1, 2 * radius + 2, 2 * radius + 2});
+}
+
+bool SdlCanvas::SolidUnder(Rect box, SDL_Color& color) const {
+    if (box.width <= 0 || box.height <= 0) return false;
+    auto overlaps = [](Rect a, Rect b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    // The last command that touched any of the box decides: all of the box must lie in its colour.
+    for (auto it = painted.rbegin(); it != painted.rend(); ++it) {
+        if (!overlaps(it->box, box)) continue;
+        if (!it->solid) return false;
+        const Rect& held = it->box;
+        if (box.x < held.x || box.y < held.y || box.x + box.width > held.x + held.width ||
+            box.y + box.height > held.y + held.height)
+            return false;
+        if (it->radius > 0) {
+            // Every corner of the box inside the rounded shape (it is convex), with room for the
+            // flat segments the corners are drawn with and for a pixel of rasterising.
+            const Rect& s = it->shape;
+            const float r = it->radius;
+            const float reach = r * std::cos(kPi / 4 / CornerSegments(r)) - 1.5f;
+            for (float x : {box.x, box.x + box.width})
+                for (float y : {box.y, box.y + box.height}) {
+                    float cx = std::clamp(x, s.x + r, s.x + s.width - r);
+                    float cy = std::clamp(y, s.y + r, s.y + s.height - r);
+                    if ((x != cx || y != cy) && std::hypot(x - cx, y - cy) > reach) return false;
+                }
+        }
+        color = it->color;
+        return true;
+    }
+    return false;
+}
+
 void SdlCanvas::Draw(const FillCircleCommand& c) {
     if (c.radius <= 0) return;
+    TouchedAround(c.center, c.radius);
     AddFan(c.center, c.radius, 0, 360, CircleSegments(c.radius));
     Submit(c.color);
 }
@@ -437,6 +608,8 @@ void SdlCanvas::Draw(const LineCommand& c) {
     float length = along.Length();
     if (length <= 0 || c.thickness <= 0) return;
     Vec2 side = Vec2{-along.y, along.x} * (c.thickness / 2 / length);
+    Touched({std::min(c.a.x, c.b.x) - c.thickness, std::min(c.a.y, c.b.y) - c.thickness,
+             std::fabs(along.x) + 2 * c.thickness, std::fabs(along.y) + 2 * c.thickness});
     AddQuad(c.a + side, c.b + side, c.b - side, c.a - side);
     Submit(c.color);
 }
@@ -449,6 +622,18 @@ void SdlCanvas::Draw(const PolylineCommand& c) {
         if (points.empty() || Vec2::Distance(points.back(), p) > 1e-3f) points.push_back(p);
     if (points.size() < 2) return;
     float half = c.thickness / 2;
+    {
+        // Mitres reach out to twice the half width.
+        float left = points[0].x, top = points[0].y, right = left, bottom = top;
+        for (Vec2 p : points) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+        Touched({left - c.thickness, top - c.thickness, right - left + 2 * c.thickness,
+                 bottom - top + 2 * c.thickness});
+    }
     auto normal = [](Vec2 from, Vec2 to) {
         Vec2 d = to - from;
         float l = d.Length();
@@ -558,7 +743,12 @@ SDL_Texture* SdlCanvas::SizedImageTexture(const std::string& name, int width, in
                     row[i] = static_cast<std::uint8_t>((row[i] * factors[i & 3] + 127) / 255);
             }
         }
-        texture = SDL_CreateTextureFromSurface(renderer, target);
+        // In the target's own pixel format: the software renderer blends that with its fast blit,
+        // and any other order of the channels through a generic one several times slower.
+        if (SDL_Surface* native = SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            texture = SDL_CreateTextureFromSurface(renderer, native);
+            SDL_FreeSurface(native);
+        }
     }
     if (source) SDL_FreeSurface(source);
     if (target) SDL_FreeSurface(target);
@@ -589,10 +779,30 @@ void SdlCanvas::Draw(const ImageCommand& c) {
                    static_cast<float>(height)};
             texture = ready;
             tint = Color::White();
+            // An opaque shape drawn a little later hides the middle (a slot's halo behind its
+            // piece): only the frame around it is blended.
+            const Rect hole = ViewBounds().width > 0 ? CoveredSoon(box) : Rect{};
+            if (hole.width >= 16 && hole.height >= 16) {
+                Touched({box.x, box.y, box.width, box.height});
+                const int x0 = static_cast<int>(box.x), y0 = static_cast<int>(box.y);
+                const int hx = static_cast<int>(hole.x), hy = static_cast<int>(hole.y);
+                const int hw = static_cast<int>(hole.width), hh = static_cast<int>(hole.height);
+                const SDL_Rect parts[4] = {{x0, y0, width, hy - y0},
+                                           {x0, hy + hh, width, y0 + height - hy - hh},
+                                           {x0, hy, hx - x0, hh},
+                                           {hx + hw, hy, x0 + width - hx - hw, hh}};
+                for (const SDL_Rect& part : parts) {
+                    if (part.w <= 0 || part.h <= 0) continue;
+                    const SDL_Rect source{part.x - x0, part.y - y0, part.w, part.h};
+                    SDL_RenderCopy(renderer, texture, &source, &part);
+                }
+                return;
+            }
         }
         Copy(texture, box, tint);
         return;
     }
+    TouchedAround(c.rect.Center(), std::hypot(c.rect.width, c.rect.height) / 2);
     AddTexturedQuad(c.rect, c.rect.Center(), c.rotation);
     Submit(c.tint, texture);
 }
@@ -606,6 +816,8 @@ void SdlCanvas::Copy(SDL_Texture* texture, Rect box, Color tint) {
     if (box.x + box.width <= view.x || box.y + box.height <= view.y || box.x >= view.x + view.width ||
         box.y >= view.y + view.height)
         return;
+    // A fractional edge reaches into the next pixel.
+    Touched({std::floor(box.x), std::floor(box.y), std::ceil(box.width) + 1, std::ceil(box.height) + 1});
     SDL_SetTextureColorMod(texture, sdl.r, sdl.g, sdl.b);
     SDL_SetTextureAlphaMod(texture, sdl.a);
     SDL_FRect dest{box.x, box.y, box.width, box.height};
@@ -643,7 +855,14 @@ void SdlCanvas::Draw(const TextCommand& c) {
             Copy(line.texture, box, alphaOnly);
             continue;
         }
-        AddTexturedQuad(box, c.rect.Center(), c.rotation);
+        // Turned about the rect's centre, the line stays within its farthest corner's reach.
+        const Vec2 pivot = c.rect.Center();
+        float reach = 0;
+        for (float x : {box.x, box.x + box.width})
+            for (float y : {box.y, box.y + box.height})
+                reach = std::max(reach, std::hypot(x - pivot.x, y - pivot.y));
+        TouchedAround(pivot, reach);
+        AddTexturedQuad(box, pivot, c.rotation);
         Submit(alphaOnly, line.texture);
     }
 }

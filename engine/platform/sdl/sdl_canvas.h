@@ -70,6 +70,17 @@ private:
     struct Vertex {
         float x, y, u, v;
     };
+    // What one command of the list being drawn left on the target: the pixels it may have touched,
+    // and whether they hold one known opaque colour (an opaque upright shape: its rectangle, corner
+    // radius and colour). A translucent shape wholly over such a one is painted opaque in the colour
+    // blending would give, and the software renderer fills many times faster than it blends.
+    struct Painted {
+        Rect box;  // within the view
+        bool solid = false;
+        Rect shape;
+        float radius = 0;
+        SDL_Color color{};
+    };
 
     void Draw(const FillRectCommand& c);
     void Draw(const FillCircleCommand& c);
@@ -87,12 +98,25 @@ private:
     void AddFan(Vec2 center, float radius, float fromDegrees, float toDegrees, int segments);
     void ApplyClip();
     void FillUpright(Rect rect, float radius, Color color);
-    // The pieces of an upright shape within `view`, blended, or written over what is there.
-    void PaintUpright(Rect rect, float radius, Color color, Rect view, bool overwrite);
+    // The pieces of an upright shape within `view`, blended, or written over what is there; with
+    // fans false only its rectangles (the corners are left to the caller).
+    void PaintUpright(Rect rect, float radius, Color color, Rect view, bool overwrite, bool fans = true);
+    // A disc of the radius painted with the corners' own fans, opaque in the colour and clear around
+    // them (made on first use, kept for the most recent radii and colours).
+    SDL_Texture* CornerTexture(int radius, SDL_Color color);
     SDL_Texture* ShapeTexture(int width, int height, int radius, SDL_Color color);
     void Copy(SDL_Texture* texture, Rect box, Color tint);
     // The part of the target that drawing can reach: the viewport, within the clip in force.
     Rect ViewBounds() const;
+    // Notes pixels a command may have touched (cut to the view), of no colour known.
+    void Touched(Rect box);
+    void TouchedAround(Vec2 center, float radius);
+    // The opaque colour wholly under `box` (within the view), if the list's earlier commands say so.
+    bool SolidUnder(Rect box, SDL_Color& color) const;
+    // The largest part of `box` an opaque upright shape among the next few commands paints over
+    // whatever is there (empty if none does, or a clip changes first).
+    Rect CoveredSoon(Rect box) const;
+    static constexpr std::size_t kCoverLookahead = 48;
     SDL_Texture* ImageTextureFor(const std::string& name);
     // The image stretched to width x height and tinted (made on first use, kept for the most recent
     // sizes and tints); nullptr when the original is that already or no copy can be made.
@@ -106,9 +130,15 @@ private:
     std::vector<Vertex> vertices;
     std::vector<int> indices;
     std::vector<SDL_Rect> rects;
-    std::vector<SizedImage> sized;   // most recently used first
-    std::vector<ShapeImage> shapes;  // most recently used first
-    std::vector<Rect> clips;         // each already intersected with the one below
+    std::vector<SizedImage> sized;      // most recently used first
+    std::vector<ShapeImage> shapes;     // most recently used first
+    std::vector<ShapeImage> corners;    // most recently used first; width = height = 2 radius
+    std::vector<Rect> clips;            // each already intersected with the one below
+    std::vector<Painted> painted;       // the list's commands so far, in order
+    DrawCommands upcoming{nullptr, 0};  // the list being drawn, and the index of its next command
+    std::size_t next = 0;
+    bool cleared = false;  // Clear or FillViewport painted the view opaque in `clearColor`
+    SDL_Color clearColor{};
     std::set<std::string> reported;
 };
 

@@ -102,7 +102,13 @@ double SdlHost::WaitForFrame() {
         now = Clock::now();
         nextFrame_ = now + period;
     } else {
-        if (Clock::now() < nextFrame_) std::this_thread::sleep_until(nextFrame_);
+        if (resting_) {
+            double wait = RestingFrameSeconds(GetScene().SecondsUntilDue(), 1.0 / rate);
+            WaitForEventUntil(lastFrameStart_ + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(wait)));
+        } else if (Clock::now() < nextFrame_) {
+            std::this_thread::sleep_until(nextFrame_);
+        }
         now = Clock::now();
         // A late frame starts the schedule anew instead of rushing frames to catch up.
         nextFrame_ = now - nextFrame_ > period ? now + period : nextFrame_ + period;
@@ -110,6 +116,22 @@ double SdlHost::WaitForFrame() {
     double seconds = std::chrono::duration<double>(now - lastFrameStart_).count();
     lastFrameStart_ = now;
     return std::min(seconds, kMaxFrameSeconds);
+}
+
+double SdlHost::RestingFrameSeconds(double secondsUntilDue, double period) {
+    if (!(period < kMaxFrameSeconds)) return period;
+    if (!(secondsUntilDue > period)) return period;  // NaN too: as if due now
+    return std::min(secondsUntilDue, kMaxFrameSeconds);
+}
+
+void SdlHost::WaitForEventUntil(Clock::time_point until) {
+    while (true) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) break;
+        if (window_->WaitForEvent(static_cast<int>(left))) return;
+    }
+    // SDL counts whole milliseconds: the rest of the last one is slept.
+    std::this_thread::sleep_until(until);
 }
 
 void SdlHost::Poll() {
@@ -129,7 +151,8 @@ void SdlHost::Poll() {
 void SdlHost::FrameDone(double /*seconds*/) {
     bool changed = DrawFrame();
     bool redraw = window_->TakeRedrawRequest();
-    if (!changed && !redraw && drawn_) {
+    resting_ = !changed && !redraw && drawn_;
+    if (resting_) {
         ++framesSkipped_;
         return;
     }

@@ -3,7 +3,10 @@
 // scene clock's target rate. Minimised or unfocused: application pause; closed, SIGINT or SIGTERM:
 // application quit, then Run returns. Every frame runs the game's logic and builds its draw list, but
 // a picture the same as the one on screen is not shown again (unless the window was exposed,
-// resized or focused), so a window at rest costs next to nothing.
+// resized or focused), so a window at rest costs next to nothing. While the picture stands still
+// the host does not even pace at the target rate: it waits for input, or for the scene's next
+// scheduled work (a delayed call, a timed routine), at most a capped frame's length, and the frame
+// that follows counts the time waited, so the logic keeps its clock.
 //
 // The screen the game sees is the window's game area (SdlWindow): resized to any shape, the window
 // keeps the game's proportions with bars beside it, and Screen, the pointer and pictures all count in
@@ -28,6 +31,11 @@ public:
     // A frame never counts as longer than this, so a stall or a return from the background does not
     // make the game jump.
     static constexpr double kMaxFrameSeconds = 0.1;
+
+    // How long after the start of a frame whose picture stood still the next one starts, when no input
+    // comes first: when the scene's next work falls due, but no sooner than the usual period and no
+    // later than a capped frame (the game's every-frame logic, a hint's idle count say, still runs).
+    static double RestingFrameSeconds(double secondsUntilDue, double period);
 
     struct Options {
         int width = 540;  // logical window size; the drawable (and the screen) may be larger
@@ -69,6 +77,8 @@ private:
     // Reports the game area as the screen size; false while the window has no drawable at all.
     bool ReportGameArea();
     void PresentOpeningFrame();
+    // Returns at `until`, or as soon as an event (input, the window, a quit) is waiting.
+    void WaitForEventUntil(Clock::time_point until);
 
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlAudioDevice> audio_;
@@ -76,6 +86,7 @@ private:
     Clock::time_point nextFrame_{};
     bool started_ = false;
     bool drawn_ = false;
+    bool resting_ = false;  // the last frame's picture was the one already on screen
     long long framesShown_ = 0;
     long long framesSkipped_ = 0;
 };

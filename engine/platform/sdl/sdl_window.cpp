@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_canvas.h"
 #include "engine/platform/termination_signals.h"
@@ -24,6 +26,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
     // Mouse clicks must not come back a second time as touches; touches still come as both, and the
     // mouse copies are recognised and skipped in Handle.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The software renderer draws into the window's own framebuffer. Left to itself SDL shows that
+    // framebuffer through a GPU renderer's texture, and without a GPU that is a software OpenGL that
+    // loads a shader compiler: a tenth of a second at start and some 90 MB for nothing. (SDL lets
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment of the run decide instead.)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("no window: SDL video did not start: ") + SDL_GetError());
         return nullptr;
@@ -144,9 +151,22 @@ void SdlWindow::Poll() {
         if (pointer.held) pointer.position = Area().ToLocal(*pendingMove);
         pendingMove.reset();
     }
+    if (hasWaited) {
+        hasWaited = false;
+        Handle(*waited);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
     if (ownSignalHandlers && termination::Take()) RequestQuit();
+}
+
+bool SdlWindow::WaitForEvent(int milliseconds) {
+    if (hasWaited) return true;
+    // A real event to fill: waiting with none only peeks, and SDL's own queue marker then counts as
+    // an event, so the wait would end at once. Made once: a resting window allocates nothing.
+    if (!waited) waited = std::make_unique<SDL_Event>();
+    hasWaited = SDL_WaitEventTimeout(waited.get(), std::max(milliseconds, 0)) == 1;
+    return hasWaited;
 }
 
 void SdlWindow::RequestQuit() {

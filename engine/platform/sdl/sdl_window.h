@@ -57,6 +57,9 @@ public:
 
     // Handles every pending event; call once per frame before reading the pointer.
     void Poll();
+    // Waits up to `milliseconds` for the next event and answers whether one came. The event stays
+    // for the next Poll, which handles it first, in its place before any that followed it.
+    bool WaitForEvent(int milliseconds);
     const WindowPointer& Pointer() const { return pointer; }
 
     // Minimised or lost focus: paused; restored or focused again: running. Callbacks fire on changes.
@@ -102,8 +105,10 @@ private:
     WindowPointer pointer;
     bool fingerDown = false;  // the held pointer comes from a finger, not the mouse
     std::int64_t finger = 0;
-    std::optional<Vec2> pendingMove;  // drawable pixels: a move that came after this frame's press
-    int aspectWidth = 0;              // 0: no fixed proportions
+    std::optional<Vec2> pendingMove;    // drawable pixels: a move that came after this frame's press
+    std::unique_ptr<SDL_Event> waited;  // taken from the queue by WaitForEvent, not handled yet
+    bool hasWaited = false;
+    int aspectWidth = 0;  // 0: no fixed proportions
     int aspectHeight = 0;
     bool paused = false;
     bool quitRequested = false;

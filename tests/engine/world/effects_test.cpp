@@ -5,6 +5,7 @@
 #include "engine/platform/draw_list.h"
 #include "engine/world/particle_burst.h"
 #include "engine/world/trail_effect.h"
+#include "engine/world/world_effects_system.h"
 #include "engine/world/world_fixture.h"
 #include "engine/world/world_renderer.h"
 
@@ -57,11 +58,13 @@ TEST_F(WorldEffectsTest, ABurstFliesOutShrinksFadesAndEnds) {
         EXPECT_LT(c.color.a, 1);
         farthest = std::max(farthest, Vec2::Distance(c.center, {origin.x, 960 - origin.y}));
     }
-    EXPECT_GT(farthest, 0.5f * camera->PixelsPerUnit(10));  // 3 units/s for 0.2 s
+    EXPECT_GT(farthest, 0.5f * camera->PixelsPerUnit(10));   // 3 units/s for 0.2 s
+    EXPECT_TRUE(scene.System<WorldEffectsSystem>().Busy());  // a resting window must not wait now
 
     Frames(19);
     EXPECT_FALSE(burst.IsPlaying());
     EXPECT_TRUE(Draw().Empty());
+    EXPECT_FALSE(scene.System<WorldEffectsSystem>().Busy());
 }
 
 TEST_F(WorldEffectsTest, ABurstThatStoppedEmittingPlaysNothingButFinishesWhatFlies) {
@@ -90,6 +93,7 @@ TEST_F(WorldEffectsTest, ATrailFollowsItsObjectAndFadesTowardsTheTail) {
         Frames(1);
     }
     EXPECT_EQ(trail.PointCount(), 10u);
+    EXPECT_TRUE(scene.System<WorldEffectsSystem>().Busy());
     Draw();
     ASSERT_FALSE(list.Empty());
     const auto& tail = std::get<PolylineCommand>(list.Commands().front());
@@ -107,6 +111,7 @@ TEST_F(WorldEffectsTest, ATrailFollowsItsObjectAndFadesTowardsTheTail) {
     Frames(20);
     EXPECT_LE(trail.PointCount(), 1u);
     EXPECT_TRUE(Draw().Empty());
+    EXPECT_FALSE(scene.System<WorldEffectsSystem>().Busy());
 }
 
 TEST_F(WorldEffectsTest, ATrailRecordsOnlyWhileEmittingAndClearForgetsIt) {
