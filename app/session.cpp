@@ -14,7 +14,6 @@
 #include "engine/storage/json.h"
 #include "game/audio/game_sounds.h"
 #include "game/flow/game_scene.h"
-#include "game/flow/level_manager.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/tools/auto_player.h"
 #include "game/tools/event_trace.h"
@@ -77,20 +76,6 @@ int Drive(engine::HeadlessHost& host, const Options& options, const std::optiona
     return 0;
 }
 
-// The game scene, built again on every reload; with --board its fresh boards take that size, as after
-// the player's size switch (a restored level keeps its own).
-void InstallScene(engine::Scene& scene, int board) {
-    if (board == 0) {
-        game::InstallGameScene(scene);
-        return;
-    }
-    scene.SetBuilder([board](engine::Scene& built) {
-        game::BuildGameScene(built);
-        game::LevelManager::instance()->SetBoardSize(board, board);
-    });
-    scene.Build();
-}
-
 // A run whose progress was not saved must not look like a clean one to whoever started it.
 int SaveOutcome() {
     const game::SaveFileState& state = game::PlayerProgressHelper::State();
@@ -139,7 +124,7 @@ int RunSession(const Options& options) {
         if (failed) return failed;
     }
     if (!host) return kRunFailed;
-    InstallScene(host->GetScene(), options.board);
+    game::InstallGameScene(host->GetScene(), options.board);
 
     int code = 0;
     auto* headless = dynamic_cast<engine::HeadlessHost*>(host.get());

@@ -18,7 +18,6 @@
 #include "engine/storage/data_directory.h"
 #include "engine/storage/resources.h"
 #include "game/flow/game_scene.h"
-#include "game/flow/level_manager.h"
 
 namespace {
 
@@ -78,16 +77,7 @@ void Begin(bool storageKept) {
     }
     host = std::make_unique<engine::WebHost>(engine::WebHost::Options{});
     engine::Scene& scene = host->GetScene();
-    if (options.board == 0) {
-        game::InstallGameScene(scene);
-    } else {
-        const int board = options.board;
-        scene.SetBuilder([board](engine::Scene& built) {
-            game::BuildGameScene(built);
-            game::LevelManager::instance()->SetBoardSize(board, board);
-        });
-        scene.Build();
-    }
+    game::InstallGameScene(scene, options.board);
     host->Start();
 }
 

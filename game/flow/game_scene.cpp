@@ -72,8 +72,14 @@ void BuildGameScene(engine::Scene& scene) {
     root.SetActive(true);
 }
 
-void InstallGameScene(engine::Scene& scene) {
-    scene.SetBuilder(&BuildGameScene);
+void InstallGameScene(engine::Scene& scene, int boardSize) {
+    if (boardSize == 0)
+        scene.SetBuilder(&BuildGameScene);
+    else
+        scene.SetBuilder([boardSize](engine::Scene& built) {
+            BuildGameScene(built);
+            LevelManager::instance()->SetBoardSize(boardSize, boardSize);
+        });
     scene.Build();
 }
 

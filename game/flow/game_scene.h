@@ -16,7 +16,9 @@ int Startup();
 // each manager's creation step can already find the others.
 void BuildGameScene(engine::Scene& scene);
 
-// Builds the game scene now and again on every reload (a script's restart).
-void InstallGameScene(engine::Scene& scene);
+// Builds the game scene now and again on every reload (a script's restart). With a board size (3 or
+// 4) the fresh boards take that size, as after the player's size switch; a restored level keeps its
+// own. 0 keeps the configured size.
+void InstallGameScene(engine::Scene& scene, int boardSize = 0);
 
 }  // namespace game
