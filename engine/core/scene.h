@@ -180,6 +180,7 @@ private:
     const std::vector<ComponentEntry>& AddRegistry(const void* type, bool (*matches)(Component&)) const;
 
     SceneObject& SpawnAt(const SceneObject& prototype, SceneObject* parent, const Vec3* worldPosition);
+    static void CloneTree(const SceneObject& from, SceneObject& to, RefRemap& remap);
 
     // Lifecycle plumbing used by SceneObject and Component.
     void Register(Component& c);
