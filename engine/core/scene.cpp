@@ -135,8 +135,16 @@ SceneObject* Scene::Find(std::string_view name) const {
 
 void Scene::Register(Component& c) {
     components_.push_back({&c, LifeWatch(c)});
-    for (auto& r : registries_)
-        if (r->matches(c)) r->entries.push_back(components_.back());
+    const std::type_info* type = &typeid(c);
+    auto known = std::find_if(matchesByType_.begin(), matchesByType_.end(),
+                              [type](const TypeMatches& m) { return m.type == type; });
+    if (known == matchesByType_.end()) {
+        TypeMatches matches{type, {}};
+        for (auto& r : registries_)
+            if (r->matches(c)) matches.registries.push_back(r.get());
+        known = matchesByType_.insert(matchesByType_.end(), std::move(matches));
+    }
+    for (TypeRegistry* r : known->registries) r->entries.push_back(components_.back());
 }
 
 const std::vector<Scene::ComponentEntry>& Scene::AddRegistry(const void* type,
@@ -149,6 +157,7 @@ const std::vector<Scene::ComponentEntry>& Scene::AddRegistry(const void* type,
         if (!e.watch.Empty() && e.component->LifeToken()->alive && matches(*e.component))
             registry->entries.push_back(e);
     registries_.push_back(std::move(registry));
+    matchesByType_.clear();
     return registries_.back()->entries;
 }
 
