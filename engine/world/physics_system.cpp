@@ -15,10 +15,24 @@ bool Participates(const Collider& c) {
 // to the object rather than to one behaviour); a side that is going away hears nothing.
 void Tell(SceneObject& object, Collider& other, bool enter) {
     if (!object.IsAlive() || !object.ActiveInHierarchy()) return;
-    std::vector<std::pair<Component*, LifeWatch>> receivers;
-    for (auto& c : object.Components()) receivers.emplace_back(c.get(), LifeWatch(*c));
+    // A copy, as handlers may add components; an object has a few, so it sits on the stack.
+    constexpr size_t kOnStack = 8;
+    using Receiver = std::pair<Component*, LifeWatch>;
+    const size_t count = object.Components().size();
+    Receiver onStack[kOnStack];
+    std::vector<Receiver> onHeap;
+    Receiver* receivers = onStack;
+    if (count > kOnStack) {
+        onHeap.resize(count);
+        receivers = onHeap.data();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = object.Components()[i].get();
+        receivers[i] = {c, LifeWatch(*c)};
+    }
     std::weak_ptr<Lifetime> otherLife = other.LifeToken();
-    for (auto& [component, watch] : receivers) {
+    for (size_t i = 0; i < count; ++i) {
+        auto& [component, watch] = receivers[i];
         auto l = otherLife.lock();
         if (!l || !l->alive) return;
         if (!watch.Alive() || !object.ActiveInHierarchy()) continue;
