@@ -1,7 +1,9 @@
 // Cost of the real game's frame on the headless host: the scene's frame alone (the logic frame), the
 // draw list built from it, the whole headless frame, the frames of a move that makes a chain of
 // merges, and the heap allocations of a frame at rest. Percentiles come as counters in microseconds
-// (p50_us, p99_us, max_us) over every frame measured.
+// (p50_us, p99_us, max_us) over every frame measured. A chain also gives its costliest frame
+// (cpu_costliest_us): the median over the moves of each move's dearest frame in processor time, which
+// a busy machine's odd slow frame does not move the way it moves the maximum.
 #ifdef MERGELINE_HAVE_SDL
 
 #include <benchmark/benchmark.h>
@@ -220,10 +222,12 @@ void Chain(benchmark::State& state, bool whole) {
     const int size = static_cast<int>(state.range(0));
     Game g(size);
     Spread spread;
+    std::vector<double> costliest;  // per move, microseconds of processor time
     double frames = 0;
     for (auto _ : state) {
         g.StartChain();
         double total = 0;
+        double dearest = 0;
         for (int i = 0; i < 3000 && !g.Settled(); ++i) {
             const double cpuStart = ThreadSeconds();
             const auto start = Clock::now();
@@ -232,14 +236,21 @@ void Chain(benchmark::State& state, bool whole) {
             else
                 g.LogicFrame();
             const double s = Seconds(Clock::now() - start);
-            spread.Add(s, ThreadSeconds() - cpuStart);
+            const double cpu = ThreadSeconds() - cpuStart;
+            spread.Add(s, cpu);
+            dearest = std::max(dearest, cpu);
             if (!whole) g.DrawListOnly();
             total += s;
             ++frames;
         }
+        costliest.push_back(dearest * 1e6);
         state.SetIterationTime(total);
     }
     spread.Report(state);
+    if (!costliest.empty()) {
+        std::sort(costliest.begin(), costliest.end());
+        state.counters["cpu_costliest_us"] = costliest[costliest.size() / 2];
+    }
     state.counters["frames_per_move"] = frames / static_cast<double>(state.iterations());
 }
 void LogicFramesOfAChain(benchmark::State& state) {

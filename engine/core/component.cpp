@@ -1,9 +1,28 @@
 #include "engine/core/component.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
 namespace engine {
+
+Lived* RefRemap::Find(const Lived* from) const {
+    auto before = [](const Pair& a, const Pair& b) {
+        return std::less<const Lived*>()(a.from, b.from) || (a.from == b.from && a.order < b.order);
+    };
+    if (!sorted_) {
+        std::sort(pairs_.begin(), pairs_.end(), before);
+        sorted_ = true;
+    }
+    // The last added of the pairs for `from`.
+    auto it = std::upper_bound(pairs_.begin(), pairs_.end(), Pair{from, nullptr, SIZE_MAX}, before);
+    if (it == pairs_.begin() || std::prev(it)->from != from) return nullptr;
+    return std::prev(it)->to;
+}
 
 Component::~Component() {
     // A component torn down without its disable (a scene dropped whole) leaves no handler behind.

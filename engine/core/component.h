@@ -24,17 +24,22 @@ class Collider;
 class Scene;
 struct TimerHandle;
 
-// Maps references inside a template tree onto the matching things of its clone.
+// Maps references inside a template tree onto the matching things of its clone. A spawn adds every
+// pair first and looks up afterwards, so the pairs sit in one flat list, sorted once at the first
+// look-up (a hash map cost a spawn of a piece an allocation per thing in it).
 class RefRemap {
 public:
-    void Add(const Lived* from, Lived* to) { map_[from] = to; }
+    // A thing added twice maps to what it was added with last.
+    void Add(const Lived* from, Lived* to) {
+        pairs_.push_back({from, to, pairs_.size()});
+        sorted_ = false;
+    }
 
     template <class T>
     void operator()(Ref<T>& ref) const {
         T* raw = ref.RawForRemap();
         if (!raw) return;
-        auto it = map_.find(static_cast<const Lived*>(raw));
-        if (it != map_.end()) ref = Ref<T>(dynamic_cast<T*>(it->second));
+        if (Lived* to = Find(static_cast<const Lived*>(raw))) ref = Ref<T>(dynamic_cast<T*>(to));
     }
     template <class T>
     void operator()(std::vector<Ref<T>>& refs) const {
@@ -42,7 +47,15 @@ public:
     }
 
 private:
-    std::unordered_map<const Lived*, Lived*> map_;
+    struct Pair {
+        const Lived* from;
+        Lived* to;
+        size_t order;  // when it was added
+    };
+    Lived* Find(const Lived* from) const;
+
+    mutable std::vector<Pair> pairs_;
+    mutable bool sorted_ = true;
 };
 
 class Component : public Lived {

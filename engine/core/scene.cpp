@@ -45,18 +45,31 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
 
 // --- templates --------------------------------------------------------------------------------------
 
-namespace {
-void CloneTree(const SceneObject& from, SceneObject& to, RefRemap& remap) {
+// One pass, parents before children: each object of the clone is made, then its components are cloned
+// and attached (so they register in the same order as the template lists them), then its children.
+void Scene::CloneTree(const SceneObject& from, SceneObject& to, RefRemap& remap) {
     remap.Add(&from, &to);
     to.layer = from.layer;
     to.GetTransform().localPosition = from.GetTransform().localPosition;
     to.GetTransform().localRotationZ = from.GetTransform().localRotationZ;
     to.GetTransform().localScale = from.GetTransform().localScale;
+    for (auto& comp : from.Components()) {
+        if (!comp->LifeToken()->alive) continue;
+        auto clone = comp->Clone();
+        remap.Add(comp.get(), clone.get());
+        to.Attach(std::move(clone));
+    }
     for (auto& child : from.Children()) {
         SceneObject& c = to.CreateChild(child->name);
         c.SetActive(child->ActiveSelf());  // the root is still inactive: no callbacks yet
         CloneTree(*child, c, remap);
     }
+}
+
+namespace {
+void RemapTree(SceneObject& o, const RefRemap& remap) {
+    for (auto& c : o.Components()) c->RemapRefs(remap);
+    for (auto& ch : o.Children()) RemapTree(*ch, remap);
 }
 }  // namespace
 
@@ -75,22 +88,7 @@ SceneObject& Scene::SpawnAt(const SceneObject& prototype, SceneObject* parent, c
     root.activeSelf_ = false;
     RefRemap remap;
     CloneTree(prototype, root, remap);
-    std::function<void(SceneObject&, const SceneObject&)> attach = [&](SceneObject& o,
-                                                                       const SceneObject& src) {
-        for (auto& comp : src.Components()) {
-            if (!comp->LifeToken()->alive) continue;
-            auto clone = comp->Clone();
-            remap.Add(comp.get(), clone.get());
-            o.Attach(std::move(clone));
-        }
-        for (size_t i = 0; i < src.Children().size(); ++i) attach(*o.Child(i), *src.Children()[i]);
-    };
-    attach(root, prototype);
-    std::function<void(SceneObject&)> remapAll = [&](SceneObject& o) {
-        for (auto& c : o.components_) c->RemapRefs(remap);
-        for (auto& ch : o.children_) remapAll(*ch);
-    };
-    remapAll(root);
+    RemapTree(root, remap);
     if (worldPosition) root.GetTransform().SetPosition(*worldPosition);
     root.SetActive(prototype.ActiveSelf());
     return root;
@@ -138,8 +136,16 @@ SceneObject* Scene::Find(std::string_view name) const {
 
 void Scene::Register(Component& c) {
     components_.push_back({&c, LifeWatch(c)});
-    for (auto& r : registries_)
-        if (r->matches(c)) r->entries.push_back(components_.back());
+    const std::type_info* type = &typeid(c);
+    auto known = std::find_if(matchesByType_.begin(), matchesByType_.end(),
+                              [type](const TypeMatches& m) { return m.type == type; });
+    if (known == matchesByType_.end()) {
+        TypeMatches matches{type, {}};
+        for (auto& r : registries_)
+            if (r->matches(c)) matches.registries.push_back(r.get());
+        known = matchesByType_.insert(matchesByType_.end(), std::move(matches));
+    }
+    for (TypeRegistry* r : known->registries) r->entries.push_back(components_.back());
 }
 
 const std::vector<Scene::ComponentEntry>& Scene::AddRegistry(const void* type,
@@ -152,6 +158,7 @@ const std::vector<Scene::ComponentEntry>& Scene::AddRegistry(const void* type,
         if (!e.watch.Empty() && e.component->LifeToken()->alive && matches(*e.component))
             registry->entries.push_back(e);
     registries_.push_back(std::move(registry));
+    matchesByType_.clear();
     return registries_.back()->entries;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -189,6 +190,7 @@ private:
     const std::vector<ComponentEntry>& AddRegistry(const void* type, bool (*matches)(Component&)) const;
 
     SceneObject& SpawnAt(const SceneObject& prototype, SceneObject* parent, const Vec3* worldPosition);
+    static void CloneTree(const SceneObject& from, SceneObject& to, RefRemap& remap);
 
     // Lifecycle plumbing used by SceneObject and Component.
     void Register(Component& c);
@@ -222,6 +224,14 @@ private:
     std::vector<Timer> timers_;
     std::vector<SystemEntry> systems_;
     mutable std::vector<std::unique_ptr<TypeRegistry>> registries_;
+    // Which registries a component of one dynamic type joins, worked out once per type (a spawned
+    // piece registers a dozen components, each tested against every registry otherwise); forgotten
+    // when a registry is added.
+    struct TypeMatches {
+        const std::type_info* type;
+        std::vector<TypeRegistry*> registries;
+    };
+    mutable std::vector<TypeMatches> matchesByType_;
     std::function<void(Scene&)> builder_;
     std::uint64_t nextId_ = 1;
     bool reloadRequested_ = false;

@@ -57,7 +57,9 @@ SceneObject::SceneObject(Scene* scene, std::string objectName)
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::ComponentGone(const Component& c) { return !c.LifeToken()->alive; }
+bool SceneObject::ComponentGone(const Component& c) {
+    return !c.LifeToken()->alive;
+}
 
 bool SceneObject::ActiveInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
@@ -75,21 +77,38 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::PropagateActivation(bool nowActive) {
     if (IsTemplate()) return;
-    // Copies: a handler may add components or children while we walk.
-    std::vector<Component*> comps;
-    for (auto& c : components_) comps.push_back(c.get());
-    for (auto* c : comps) {
+    // Copies: a handler may add components or children while we walk. Most objects have a few of
+    // each, so the copies sit on the stack (a spawned piece wakes eight objects at once).
+    constexpr size_t kOnStack = 8;
+    const size_t componentCount = components_.size();
+    Component* componentsOnStack[kOnStack];
+    std::vector<Component*> componentsOnHeap;
+    Component** comps = componentsOnStack;
+    if (componentCount > kOnStack) {
+        componentsOnHeap.resize(componentCount);
+        comps = componentsOnHeap.data();
+    }
+    for (size_t i = 0; i < componentCount; ++i) comps[i] = components_[i].get();
+    for (size_t i = 0; i < componentCount; ++i) {
+        Component* c = comps[i];
         if (!c->LifeToken()->alive || c->destroyRequested_) continue;
         if (nowActive)
             scene_->Activate(*c);
         else
             scene_->Deactivate(*c);
     }
-    std::vector<Ref<SceneObject>> kids;
+    Ref<SceneObject> kidsOnStack[kOnStack];
+    std::vector<Ref<SceneObject>> kidsOnHeap;
+    Ref<SceneObject>* kids = kidsOnStack;
+    if (children_.size() > kOnStack) {
+        kidsOnHeap.resize(children_.size());
+        kids = kidsOnHeap.data();
+    }
+    size_t kidCount = 0;
     for (auto& ch : children_)
-        if (ch->activeSelf_) kids.emplace_back(ch.get());
-    for (auto& k : kids)
-        if (auto* ch = k.Get()) ch->PropagateActivation(nowActive);
+        if (ch->activeSelf_) kids[kidCount++] = Ref<SceneObject>(ch.get());
+    for (size_t i = 0; i < kidCount; ++i)
+        if (auto* ch = kids[i].Get()) ch->PropagateActivation(nowActive);
 }
 
 SceneObject* SceneObject::FindChild(std::string_view childName) const {

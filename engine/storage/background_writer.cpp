@@ -1,5 +1,6 @@
 #include "engine/storage/background_writer.h"
 
+#include <exception>
 #include <utility>
 
 #include "engine/storage/file_io.h"
@@ -25,21 +26,30 @@ BackgroundWriter& BackgroundWriter::Shared() {
 }
 
 std::uint64_t BackgroundWriter::Queue(std::filesystem::path path, std::string bytes, BeforeWrite before) {
+    return Add(Job{0, std::move(path), std::move(bytes), std::move(before), {}});
+}
+
+std::uint64_t BackgroundWriter::Queue(std::filesystem::path path, MakeBytes makeBytes, BeforeWrite before) {
+    return Add(Job{0, std::move(path), {}, std::move(before), std::move(makeBytes)});
+}
+
+std::uint64_t BackgroundWriter::Add(Job job) {
     std::uint64_t ticket;
     {
         std::lock_guard lock(mutex_);
         ticket = nextTicket_++;
+        job.ticket = ticket;
         // Only the last one waiting is replaced, so writes of other files keep their place.
-        if (!pending_.empty() && pending_.back().path == path) {
+        if (!pending_.empty() && pending_.back().path == job.path) {
             Job& old = pending_.back();
             Result dropped;
             dropped.ticket = old.ticket;
             dropped.path = old.path;
             dropped.superseded = true;
             results_.push_back(std::move(dropped));
-            old = Job{ticket, std::move(path), std::move(bytes), std::move(before)};
+            old = std::move(job);
         } else {
-            pending_.push_back(Job{ticket, std::move(path), std::move(bytes), std::move(before)});
+            pending_.push_back(std::move(job));
         }
     }
     wake_.notify_all();
@@ -108,8 +118,21 @@ void BackgroundWriter::WriteNext(std::unique_lock<std::mutex>& lock) {
     const auto started = std::chrono::steady_clock::now();
     {
         LogCapture capture(result.said);
-        if (job.before) job.before(result.said);
-        result.written = WriteFileAtomic(job.path, job.bytes);
+        bool made = true;
+        if (job.make) {
+            try {
+                job.bytes = job.make();
+            } catch (const std::exception& e) {
+                // The file keeps what it held; the frame thread hears why.
+                made = false;
+                result.said.push_back("the bytes for " + job.path.string() +
+                                      " could not be made: " + e.what());
+            }
+        }
+        if (made) {
+            if (job.before) job.before(result.said);
+            result.written = WriteFileAtomic(job.path, job.bytes);
+        }
     }
     result.took = std::chrono::steady_clock::now() - started;
 

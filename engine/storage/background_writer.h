@@ -53,9 +53,16 @@ public:
     // The one the game saves through.
     static BackgroundWriter& Shared();
 
+    // Makes a write's bytes on the writer thread, just before its step before the write; lines it
+    // logs come back with the result. It must own everything it reads.
+    using MakeBytes = std::function<std::string()>;
+
     // Queues an atomic replace of `path` by `bytes` (WriteFileAtomic); answers its ticket, which
     // grows with every call.
     std::uint64_t Queue(std::filesystem::path path, std::string bytes, BeforeWrite before = {});
+    // The same with bytes made on the writer thread (a write dropped for a newer one never makes
+    // them), so the frame that queues it does not spend its time on them.
+    std::uint64_t Queue(std::filesystem::path path, MakeBytes makeBytes, BeforeWrite before = {});
     // Returns once every write queued so far has been done (or dropped for a newer one).
     void WaitUntilIdle();
     bool Idle() const;
@@ -73,7 +80,9 @@ private:
         std::filesystem::path path;
         std::string bytes;
         BeforeWrite before;
+        MakeBytes make;
     };
+    std::uint64_t Add(Job job);
     void Loop();
     // Does the first pending write; `lock` holds the mutex, and holds it again on return.
     void WriteNext(std::unique_lock<std::mutex>& lock);

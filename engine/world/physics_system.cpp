@@ -1,6 +1,7 @@
 #include "engine/world/physics_system.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/world/collider.h"
 
@@ -15,10 +16,24 @@ bool Participates(const Collider& c) {
 // to the object rather than to one behaviour); a side that is going away hears nothing.
 void Tell(SceneObject& object, Collider& other, bool enter) {
     if (!object.IsAlive() || !object.ActiveInHierarchy()) return;
-    std::vector<std::pair<Component*, LifeWatch>> receivers;
-    for (auto& c : object.Components()) receivers.emplace_back(c.get(), LifeWatch(*c));
+    // A copy, as handlers may add components; an object has a few, so it sits on the stack.
+    constexpr size_t kOnStack = 8;
+    using Receiver = std::pair<Component*, LifeWatch>;
+    const size_t count = object.Components().size();
+    Receiver onStack[kOnStack];
+    std::vector<Receiver> onHeap;
+    Receiver* receivers = onStack;
+    if (count > kOnStack) {
+        onHeap.resize(count);
+        receivers = onHeap.data();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = object.Components()[i].get();
+        receivers[i] = {c, LifeWatch(*c)};
+    }
     std::weak_ptr<Lifetime> otherLife = other.LifeToken();
-    for (auto& [component, watch] : receivers) {
+    for (size_t i = 0; i < count; ++i) {
+        auto& [component, watch] = receivers[i];
         auto l = otherLife.lock();
         if (!l || !l->alive) return;
         if (!watch.Alive() || !object.ActiveInHierarchy()) continue;
@@ -43,12 +58,17 @@ void PhysicsSystem::Advance(Scene& scene) {
         std::remove_if(contacts_.begin(), contacts_.end(), [](const Contact& c) { return c.EitherFreed(); }),
         contacts_.end());
 
-    std::vector<Contact>& now = now_;
     scene.FindObjectsOfType(colliders_);
-    // What the pair test reads, side by side: it runs for every pair of colliders.
+    // What the pair test reads, side by side: it runs for every pair of colliders. The lifetimes are
+    // taken before any handler runs, so a collider a handler tears down is never read.
     shapes_.clear();
-    for (Collider* c : colliders_) shapes_.push_back({c->WorldBounds(), &c->Object(), c->isTrigger});
-    now.clear();
+    lives_.clear();
+    for (Collider* c : colliders_) {
+        shapes_.push_back({c->WorldBounds(), &c->Object(), c->isTrigger});
+        lives_.push_back(c->LifeToken());
+    }
+    overlaps_.clear();
+    nowKeys_.clear();
     const size_t count = shapes_.size();
     for (size_t i = 0; i < count; ++i) {
         const Shape& a = shapes_[i];
@@ -56,20 +76,22 @@ void PhysicsSystem::Advance(Scene& scene) {
             const Shape& b = shapes_[j];
             if (!a.trigger && !b.trigger) continue;
             if (a.object == b.object) continue;  // an object does not touch itself
-            if (a.bounds.Overlaps(b.bounds))
-                now.push_back(
-                    {colliders_[i], colliders_[j], colliders_[i]->LifeToken(), colliders_[j]->LifeToken()});
+            if (a.bounds.Overlaps(b.bounds)) {
+                overlaps_.push_back({i, j});
+                nowKeys_.push_back(KeyOf(colliders_[i], colliders_[j]));
+            }
         }
     }
+    // A board at rest keeps dozens of contacts: pairs are looked up in sorted lists, not compared
+    // with every contact.
+    std::sort(nowKeys_.begin(), nowKeys_.end());
 
     // Exits first, in the order the contacts began; then enters. Handlers may change anything, so
     // the bookkeeping is settled before each call and liveness is checked again at every call.
     std::vector<Contact>& ended = ended_;
     ended.clear();
     for (auto it = contacts_.begin(); it != contacts_.end();) {
-        const bool still =
-            std::any_of(now.begin(), now.end(), [&](const Contact& n) { return n.Same(it->a, it->b); });
-        if (still) {
+        if (std::binary_search(nowKeys_.begin(), nowKeys_.end(), KeyOf(it->a, it->b))) {
             ++it;
             continue;
         }
@@ -79,16 +101,35 @@ void PhysicsSystem::Advance(Scene& scene) {
     for (auto& c : ended) Notify(c, false);
     ended.clear();  // drops the lifetimes it held
 
-    for (auto& n : now) {
-        if (!n.BothExist() || !Participates(*n.a) || !Participates(*n.b)) continue;
-        if (InContact(*n.a, *n.b)) continue;
+    // Each pair overlaps once here, so a contact this loop adds never answers a later pair: the
+    // contacts there were before it, less those a handler ends meanwhile, are the ones to look in.
+    auto sortContacts = [this] {
+        contactKeys_.clear();
+        for (const Contact& c : contacts_) contactKeys_.push_back(KeyOf(c.a, c.b));
+        std::sort(contactKeys_.begin(), contactKeys_.end());
+        contactsChanged_ = false;
+    };
+    sortContacts();
+    for (const auto& [i, j] : overlaps_) {
+        if (contactsChanged_) sortContacts();
+        // Only the pointers are compared: a pair still in contact is left as it is.
+        if (std::binary_search(contactKeys_.begin(), contactKeys_.end(), KeyOf(colliders_[i], colliders_[j])))
+            continue;
+        if (!Contact::Exists(lives_[i]) || !Contact::Exists(lives_[j])) continue;
+        if (!Participates(*colliders_[i]) || !Participates(*colliders_[j])) continue;
+        const Contact n{colliders_[i], colliders_[j], lives_[i], lives_[j]};
         contacts_.push_back(n);
         Notify(n, true);
     }
-    now.clear();
+    lives_.clear();
+}
+
+PhysicsSystem::PairKey PhysicsSystem::KeyOf(const Collider* a, const Collider* b) {
+    return std::less<const Collider*>()(a, b) ? PairKey{a, b} : PairKey{b, a};
 }
 
 void PhysicsSystem::EndContactsOf(const Collider& collider) {
+    contactsChanged_ = true;
     std::vector<Contact> ended;
     for (auto it = contacts_.begin(); it != contacts_.end();) {
         if (it->Involves(&collider)) {

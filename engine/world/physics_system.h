@@ -3,6 +3,7 @@
 // OnTriggerEnter / OnTriggerExit with the other collider.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,10 @@ class Collider;
 class PhysicsSystem : public SceneSystem {
 public:
     void Advance(Scene& scene) override;
-    void OnSceneCleared() override { contacts_.clear(); }
+    void OnSceneCleared() override {
+        contacts_.clear();
+        contactsChanged_ = true;
+    }
 
     // Ends every contact of this collider now: the other sides hear the exit.
     void EndContactsOf(const Collider& collider);
@@ -54,8 +58,25 @@ private:
     };
     std::vector<Collider*> colliders_;
     std::vector<Shape> shapes_;
-    std::vector<Contact> now_;
+    std::vector<std::weak_ptr<Lifetime>> lives_;  // of colliders_, taken before any handler runs
+    struct Overlap {
+        size_t a, b;  // indices into colliders_
+    };
+    std::vector<Overlap> overlaps_;
     std::vector<Contact> ended_;
+    // A pair of colliders in either order, for looking pairs up in sorted lists.
+    struct PairKey {
+        const Collider* low;
+        const Collider* high;
+        bool operator<(const PairKey& o) const {
+            const std::less<const Collider*> before;
+            return before(low, o.low) || (low == o.low && before(high, o.high));
+        }
+    };
+    static PairKey KeyOf(const Collider* a, const Collider* b);
+    std::vector<PairKey> nowKeys_;      // this frame's overlaps
+    std::vector<PairKey> contactKeys_;  // contacts_, sorted
+    bool contactsChanged_ = false;      // by EndContactsOf or a clear since contactKeys_ was made
 };
 
 }  // namespace engine

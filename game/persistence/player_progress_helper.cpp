@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -515,9 +516,12 @@ std::uint64_t PlayerProgressHelper::QueueSave(const PlayerProgress& record) {
         CountFailure(Run().state.problem);
         return 0;
     }
-    std::string bytes = SaveEncoding::Encode(ToJsonText(record));
+    // The record becomes a JSON tree here, where what it clamps can be said in the log; its text and
+    // encoding are made on the writer thread, off the frame that settles the move.
+    auto tree = std::make_shared<const ordered_json>(PlayerProgressJson(record));
     return engine::BackgroundWriter::Shared().Queue(
-        path, std::move(bytes),
+        path,
+        engine::BackgroundWriter::MakeBytes([tree] { return SaveEncoding::Encode(engine::JsonDump(*tree)); }),
         [path, backup = BackupFilePath()](std::vector<std::string>&) { KeepBackup(path, backup); });
 }
 

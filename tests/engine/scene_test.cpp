@@ -388,6 +388,42 @@ TEST_F(SceneTest, TemplatesCloneTreesAndRemapInnerReferences) {
     lib.Clear();
 }
 
+// Seeded games repeat only if a spawned piece's components run in the same order every time: its
+// own components in the template's order, then each child's, depth first.
+TEST_F(SceneTest, ASpawnedTreeUpdatesParentsBeforeChildrenInTheTemplatesOrder) {
+    SceneObject proto(nullptr, "Piece");
+    auto tagged = [](SceneObject& o, const char* tag) { o.AddComponent<Recorder>().tag = tag; };
+    tagged(proto, "a");
+    tagged(proto, "b");
+    SceneObject& first = proto.CreateChild("First");
+    tagged(first, "c");
+    tagged(first.CreateChild("Inner"), "d");
+    tagged(proto.CreateChild("Second"), "e");
+    scene.Spawn(proto);
+    Frames(1);
+    g_calls.clear();
+    Frames(1);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "d.Update", "e.Update"}));
+}
+
+TEST(RefRemap, AnswersTheLastPairAddedForAThingAndLeavesOthersAlone) {
+    SceneObject from(nullptr, "from"), first(nullptr, "first"), last(nullptr, "last"), other(nullptr, "o");
+    RefRemap remap;
+    remap.Add(&from, &first);
+    remap.Add(&other, &other);
+    remap.Add(&from, &last);
+    Ref<SceneObject> mapped(from), outside(last);
+    std::vector<Ref<SceneObject>> list{Ref<SceneObject>(from), Ref<SceneObject>()};
+    remap(mapped);
+    remap(outside);
+    remap(list);
+    EXPECT_EQ(mapped.Get(), &last);
+    EXPECT_EQ(outside.Get(), &last) << "a thing not in the template stays";
+    EXPECT_EQ(list[0].Get(), &last);
+    EXPECT_EQ(list[1].Get(), nullptr);
+}
+
 TEST_F(SceneTest, ReloadDestroysEverythingAndRebuilds) {
     int builds = 0;
     int fired = 0, counted = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -105,4 +107,41 @@ TEST(BackgroundWriter, TheEndOfTheWriterFinishesWhatIsQueued) {
         writer.Queue(dir / "save", "last");
     }
     EXPECT_EQ(engine::ReadFile(dir / "save"), "last");
+}
+
+TEST(BackgroundWriter, BytesMadeLaterAreMadeOnTheWriterThreadAndOnlyForAWriteThatLands) {
+    storage_test::TempDirectory dir;
+    ASSERT_TRUE(engine::WriteFileAtomic(dir / "kept", "old"));
+    BackgroundWriter writer;
+    std::vector<std::string> made;  // by the writer thread only, read after the wait
+    std::vector<std::thread::id> threads;
+    auto maker = [&](std::string bytes) {
+        return BackgroundWriter::MakeBytes([&made, &threads, bytes] {
+            made.push_back(bytes);
+            threads.push_back(std::this_thread::get_id());
+            return bytes;
+        });
+    };
+    writer.Hold();
+    writer.Queue(dir / "save", maker("1"));
+    const auto second = writer.Queue(dir / "save", maker("2"));  // the first gives way unmade
+    const auto failing = writer.Queue(dir / "kept", BackgroundWriter::MakeBytes([]() -> std::string {
+                                          throw std::runtime_error("no record");
+                                      }),
+                                      [&made](std::vector<std::string>&) { made.push_back("backup"); });
+    writer.Release();
+    writer.WaitUntilIdle();
+    EXPECT_EQ(made, (std::vector<std::string>{"2"})) << "no backup step for bytes that were never made";
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+    EXPECT_EQ(engine::ReadFile(dir / "save"), "2");
+    EXPECT_EQ(engine::ReadFile(dir / "kept"), "old");
+    const auto results = writer.TakeResults();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[1].ticket, second);
+    EXPECT_TRUE(results[1].written);
+    EXPECT_EQ(results[2].ticket, failing);
+    EXPECT_FALSE(results[2].written);
+    ASSERT_EQ(results[2].said.size(), 1u);
+    EXPECT_NE(results[2].said[0].find("no record"), std::string::npos) << results[2].said[0];
 }

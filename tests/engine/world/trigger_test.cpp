@@ -147,3 +147,25 @@ TEST_F(WorldTriggerTest, ClearingTheSceneWithContactsIsSafe) {
     Frames(2);
     EXPECT_EQ(scene.System<PhysicsSystem>().ContactCount(), 0u);
 }
+
+namespace {
+// Ends every contact of another collider when its own object touches something.
+struct ContactEnder : Behaviour<ContactEnder> {
+    Collider* other = nullptr;
+    void OnTriggerEnter(Collider&) override { GetScene()->System<PhysicsSystem>().EndContactsOf(*other); }
+};
+}  // namespace
+
+TEST_F(WorldTriggerTest, AContactAHandlerEndsWhileItStillOverlapsBeginsAgainInTheSameFrame) {
+    auto& a = Body("a", {0, 0, 0}, true);
+    auto& b = Body("b", {3, 0, 0}, false);
+    auto& c = Body("c", {-0.5f, 0, 0}, false);
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"a enter c", "c enter a"}));
+    b.Object().AddComponent<ContactEnder>().other = &c;
+    b.Object().GetTransform().localPosition = {0.5f, 0, 0};
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"a enter b", "b enter a", "a exit c", "c exit a", "a enter c", "c enter a"}));
+    EXPECT_TRUE(scene.System<PhysicsSystem>().InContact(a, c));
+    EXPECT_EQ(scene.System<PhysicsSystem>().ContactCount(), 2u);
+}
