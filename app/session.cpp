@@ -117,13 +117,16 @@ int RunSession(const Options& options) {
         int failed = 0;
         std::thread preparing([&failed] {
             failed = game::Startup();
-            if (!failed) game::GameSounds::Register();
+            if (!failed) game::GameSounds::MakeEffects();
         });
         host = Launch(options);
         preparing.join();
         if (failed) return failed;
     }
     if (!host) return kRunFailed;
+    // A recording must sound the same every time: the music is there from the first frame instead of
+    // whenever its making thread happens to finish.
+    if (!options.audioOut.empty()) game::GameSounds::MusicNow();
     game::InstallGameScene(host->GetScene(), options.board);
 
     int code = 0;

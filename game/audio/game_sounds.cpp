@@ -74,12 +74,29 @@ std::vector<engine::ClipPtr> PlaceClicks() {
 
 }  // namespace
 
+namespace {
+struct BankMaker {
+    const char* name;
+    std::vector<engine::ClipPtr> (*make)();
+};
+constexpr BankMaker kBanks[] = {
+    {GameSounds::kInputDone, &PickUpPops},
+    {GameSounds::kJump, &PlaceClicks},
+    {GameSounds::kMerge, &MergeBells},
+};
+constexpr int kVariantsPerBank = 3;
+
+void RegisterBank(GameSounds::Bank bank) {
+    for (const engine::ClipPtr& clip : bank.clips)
+        if (!ClipRegistry::Contains(clip->Name())) ClipRegistry::Register(clip);
+    if (!ClipRegistry::Contains(bank.name)) ClipRegistry::Register(bank.name, std::move(bank.clips));
+}
+}  // namespace
+
 std::vector<GameSounds::Bank> GameSounds::SynthesiseEffects() {
-    return {
-        {kInputDone, PickUpPops()},
-        {kJump, PlaceClicks()},
-        {kMerge, MergeBells()},
-    };
+    std::vector<Bank> banks;
+    for (const BankMaker& maker : kBanks) banks.push_back({maker.name, maker.make()});
+    return banks;
 }
 
 namespace {
@@ -107,12 +124,21 @@ void GameSounds::Register() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    for (Bank& bank : SynthesiseEffects()) {
-        for (const engine::ClipPtr& clip : bank.clips) {
-            if (!ClipRegistry::Contains(clip->Name())) ClipRegistry::Register(clip);
-        }
-        if (!ClipRegistry::Contains(bank.name)) ClipRegistry::Register(bank.name, std::move(bank.clips));
+    for (const BankMaker& maker : kBanks) {
+        // Names registered already (a test's own clips) keep their clips and are not promised.
+        std::vector<std::string> names;
+        if (!ClipRegistry::Contains(maker.name)) names.push_back(maker.name);
+        for (int n = 1; n <= kVariantsPerBank; ++n)
+            if (!ClipRegistry::Contains(VariantName(maker.name, n)))
+                names.push_back(VariantName(maker.name, n));
+        if (names.empty()) continue;
+        ClipRegistry::Promise(std::move(names), [maker] { RegisterBank({maker.name, maker.make()}); });
     }
+}
+
+void GameSounds::MakeEffects() {
+    Register();
+    for (const BankMaker& maker : kBanks) ClipRegistry::Find(maker.name);
 }
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)

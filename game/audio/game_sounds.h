@@ -1,4 +1,4 @@
-// The game's sounds, synthesised at start-up so that the game ships no audio files: a few variants
+// The game's sounds, synthesised when first needed so that the game ships no audio files: a few variants
 // each of the pick-up pop, the wooden click of pieces changing places and the merge bell, and the
 // music loop.
 #pragma once
@@ -28,8 +28,12 @@ struct GameSounds {
     static engine::ClipPtr SynthesiseMusic();
 
     // Registers the effect banks and their variants the first time it is called; a name that is
-    // registered already keeps its clips.
+    // registered already keeps its clips. A bank is made at the first look-up of its name or of one
+    // of its variants (a run that plays no sound makes none).
     static void Register();
+    // Registers and makes every effect now: the window makes them while it opens, so the first
+    // merge does not wait for its bell.
+    static void MakeEffects();
 
     // The music loop once it exists. The loop takes longer to make than a frame may, so the first
     // call (when no clip is registered under kMusic) starts making it in the background (where

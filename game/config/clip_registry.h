@@ -1,7 +1,9 @@
-// Sound clips by name, so configuration assets and saved data refer to clips the game made at
-// start-up. A name holds one clip or a bank of variants that are played interchangeably.
+// Sound clips by name, so configuration assets and saved data refer to clips the game made. A name
+// holds one clip or a bank of variants that are played interchangeably. Clips may be promised: their
+// names are known at once and they are made at the first look-up of any of them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ public:
     static const std::vector<engine::ClipPtr>& Find(const std::string& name);
     static bool Contains(const std::string& name);
     static void Remove(const std::string& name);
+    // Promises the clips of `names`: the first Find of any of them runs `make`, which registers them
+    // (a name that `make` leaves out then reads as unknown). Main thread only, like the rest.
+    static void Promise(std::vector<std::string> names, std::function<void()> make);
 };
 
 }  // namespace game

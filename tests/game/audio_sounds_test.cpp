@@ -42,6 +42,32 @@ TEST(ClipRegistry, NamesHoldOneClipOrABankAndUnknownNamesHoldNone) {
     EXPECT_TRUE(AudioClipRef{"RegistryTest_Bank"}.Get().empty());
 }
 
+// Promised clips are known at once and made once, at the first look-up of any of their names; a
+// removed name is no longer promised.
+TEST(ClipRegistry, PromisedClipsAreMadeOnceAtTheFirstLookUpOfAnyOfTheirNames) {
+    int made = 0;
+    ClipRegistry::Promise({"PromiseTest_Bank", "PromiseTest_1", "PromiseTest_Gone"}, [&made] {
+        ++made;
+        auto one = std::make_shared<const engine::AudioClip>("PromiseTest_1", std::vector<float>(4, 0.f));
+        ClipRegistry::Register(one);
+        ClipRegistry::Register("PromiseTest_Bank", {one});
+        ClipRegistry::Register("PromiseTest_Gone", {one});
+    });
+    EXPECT_TRUE(ClipRegistry::Contains("PromiseTest_Bank"));
+    EXPECT_TRUE(ClipRegistry::Contains("PromiseTest_1"));
+    ClipRegistry::Remove("PromiseTest_Gone");
+    EXPECT_FALSE(ClipRegistry::Contains("PromiseTest_Gone"));
+    EXPECT_EQ(made, 0) << "nothing is made before it is looked up";
+
+    ASSERT_EQ(ClipRegistry::Find("PromiseTest_1").size(), 1u);
+    EXPECT_EQ(ClipRegistry::Find("PromiseTest_Bank").size(), 1u);
+    EXPECT_EQ(made, 1);
+    for (const char* name : {"PromiseTest_Bank", "PromiseTest_1", "PromiseTest_Gone"})
+        ClipRegistry::Remove(name);
+    EXPECT_TRUE(ClipRegistry::Find("PromiseTest_1").empty());
+    EXPECT_EQ(made, 1) << "a promise is kept once";
+}
+
 class GameSoundsTest : public spine_test::SpineTest {};
 
 TEST_F(GameSoundsTest, EveryShippedClipNameIsABankOfDistinctVariants) {

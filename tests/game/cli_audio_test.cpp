@@ -110,4 +110,23 @@ TEST(MergelineAudioOut, AChainOfMergesIsRecordedAsTheGameSoundsIt) {
     EXPECT_GT(loudest, 1000) << "the pick-up, the jumps and the merges are heard";
 }
 
+// A recording is repeatable: the same seed gives the same sound, the music included (it must not
+// start whenever its making happens to finish).
+TEST(MergelineAudioOut, TheSameSeedRecordsTheSameSoundWithTheMusic) {
+    std::string recorded[2];
+    for (std::string& sound : recorded) {
+        storage_test::TempDirectory data;
+        const std::filesystem::path wav = data / "run.wav";
+        ASSERT_EQ(RunMergeline("--headless --seed 3 --autoplay 5 --data-dir '" + data.Path().string() +
+                                   "' --audio-out '" + wav.string() + "'",
+                               ""),
+                  0);
+        const auto bytes = engine::ReadFile(wav);
+        ASSERT_TRUE(bytes);
+        sound = *bytes;
+    }
+    EXPECT_GT(recorded[0].size(), 44u);
+    EXPECT_TRUE(recorded[0] == recorded[1]) << "two recordings of one seed differ";
+}
+
 }  // namespace
