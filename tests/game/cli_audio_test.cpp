@@ -48,8 +48,9 @@ void WriteSavedLevel(const std::filesystem::path& dir, const Columns& board) {
     ASSERT_TRUE(engine::WriteFileAtomic(dir / "vexpp", text));
 }
 
-int RunMergeline(const std::string& arguments, const std::string& script) {
-    const std::filesystem::path input = std::filesystem::temp_directory_path() / "mergeline_audio_script";
+// The script is kept in the run's own folder: the tests of this file run side by side.
+int RunMergeline(const std::filesystem::path& dir, const std::string& arguments, const std::string& script) {
+    const std::filesystem::path input = dir / "script";
     std::ofstream(input) << script;
     const std::string command =
         std::string("'") + MERGELINE_EXE + "' " + arguments + " <'" + input.string() + "' >/dev/null 2>&1";
@@ -86,7 +87,8 @@ TEST(MergelineAudioOut, AChainOfMergesIsRecordedAsTheGameSoundsIt) {
     // piece's cell, above an 8 and beside another, so a second merge follows in the same chain.
     WriteSavedLevel(data.Path(), {{2, 16, 4}, {16, 8, 4}, {4, 16, 8}});
     const std::filesystem::path wav = data / "chain.wav", trace = data / "trace.jsonl";
-    ASSERT_EQ(RunMergeline("--headless --seed 5 --script - --data-dir '" + data.Path().string() +
+    ASSERT_EQ(RunMergeline(data.Path(),
+                           "--headless --seed 5 --script - --data-dir '" + data.Path().string() +
                                "' --audio-out '" + wav.string() + "' --trace '" + trace.string() + "'",
                            "drag 2 0 2 2\nsettle\nframes 30\nquit\n"),
               0);
@@ -117,7 +119,8 @@ TEST(MergelineAudioOut, TheSameSeedRecordsTheSameSoundWithTheMusic) {
     for (std::string& sound : recorded) {
         storage_test::TempDirectory data;
         const std::filesystem::path wav = data / "run.wav";
-        ASSERT_EQ(RunMergeline("--headless --seed 3 --autoplay 5 --data-dir '" + data.Path().string() +
+        ASSERT_EQ(RunMergeline(data.Path(),
+                               "--headless --seed 3 --autoplay 5 --data-dir '" + data.Path().string() +
                                    "' --audio-out '" + wav.string() + "'",
                                ""),
                   0);
