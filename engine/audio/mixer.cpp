@@ -206,9 +206,9 @@ void MixerCore::MixVoice(Voice& voice, float* out, int frames) {
     if (!voice.loop && voice.position >= length) voice.done = true;
 }
 
-// MixVoice's steps without the samples. Where a step changes nothing but the position by a whole
-// frame (a voice at its full gain, played at the clip's own rate) a run of steps is taken in one go:
-// adding 1.0 to a double is exact, so the voice ends up where the single steps would have put it.
+// MixVoice's steps without the samples. Where a step changes nothing but the position (a voice at its
+// full gain), the steps run without the rest; at the clip's own rate a run is taken in one go: adding
+// 1.0 to a double is exact, so the voice ends up where the single steps would have put it.
 void MixerCore::AdvanceVoice(Voice& voice, int frames) {
     const double length = static_cast<double>(voice.clip->Samples().size());
     if (voice.source != kNoSource) voice.step = StepFor(voice.clip, sources_[voice.source].pitch);
@@ -221,11 +221,20 @@ void MixerCore::AdvanceVoice(Voice& voice, int frames) {
             }
             voice.position = std::fmod(voice.position, length);
         }
-        if (voice.step == 1.0 && voice.gain == target && !voice.releasing) {
-            const double toEnd = std::ceil(length - voice.position);
-            const int run = static_cast<int>(std::min<double>(frames - i, std::max(1.0, toEnd)));
-            voice.position += run;
-            i += run;
+        if (voice.gain == target && !voice.releasing) {
+            if (voice.step == 1.0) {
+                const double toEnd = std::ceil(length - voice.position);
+                const int run = static_cast<int>(std::min<double>(frames - i, std::max(1.0, toEnd)));
+                voice.position += run;
+                i += run;
+                continue;
+            }
+            // A bent pitch at full gain: only the position moves, by the same additions one at a time
+            // (so it lands exactly where the single steps would), without the gain's steps between.
+            while (i < frames && voice.position < length) {
+                voice.position += voice.step;
+                ++i;
+            }
             continue;
         }
         voice.gain = MoveToward(voice.gain, target, gainStep_);
