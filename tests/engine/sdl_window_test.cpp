@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "engine/platform/sdl/sdl_canvas.h"
@@ -124,6 +125,32 @@ TEST_F(SdlWindowTest, AnEventWaitedForIsHandledFirstByTheNextPoll) {
 TEST_F(SdlWindowTest, TheWindowFramebufferIsNotShownThroughAGpuRenderer) {
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), "0");
 }
+
+#if defined(__linux__)
+// Without a graphics device the window asks for SDL's software renderer instead of an OpenGL that
+// would rasterise on the processor.
+TEST(SdlWindowGpu, AGraphicsDeviceIsACardOrARenderNode) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mergeline-dri-test";
+    struct Case {
+        std::vector<const char*> entries;
+        bool gpu;
+    };
+    const std::vector<Case> cases = {
+        {{}, false},
+        {{"by-path"}, false},
+        {{"by-path", "card0"}, true},
+        {{"renderD128"}, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const char* entry : c.entries) std::filesystem::create_directory(folder / entry);
+        EXPECT_EQ(SdlWindow::HasGpu(folder), c.gpu) << c.entries.size() << " entries";
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(SdlWindow::HasGpu(folder));  // no folder at all: no device
+}
+#endif
 
 TEST_F(SdlWindowTest, MousePressMoveRelease) {
     struct Frame {

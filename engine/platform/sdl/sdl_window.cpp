@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_canvas.h"
@@ -13,7 +15,11 @@ namespace {
 
 SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync) {
     SDL_Renderer* renderer = nullptr;
-    if (vsync)
+    // With no GPU an accelerated renderer is an OpenGL rasterising on the processor: it draws no
+    // faster than ours, costs a tenth of a second to start and some 90 MB. SDL_RENDER_DRIVER in the
+    // environment still picks any renderer by name, whatever the flags ask.
+    if (!SdlWindow::HasGpu("/dev/dri")) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer && vsync)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -21,6 +27,20 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync) {
 }
 
 }  // namespace
+
+bool SdlWindow::HasGpu(const std::filesystem::path& deviceFolder) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(deviceFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+#else
+    (void)deviceFolder;
+    return true;  // elsewhere the system's own renderer is the one to ask for
+#endif
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
     // Mouse clicks must not come back a second time as touches; touches still come as both, and the

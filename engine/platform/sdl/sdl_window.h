@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,10 @@ public:
     // away); nullptr (with a log line saying why) when there is no display or no renderer at all.
     static std::unique_ptr<SdlWindow> Open(const Options& options);
     static std::unique_ptr<SdlWindow> Open() { return Open(Options{}); }
+    // Whether the machine has a graphics device for an accelerated renderer: on Linux, a DRM device
+    // (card or render node) in `deviceFolder` (/dev/dri); elsewhere always. Without one the window
+    // draws with SDL's software renderer.
+    static bool HasGpu(const std::filesystem::path& deviceFolder);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
