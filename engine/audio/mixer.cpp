@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/audio/mixer_core.h"
@@ -206,6 +207,49 @@ void MixerCore::MixVoice(Voice& voice, float* out, int frames) {
     if (!voice.loop && voice.position >= length) voice.done = true;
 }
 
+namespace {
+
+// Adds `step` to `position` up to `most` times, stopping once it reaches `limit`, and answers how many
+// additions were made. The result is bit for bit that of the additions one at a time: within one
+// binade every sum rounds to the same grid, so each addition adds the same rounded step there, and
+// those are taken together in whole grid units. Single additions cover the rest: a position below 1, a
+// step that rounds half-way, and the last additions before the next binade.
+int RepeatAdd(double& position, double step, double limit, int most) {
+    int done = 0;
+    while (done < most && position < limit) {
+        if (position >= 1 && step > 0 && std::isfinite(step)) {
+            int exponent = 0;
+            std::frexp(position, &exponent);  // position in [2^(exponent-1), 2^exponent)
+            const double unit = std::ldexp(1.0, exponent - 53);
+            const double steps = step / unit;  // exact: a power-of-two scaling
+            const double whole = std::floor(steps);
+            if (steps < 0x1p62 && steps - whole != 0.5) {
+                const std::int64_t d = static_cast<std::int64_t>(std::nearbyint(steps));
+                const std::int64_t p = static_cast<std::int64_t>(position / unit);
+                const std::int64_t top = std::int64_t{1} << 53;  // the binade's end, in units
+                std::int64_t k = most - done;
+                if (d > 0) {
+                    // Each sum must stay two units inside the binade so that it rounds on this grid.
+                    k = std::min(k, (top - 2 - p) / d);
+                    // Additions are made only from positions still short of the limit.
+                    const double left = std::ceil((limit - position) / unit);
+                    if (left < 0x1p62) k = std::min(k, (static_cast<std::int64_t>(left) + d - 1) / d);
+                }
+                if (k > 0) {
+                    position = static_cast<double>(p + k * d) * unit;
+                    done += static_cast<int>(k);
+                    continue;
+                }
+            }
+        }
+        position += step;
+        ++done;
+    }
+    return done;
+}
+
+}  // namespace
+
 // MixVoice's steps without the samples. Where a step changes nothing but the position (a voice at its
 // full gain), the steps run without the rest; at the clip's own rate a run is taken in one go: adding
 // 1.0 to a double is exact, so the voice ends up where the single steps would have put it.
@@ -229,12 +273,10 @@ void MixerCore::AdvanceVoice(Voice& voice, int frames) {
                 i += run;
                 continue;
             }
-            // A bent pitch at full gain: only the position moves, by the same additions one at a time
-            // (so it lands exactly where the single steps would), without the gain's steps between.
-            while (i < frames && voice.position < length) {
-                voice.position += voice.step;
-                ++i;
-            }
+            // A bent pitch at full gain: only the position moves, to exactly where the same additions
+            // one at a time would put it.
+            const int run = RepeatAdd(voice.position, voice.step, length, frames - i);
+            i += run;
             continue;
         }
         voice.gain = MoveToward(voice.gain, target, gainStep_);

@@ -338,6 +338,41 @@ TEST(AudioMixer, AdvanceMovesEveryVoiceExactlyAsMixingWould) {
     EXPECT_EQ(mixed.Voices().size(), advanced.Voices().size());
 }
 
+// Long runs at bent pitches, across many binades of the position and to the clip's end: the advance
+// takes the additions in bulk, and must still land bit for bit where mixing does.
+TEST(AudioMixer, AdvanceAtABentPitchLandsWhereEveryAdditionWould) {
+    // A clip at another rate than the mixer's makes steps that are no short binary fractions, and
+    // their sums round.
+    for (auto [pitch, rate] : std::vector<std::pair<float, int>>{{0.5f, 44100},
+                                                                 {1.0594631f, 44100},
+                                                                 {1.37f, 44100},
+                                                                 {2.0f, 44100},
+                                                                 {0.001f, 44100},
+                                                                 {1.0f, 48000},
+                                                                 {0.7937f, 48000},
+                                                                 {1.5f, 32000},
+                                                                 {3.3f, 22050}}) {
+        SCOPED_TRACE(testing::Message() << pitch << " at " << rate);
+        const ClipPtr clip = Ramp(300000, 1e-6f, rate);
+        Mixer mixed, advanced;
+        AudioSource a = mixed.CreateSource(), b = advanced.CreateSource();
+        a.SetPitch(pitch);
+        b.SetPitch(pitch);
+        a.PlayOneShot(clip);
+        b.PlayOneShot(clip);
+        for (int chunk = 0; chunk < 200 && (a.IsPlaying() || b.IsPlaying()); ++chunk) {
+            const int frames = chunk % 3 == 0 ? 4410 : 735 + chunk;
+            mixed.RenderToBuffer(frames);
+            advanced.Advance(frames);
+            auto m = mixed.Voices(), v = advanced.Voices();
+            ASSERT_EQ(m.size(), v.size()) << chunk;
+            if (!m.empty()) {
+                ASSERT_EQ(m[0].position, v[0].position) << chunk;
+            }
+        }
+    }
+}
+
 TEST(AudioMixer, BadInputPlaysNothingAndDoesNotCrash) {
     Mixer mixer;
     AudioSource source = mixer.CreateSource();
