@@ -67,24 +67,30 @@ void PhysicsSystem::Advance(Scene& scene) {
         shapes_.push_back({c->WorldBounds(), &c->Object(), c->isTrigger});
         lives_.push_back(c->LifeToken());
     }
-    overlaps_.clear();
-    nowKeys_.clear();
-    const size_t count = shapes_.size();
-    for (size_t i = 0; i < count; ++i) {
-        const Shape& a = shapes_[i];
-        for (size_t j = i + 1; j < count; ++j) {
-            const Shape& b = shapes_[j];
-            if (!a.trigger && !b.trigger) continue;
-            if (a.object == b.object) continue;  // an object does not touch itself
-            if (a.bounds.Overlaps(b.bounds)) {
-                overlaps_.push_back({i, j});
-                nowKeys_.push_back(KeyOf(colliders_[i], colliders_[j]));
+    // The overlaps depend on the colliders and their shapes alone: a frame where nothing moved has
+    // those of the frame before.
+    if (colliders_ != testedColliders_ || shapes_ != testedShapes_) {
+        overlaps_.clear();
+        nowKeys_.clear();
+        const size_t count = shapes_.size();
+        for (size_t i = 0; i < count; ++i) {
+            const Shape& a = shapes_[i];
+            for (size_t j = i + 1; j < count; ++j) {
+                const Shape& b = shapes_[j];
+                if (!a.trigger && !b.trigger) continue;
+                if (a.object == b.object) continue;  // an object does not touch itself
+                if (a.bounds.Overlaps(b.bounds)) {
+                    overlaps_.push_back({i, j});
+                    nowKeys_.push_back(KeyOf(colliders_[i], colliders_[j]));
+                }
             }
         }
+        // A board at rest keeps dozens of contacts: pairs are looked up in sorted lists, not compared
+        // with every contact.
+        std::sort(nowKeys_.begin(), nowKeys_.end());
+        testedColliders_ = colliders_;
+        testedShapes_ = shapes_;
     }
-    // A board at rest keeps dozens of contacts: pairs are looked up in sorted lists, not compared
-    // with every contact.
-    std::sort(nowKeys_.begin(), nowKeys_.end());
 
     // Exits first, in the order the contacts began; then enters. Handlers may change anything, so
     // the bookkeeping is settled before each call and liveness is checked again at every call.

@@ -21,6 +21,10 @@ public:
     void OnSceneCleared() override {
         contacts_.clear();
         contactsChanged_ = true;
+        testedColliders_.clear();
+        testedShapes_.clear();
+        overlaps_.clear();  // what no colliders have: the cache stays true
+        nowKeys_.clear();
     }
 
     // Ends every contact of this collider now: the other sides hear the exit.
@@ -55,9 +59,16 @@ private:
         Bounds bounds;
         const SceneObject* object;
         bool trigger;
+        bool operator==(const Shape& o) const {
+            return object == o.object && trigger == o.trigger && bounds.min == o.bounds.min &&
+                   bounds.max == o.bounds.max;
+        }
     };
     std::vector<Collider*> colliders_;
     std::vector<Shape> shapes_;
+    // The frame before's colliders and shapes: while nothing moved, its overlaps stand.
+    std::vector<Collider*> testedColliders_;
+    std::vector<Shape> testedShapes_;
     std::vector<std::weak_ptr<Lifetime>> lives_;  // of colliders_, taken before any handler runs
     struct Overlap {
         size_t a, b;  // indices into colliders_
