@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +93,8 @@ public:
 
     // Templates: a component copies itself and then points its Ref fields into the clone.
     virtual std::unique_ptr<Component> Clone() const = 0;
+    // Whether Update may do something: the scene calls Update only on components that answer true.
+    virtual bool HasUpdate() const { return true; }
     virtual void RemapRefs(const RefRemap& /*remap*/) {}
 
     // Routines end when this component is disabled or destroyed.
@@ -167,6 +171,12 @@ public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    // Most components never override Update; the scene's frame then skips them. A class derived
+    // from Derived could override it unseen here, so any other dynamic type counts as updating.
+    bool HasUpdate() const override {
+        return !std::is_same_v<decltype(&Derived::Update), void (Component::*)()> ||
+               typeid(*this) != typeid(Derived);
     }
 };
 

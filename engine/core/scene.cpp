@@ -136,6 +136,7 @@ SceneObject* Scene::Find(std::string_view name) const {
 
 void Scene::Register(Component& c) {
     components_.push_back({&c, LifeWatch(c)});
+    if (c.HasUpdate()) updaters_.push_back(components_.back());
     const std::type_info* type = &typeid(c);
     auto known = std::find_if(matchesByType_.begin(), matchesByType_.end(),
                               [type](const TypeMatches& m) { return m.type == type; });
@@ -416,9 +417,9 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunUpdates() {
-    const size_t count = components_.size();
+    const size_t count = updaters_.size();
     for (size_t i = 0; i < count; ++i) {
-        auto& e = components_[i];
+        auto& e = updaters_[i];
         if (!e.watch.Alive()) continue;
         Component* c = e.component;
         if (c->started_ && c->IsActiveAndEnabled()) c->Update();
@@ -468,6 +469,7 @@ void Scene::CompactRegistries() {
             return e.watch.Empty() || !e.component->LifeToken()->alive;
         };
         components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+        updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
         for (auto& r : registries_)
             r->entries.erase(std::remove_if(r->entries.begin(), r->entries.end(), dead), r->entries.end());
     }
@@ -552,6 +554,7 @@ void Scene::Clear() {
     }
     timers_.clear();
     components_.clear();
+    updaters_.clear();
     for (auto& r : registries_) r->entries.clear();
     for (auto& s : systems_) s.system->OnSceneCleared();
 }

@@ -216,6 +216,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<ComponentEntry> components_;  // creation order
+    std::vector<ComponentEntry> updaters_;    // those of components_ with an Update, in that order
     std::vector<ComponentEntry> pendingStart_;
     std::vector<ComponentEntry> startingNow_;  // RunStarts' working list, kept to reuse its memory
     std::vector<PendingDestroy> pendingDestroy_;

@@ -407,6 +407,34 @@ TEST_F(SceneTest, ASpawnedTreeUpdatesParentsBeforeChildrenInTheTemplatesOrder) {
               (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "d.Update", "e.Update"}));
 }
 
+namespace {
+struct Silent : Behaviour<Silent> {};  // no Update: the frame passes it by
+struct LouderSilent : Silent {
+    void Update() override { g_calls.push_back("louder.Update"); }
+};
+struct UpdatingBase : Component {
+    void Update() override { g_calls.push_back("base.Update"); }
+};
+struct InheritsUpdate : Behaviour<InheritsUpdate, UpdatingBase> {};
+}  // namespace
+
+// Only components with an Update are visited each frame, but every one of those is, in creation
+// order: one written in the class, one inherited from a base, one a subclass adds to a component
+// class that had none.
+TEST_F(SceneTest, UpdateReachesEveryComponentThatHasOneInCreationOrder) {
+    SceneObject& o = scene.CreateObject("o");
+    o.AddComponent<Silent>();
+    o.AddComponent<Recorder>().tag = "a";
+    o.AddComponent<LouderSilent>();
+    o.CreateChild("child").AddComponent<InheritsUpdate>();
+    o.AddComponent<Silent>();
+    EXPECT_FALSE(Silent().HasUpdate());
+    Frames(1);
+    g_calls.clear();
+    Frames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Update", "louder.Update", "base.Update"}));
+}
+
 TEST(RefRemap, AnswersTheLastPairAddedForAThingAndLeavesOthersAlone) {
     SceneObject from(nullptr, "from"), first(nullptr, "first"), last(nullptr, "last"), other(nullptr, "o");
     RefRemap remap;
