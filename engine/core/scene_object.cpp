@@ -24,12 +24,24 @@ Transform* Transform::Parent() const {
     return p ? &p->GetTransform() : nullptr;
 }
 
+// The same sums in the same order as the parent-by-parent definitions below, so each field is bit for
+// bit what Position, RotationZ and LossyScale answer.
+Transform::World Transform::InWorld() const {
+    const Transform* p = Parent();
+    if (!p) return {localPosition, localRotationZ, localScale};
+    const World parent = p->InWorld();
+    return {parent.position + Rotate(localPosition.Scaled(parent.scale), parent.rotationZ),
+            parent.rotationZ + localRotationZ, parent.scale.Scaled(localScale)};
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    return Position() + Rotate(local.Scaled(LossyScale()), RotationZ());
+    const World world = InWorld();
+    return world.position + Rotate(local.Scaled(world.scale), world.rotationZ);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    return Divide(Rotate(world - Position(), -RotationZ()), LossyScale());
+    const World self = InWorld();
+    return Divide(Rotate(world - self.position, -self.rotationZ), self.scale);
 }
 
 Vec3 Transform::Position() const {

@@ -37,6 +37,15 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
+    // Position, rotation and scale in the world at once, in one walk up the parents (each of the
+    // three alone walks them too, and a position walks them at every level).
+    struct World {
+        Vec3 position;
+        float rotationZ;
+        Vec3 scale;
+    };
+    World InWorld() const;
+
 private:
     friend class SceneObject;
     SceneObject* owner_;

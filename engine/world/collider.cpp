@@ -25,9 +25,8 @@ void Collider::OnDisable() {
 }
 
 Bounds BoxCollider::WorldBounds() const {
-    const Transform& t = GetTransform();
-    const Vec3 scale = t.LossyScale();
-    return Bounds::FromCenterSize(t.Position() + center.Scaled(scale), size.Scaled(scale));
+    const Transform::World world = GetTransform().InWorld();
+    return Bounds::FromCenterSize(world.position + center.Scaled(world.scale), size.Scaled(world.scale));
 }
 
 }  // namespace engine

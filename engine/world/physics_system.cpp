@@ -1,6 +1,7 @@
 #include "engine/world/physics_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/world/collider.h"
@@ -72,19 +73,8 @@ void PhysicsSystem::Advance(Scene& scene) {
     if (colliders_ != testedColliders_ || shapes_ != testedShapes_) {
         overlaps_.clear();
         nowKeys_.clear();
-        const size_t count = shapes_.size();
-        for (size_t i = 0; i < count; ++i) {
-            const Shape& a = shapes_[i];
-            for (size_t j = i + 1; j < count; ++j) {
-                const Shape& b = shapes_[j];
-                if (!a.trigger && !b.trigger) continue;
-                if (a.object == b.object) continue;  // an object does not touch itself
-                if (a.bounds.Overlaps(b.bounds)) {
-                    overlaps_.push_back({i, j});
-                    nowKeys_.push_back(KeyOf(colliders_[i], colliders_[j]));
-                }
-            }
-        }
+        FindOverlaps();
+        for (const auto& [i, j] : overlaps_) nowKeys_.push_back(KeyOf(colliders_[i], colliders_[j]));
         // A board at rest keeps dozens of contacts: pairs are looked up in sorted lists, not compared
         // with every contact.
         std::sort(nowKeys_.begin(), nowKeys_.end());
@@ -128,6 +118,47 @@ void PhysicsSystem::Advance(Scene& scene) {
         Notify(n, true);
     }
     lives_.clear();
+}
+
+// Every pair of shapes that overlap where at least one is a trigger, in the order of a walk over all
+// pairs (i < j, by i, then j). The shapes are swept along x in order of their left edges, so a shape
+// is tested only against those that begin before it ends; the order from the frame before is kept and
+// sorted again, which costs little while things move a bit a frame.
+void PhysicsSystem::FindOverlaps() {
+    const size_t count = shapes_.size();
+    auto candidate = [this](size_t i, size_t j) {
+        const Shape& a = shapes_[i];
+        const Shape& b = shapes_[j];
+        if (!a.trigger && !b.trigger) return;
+        if (a.object == b.object) return;  // an object does not touch itself
+        if (a.bounds.Overlaps(b.bounds)) overlaps_.push_back({std::min(i, j), std::max(i, j)});
+    };
+    const bool sweepable = std::all_of(shapes_.begin(), shapes_.end(), [](const Shape& s) {
+        return !std::isnan(s.bounds.min.x) && !std::isnan(s.bounds.max.x);
+    });
+    if (!sweepable) {  // edges that do not order: every pair, as they come
+        for (size_t i = 0; i < count; ++i)
+            for (size_t j = i + 1; j < count; ++j) candidate(i, j);
+        return;
+    }
+    if (sweep_.size() != count) {
+        sweep_.resize(count);
+        for (size_t k = 0; k < count; ++k) sweep_[k] = k;
+    }
+    auto left = [this](size_t k) { return shapes_[k].bounds.min.x; };
+    for (size_t k = 1; k < count; ++k) {  // insertion sort: nearly sorted already
+        const size_t moving = sweep_[k];
+        size_t at = k;
+        for (; at > 0 && left(sweep_[at - 1]) > left(moving); --at) sweep_[at] = sweep_[at - 1];
+        sweep_[at] = moving;
+    }
+    for (size_t a = 0; a < count; ++a) {
+        const size_t i = sweep_[a];
+        const float right = shapes_[i].bounds.max.x;
+        for (size_t b = a + 1; b < count && left(sweep_[b]) <= right; ++b) candidate(i, sweep_[b]);
+    }
+    std::sort(overlaps_.begin(), overlaps_.end(),
+              [](const Overlap& x, const Overlap& y) { return x.a < y.a || (x.a == y.a && x.b < y.b); });
 }
 
 PhysicsSystem::PairKey PhysicsSystem::KeyOf(const Collider* a, const Collider* b) {

@@ -74,6 +74,8 @@ private:
         size_t a, b;  // indices into colliders_
     };
     std::vector<Overlap> overlaps_;
+    std::vector<size_t> sweep_;  // indices into shapes_ by left edge, kept from frame to frame
+    void FindOverlaps();
     std::vector<Contact> ended_;
     // A pair of colliders in either order, for looking pairs up in sorted lists.
     struct PairKey {
