@@ -2,7 +2,8 @@
 // 4096): the text and its Base64, the atomic write with and without its syncs, and the whole save as
 // the game does it (the check of the file it replaces, the backup link, the write); and a save made
 // during play split in two: what the frame thread pays to hand it over, and what the writer thread
-// then spends on it.
+// then spends on it; and what the frame thread pays for a save that a newer one replaces before it
+// is written.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -147,6 +148,21 @@ void BM_SaveQueuedFull4x4(benchmark::State& state) {
     state.counters["writer us"] = writes ? writerSeconds / static_cast<double>(writes) * 1e6 : 0;
     state.counters["writer max us"] = writerMax * 1e6;
 }
-BENCHMARK(BM_SaveQueuedFull4x4)->Unit(benchmark::kMicrosecond);
+// A fixed count: the timed part is short next to the wait for the writer, which is not timed.
+BENCHMARK(BM_SaveQueuedFull4x4)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// What the frame thread pays for a save queued while the writer is busy with an older one, as during
+// play: the save waiting before it gives way, and only the last one is written.
+void BM_SaveQueuedBehindABusyWriter(benchmark::State& state) {
+    BenchData data;
+    const PlayerProgress live = FullRecord();
+    PlayerProgressHelper::SavePlayerProgress(live);
+    engine::BackgroundWriter& writer = engine::BackgroundWriter::Shared();
+    writer.Hold();
+    for (auto _ : state) benchmark::DoNotOptimize(PlayerProgressHelper::QueueSave(live));
+    writer.Release();
+    PlayerProgressHelper::FinishSaves();
+}
+BENCHMARK(BM_SaveQueuedBehindABusyWriter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

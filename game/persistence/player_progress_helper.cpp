@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -52,71 +53,117 @@ std::int32_t Saturated(const char* key, std::int32_t value, CountRange range) {
 
 // --- writing ---------------------------------------------------------------------------------------
 
-ordered_json AssetName(const std::string* name) {
+// The names of a piece value's assets, as the save file names them (none for a missing one).
+struct NodeAssetNames {
+    std::optional<std::string> mesh, font, particle, trail;
+};
+
+// A record as its save writes it, taken on the frame thread: its counts within the limits the reader
+// keeps (what clamping them says is said there) and its assets by name. The writer thread turns it
+// into text, which a save that gives way to a newer one never needs.
+struct RecordToWrite {
+    PlayerProgress record;               // the node data's assets left out
+    std::vector<NodeAssetNames> assets;  // one for each of the snapshot's node data
+};
+
+template <class Asset>
+std::optional<std::string> NameOf(const std::shared_ptr<Asset>& asset) {
+    return asset ? std::optional<std::string>(asset->name) : std::nullopt;
+}
+
+// The clamps in the order the file holds the fields, so what they say keeps its order too.
+RecordToWrite ToWrite(const PlayerProgress& p) {
+    RecordToWrite w{p, {}};
+    PlayerProgress& r = w.record;
+    r.Level = Saturated("Level", p.Level, kNaturalCount);
+    r.globalLevelDoneCount = Saturated("globalLevelDoneCount", p.globalLevelDoneCount, kAnyCount);
+    r.coins = Saturated("coins", p.coins, kAnyCount);
+    r.PlayerLevel = Saturated("PlayerLevel", p.PlayerLevel, kNaturalCount);
+    r.CurrentExp = Saturated("CurrentExp", p.CurrentExp, kNaturalCount);
+    r.finishedTutorials = Saturated("finishedTutorials", p.finishedTutorials, kAnyCount);
+    if (r.levelProgress) {
+        LevelProgress& level = *r.levelProgress;
+        level.LevelSize = Saturated("LevelSize", level.LevelSize, kAnyCount);
+        level.ExtraMoves = Saturated("ExtraMoves", level.ExtraMoves, kAnyCount);
+        level.CurrentScore = Saturated("CurrentScore", level.CurrentScore, kAnyCount);
+        w.assets.reserve(level.NodesData.size());
+        for (NodeData& d : level.NodesData) {
+            w.assets.push_back({NameOf(d.NodeMeshMaterial), NameOf(d.FontAsset), NameOf(d.MergePartcileMat),
+                                NameOf(d.TrailMaterial)});
+            d.NodeMeshMaterial.reset();
+            d.FontAsset.reset();
+            d.MergePartcileMat.reset();
+            d.TrailMaterial.reset();
+        }
+    }
+    r.BestScore = Saturated("BestScore", p.BestScore, kAnyCount);
+    return w;
+}
+
+ordered_json AssetName(const std::optional<std::string>& name) {
     return name ? ordered_json(*name) : ordered_json(nullptr);
 }
 
-ordered_json MaterialJson(const std::shared_ptr<engine::Material>& material) {
-    return AssetName(material ? &material->name : nullptr);
-}
-
-ordered_json FontJson(const std::shared_ptr<engine::FontAsset>& font) {
-    return AssetName(font ? &font->name : nullptr);
-}
-
-ordered_json NodeDataJson(const NodeData& d) {
+ordered_json NodeDataJson(const NodeData& d, const NodeAssetNames& assets) {
     ordered_json j = ordered_json::object();
     j["NodeType"] = d.NodeType;
-    j["NodeMeshMaterial"] = MaterialJson(d.NodeMeshMaterial);
+    j["NodeMeshMaterial"] = AssetName(assets.mesh);
     ordered_json color = ordered_json::object();
     color["r"] = engine::ShortestFloat(d.NodeColor.r);
     color["g"] = engine::ShortestFloat(d.NodeColor.g);
     color["b"] = engine::ShortestFloat(d.NodeColor.b);
     color["a"] = engine::ShortestFloat(d.NodeColor.a);
     j["NodeColor"] = std::move(color);
-    j["FontAsset"] = FontJson(d.FontAsset);
+    j["FontAsset"] = AssetName(assets.font);
     j["FontSize"] = engine::ShortestFloat(d.FontSize);
     j["FontPosY"] = engine::ShortestFloat(d.FontPosY);
-    j["MergePartcileMat"] = MaterialJson(d.MergePartcileMat);
-    j["TrailMaterial"] = MaterialJson(d.TrailMaterial);
+    j["MergePartcileMat"] = AssetName(assets.particle);
+    j["TrailMaterial"] = AssetName(assets.trail);
     j["NodeText"] = d.NodeText;
     return j;
 }
 
-ordered_json LevelProgressJson(const LevelProgress& p) {
+ordered_json LevelProgressJson(const LevelProgress& p, const std::vector<NodeAssetNames>& assets) {
     ordered_json j = ordered_json::object();
-    j["LevelSize"] = Saturated("LevelSize", p.LevelSize, kAnyCount);
+    j["LevelSize"] = p.LevelSize;
     j["Nodes"] = p.Nodes;
-    j["ExtraMoves"] = Saturated("ExtraMoves", p.ExtraMoves, kAnyCount);
-    j["CurrentScore"] = Saturated("CurrentScore", p.CurrentScore, kAnyCount);
+    j["ExtraMoves"] = p.ExtraMoves;
+    j["CurrentScore"] = p.CurrentScore;
     ordered_json nodes = ordered_json::array();
-    for (const auto& d : p.NodesData) nodes.push_back(NodeDataJson(d));
+    for (size_t i = 0; i < p.NodesData.size(); ++i) nodes.push_back(NodeDataJson(p.NodesData[i], assets[i]));
     j["NodesData"] = std::move(nodes);
     j["PossibleNodes"] = p.PossibleNodes;
     j["MonitoredNumbers"] = p.MonitoredNumbers;
     return j;
 }
 
-ordered_json PlayerProgressJson(const PlayerProgress& p) {
+// Touches nothing but the copy: the writer thread calls it.
+ordered_json PlayerProgressJson(const RecordToWrite& w) {
+    const PlayerProgress& p = w.record;
     ordered_json j = ordered_json::object();
-    j["Level"] = Saturated("Level", p.Level, kNaturalCount);
-    j["globalLevelDoneCount"] = Saturated("globalLevelDoneCount", p.globalLevelDoneCount, kAnyCount);
+    j["Level"] = p.Level;
+    j["globalLevelDoneCount"] = p.globalLevelDoneCount;
     j["tutorialDone"] = p.tutorialDone;
-    j["coins"] = Saturated("coins", p.coins, kAnyCount);
+    j["coins"] = p.coins;
     j["musicOn"] = p.musicOn;
     j["sfxOn"] = p.sfxOn;
     j["hapticOn"] = p.hapticOn;
     j["appQuitTime"] = p.appQuitTime;
-    j["PlayerLevel"] = Saturated("PlayerLevel", p.PlayerLevel, kNaturalCount);
-    j["CurrentExp"] = Saturated("CurrentExp", p.CurrentExp, kNaturalCount);
+    j["PlayerLevel"] = p.PlayerLevel;
+    j["CurrentExp"] = p.CurrentExp;
     j["level4x4Unlocked"] = p.level4x4Unlocked;
-    j["finishedTutorials"] = Saturated("finishedTutorials", p.finishedTutorials, kAnyCount);
+    j["finishedTutorials"] = p.finishedTutorials;
     j["antiResurection"] = p.antiResurection;
     j["levelSaved"] = p.levelSaved;
-    j["levelProgress"] = p.levelProgress ? LevelProgressJson(*p.levelProgress) : ordered_json(nullptr);
-    j["BestScore"] = Saturated("BestScore", p.BestScore, kAnyCount);
+    j["levelProgress"] =
+        p.levelProgress ? LevelProgressJson(*p.levelProgress, w.assets) : ordered_json(nullptr);
+    j["BestScore"] = p.BestScore;
     j["showNewBestScoreOnce"] = p.showNewBestScoreOnce;
     return j;
+}
+
+std::string SaveText(const RecordToWrite& w) {
+    return engine::JsonDump(PlayerProgressJson(w));
 }
 
 // --- reading: a field of the wrong type keeps its default, the rest of the record is kept -----------
@@ -444,7 +491,7 @@ void PlayerProgressHelper::ResetState() {
 }
 
 std::string PlayerProgressHelper::ToJsonText(const PlayerProgress& record) {
-    return engine::JsonDump(PlayerProgressJson(record));
+    return SaveText(ToWrite(record));
 }
 
 std::optional<PlayerProgress> PlayerProgressHelper::FromJsonText(std::string_view text) {
@@ -516,12 +563,12 @@ std::uint64_t PlayerProgressHelper::QueueSave(const PlayerProgress& record) {
         CountFailure(Run().state.problem);
         return 0;
     }
-    // The record becomes a JSON tree here, where what it clamps can be said in the log; its text and
-    // encoding are made on the writer thread, off the frame that settles the move.
-    auto tree = std::make_shared<const ordered_json>(PlayerProgressJson(record));
+    // The record is taken here, where what its clamps say can be said in the log; its tree, text and
+    // encoding are made on the writer thread, off the frame that settles the move, and only for a
+    // save that is written.
+    auto taken = std::make_shared<const RecordToWrite>(ToWrite(record));
     return engine::BackgroundWriter::Shared().Queue(
-        path,
-        engine::BackgroundWriter::MakeBytes([tree] { return SaveEncoding::Encode(engine::JsonDump(*tree)); }),
+        path, engine::BackgroundWriter::MakeBytes([taken] { return SaveEncoding::Encode(SaveText(*taken)); }),
         [path, backup = BackupFilePath()](std::vector<std::string>&) { KeepBackup(path, backup); });
 }
 

@@ -37,9 +37,10 @@ struct PlayerProgressHelper {
     // Each keeps the file it replaces as the backup when that holds a good record, then replaces the
     // save file atomically. A save that does not land is logged and counted in State().
     //
-    // Encodes the record now and leaves the write to the writer thread, so the frame goes on at once;
-    // a queued save not yet begun gives way to a newer one. Answers its ticket; 0 when the save file
-    // is not to be written (counted as a failed save).
+    // Takes a copy of the record now (its counts clamped, what that says logged here) and leaves the
+    // text, its encoding and the write to the writer thread, so the frame goes on at once; a queued
+    // save not yet begun gives way to a newer one and never makes its text. Answers its ticket; 0
+    // when the save file is not to be written (counted as a failed save).
     static std::uint64_t QueueSave(const PlayerProgress& record);
     // Queues the record and waits until it and everything queued before it are written; false when
     // this record did not land.
