@@ -31,32 +31,86 @@ ValueGrid AfterDrag(const ValueGrid& grid, int x, int y, bool alongRow, int cell
     return moved;
 }
 
-int LargestGroup(const ValueGrid& grid) {
-    std::vector<std::vector<bool>> seen(grid.size());
-    for (size_t x = 0; x < grid.size(); ++x) seen[x].assign(grid[x].size(), false);
+namespace {
+
+// The largest group of a grid whose cell (x, y) holds valueAt(x, y), the grid giving only the shape.
+// The cells are numbered column by column into one flat list, on the stack for boards of up to
+// kOnStack cells: the built-in player and the deal check ask this for every drag of every move.
+template <class ValueAt>
+int LargestGroupOf(const ValueGrid& grid, ValueAt valueAt) {
+    constexpr size_t kOnStack = 100;
+    const int width = static_cast<int>(grid.size());
+    size_t cells = 0;
+    for (const auto& column : grid) cells += column.size();
+    std::vector<size_t> firstOnHeap;
+    std::vector<char> seenOnHeap;
+    std::vector<std::pair<int, int>> pendingOnHeap;
+    size_t firstOnStack[kOnStack + 1];
+    char seenOnStack[kOnStack];
+    std::pair<int, int> pendingOnStack[kOnStack];
+    size_t* first = firstOnStack;
+    char* seen = seenOnStack;
+    std::pair<int, int>* pending = pendingOnStack;
+    if (cells > kOnStack || grid.size() > kOnStack) {
+        firstOnHeap.resize(grid.size() + 1);
+        seenOnHeap.resize(cells);
+        pendingOnHeap.resize(cells);
+        first = firstOnHeap.data();
+        seen = seenOnHeap.data();
+        pending = pendingOnHeap.data();
+    }
+    first[0] = 0;
+    for (int x = 0; x < width; ++x) first[x + 1] = first[x] + grid[x].size();
+    std::fill(seen, seen + cells, 0);
     int largest = 0;
-    std::vector<std::pair<int, int>> pending;
-    for (int x = 0; x < static_cast<int>(grid.size()); ++x)
+    for (int x = 0; x < width; ++x)
         for (int y = 0; y < Height(grid, x); ++y) {
-            if (seen[x][y] || grid[x][y] == 0) continue;
-            const std::int64_t value = grid[x][y];
+            if (seen[first[x] + y]) continue;
+            const std::int64_t value = valueAt(x, y);
+            if (value == 0) continue;
             int size = 0;
-            seen[x][y] = true;
-            pending.assign(1, {x, y});
-            while (!pending.empty()) {
-                const auto [cx, cy] = pending.back();
-                pending.pop_back();
+            size_t count = 0;
+            seen[first[x] + y] = 1;
+            pending[count++] = {x, y};
+            while (count > 0) {
+                const auto [cx, cy] = pending[--count];
                 ++size;
                 const std::pair<int, int> around[] = {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
                 for (const auto& [nx, ny] : around)
-                    if (Inside(grid, nx, ny) && !seen[nx][ny] && grid[nx][ny] == value) {
-                        seen[nx][ny] = true;
-                        pending.push_back({nx, ny});
+                    if (Inside(grid, nx, ny) && !seen[first[nx] + ny] && valueAt(nx, ny) == value) {
+                        seen[first[nx] + ny] = 1;
+                        pending[count++] = {nx, ny};
                     }
             }
             largest = std::max(largest, size);
         }
     return largest;
+}
+
+}  // namespace
+
+int LargestGroup(const ValueGrid& grid) {
+    return LargestGroupOf(grid, [&grid](int x, int y) { return grid[x][y]; });
+}
+
+int LargestGroupAfterDrag(const ValueGrid& grid, int x, int y, bool alongRow, int cells) {
+    const int toX = alongRow ? x + cells : x, toY = alongRow ? y : y + cells;
+    bool moves = cells != 0 && Inside(grid, x, y) && Inside(grid, toX, toY);
+    const int step = cells > 0 ? 1 : -1;
+    for (int i = 0; moves && i != cells; i += step)
+        moves = alongRow ? Inside(grid, x + i + step, y) : Inside(grid, x, y + i + step);
+    if (!moves) return LargestGroup(grid);  // as AfterDrag leaves it
+    const int length = cells * step;
+    // A cell k steps along the drag from the start holds the piece one step further on; the last
+    // holds the dragged piece.
+    return LargestGroupOf(grid, [&](int cx, int cy) {
+        const int along = alongRow ? cx - x : cy - y;
+        const bool onLine = alongRow ? cy == y : cx == x;
+        const int k = along * step;
+        if (!onLine || k < 0 || k > length) return grid[cx][cy];
+        if (k == length) return grid[x][y];
+        return alongRow ? grid[cx + step][cy] : grid[cx][cy + step];
+    });
 }
 
 std::optional<Drag> FindMergingDrag(const ValueGrid& grid, int groupSize) {
@@ -71,7 +125,7 @@ std::optional<Drag> FindMergingDrag(const ValueGrid& grid, int groupSize) {
                     for (const int cells : {-distance, distance}) {
                         const int toX = alongRow ? x + cells : x, toY = alongRow ? y : y + cells;
                         if (!Inside(grid, toX, toY)) continue;
-                        if (LargestGroup(AfterDrag(grid, x, y, alongRow, cells)) >= groupSize)
+                        if (LargestGroupAfterDrag(grid, x, y, alongRow, cells) >= groupSize)
                             return Drag{x, y, alongRow, cells};
                     }
             }

@@ -22,6 +22,8 @@ ValueGrid AfterDrag(const ValueGrid& grid, int x, int y, bool alongRow, int cell
 
 // The size of the largest group of equal, edge-to-edge neighbouring pieces.
 int LargestGroup(const ValueGrid& grid);
+// LargestGroup(AfterDrag(grid, x, y, alongRow, cells)), without making the grid after the drag.
+int LargestGroupAfterDrag(const ValueGrid& grid, int x, int y, bool alongRow, int cells);
 
 // One drag: the piece at (x, y) moved `cells` along its row (`alongRow`) or its column.
 struct Drag {

@@ -248,7 +248,9 @@ int AutoPlayer::LargestGroup(const BoardValues& values) {
 }
 
 AutoPlayer::Kind AutoPlayer::Classify(const BoardValues& values, const Drag& drag, int mergeThreshold) {
-    const int group = LargestGroup(AfterDrag(values, drag));
+    const bool alongRow = drag.y1 == drag.y2;
+    const int group = game::LargestGroupAfterDrag(values, drag.x1, drag.y1, alongRow,
+                                                  alongRow ? drag.x2 - drag.x1 : drag.y2 - drag.y1);
     if (group >= std::max(mergeThreshold, GameProbe::kCountedGroup)) return Kind::Counted;
     if (group >= mergeThreshold) return Kind::Merge;
     return Kind::Plain;

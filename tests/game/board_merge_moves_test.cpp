@@ -30,6 +30,35 @@ TEST(MergeMoves, ADragRotatesThePiecesItPasses) {
             << c.x << "," << c.y << (c.alongRow ? " row " : " column ") << c.cells;
 }
 
+// The search scores drags without making the board after each: for every drag of every board
+// (ragged ones, empty cells, one too big for the stack) it must answer what the made board answers.
+TEST(MergeMoves, LargestGroupAfterADragIsThatOfTheBoardTheDragMakes) {
+    std::vector<ValueGrid> boards = {
+        {{2, 2, 4}, {4, 2, 4}, {2, 4, 4}},
+        {{2, 0, 2, 2}, {2, 2}, {4, 2, 2, 4, 2}, {}},
+    };
+    std::uint64_t state = 7;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>(state >> 33);
+    };
+    for (int size : {4, 5, 12}) {
+        ValueGrid board(size, std::vector<std::int64_t>(size));
+        for (auto& column : board)
+            for (auto& value : column) value = std::int64_t{1} << (next() % 3);
+        boards.push_back(board);
+    }
+    for (const ValueGrid& board : boards)
+        for (int x = -1; x <= static_cast<int>(board.size()); ++x)
+            for (int y = -1; y <= 12; ++y)
+                for (bool alongRow : {true, false})
+                    for (int cells = -4; cells <= 4; ++cells)
+                        ASSERT_EQ(game::LargestGroupAfterDrag(board, x, y, alongRow, cells),
+                                  game::LargestGroup(game::AfterDrag(board, x, y, alongRow, cells)))
+                            << board.size() << " columns: " << x << "," << y << (alongRow ? " row " : " column ")
+                            << cells;
+}
+
 TEST(MergeMoves, LargestGroupCountsEdgeToEdgeNeighboursOnly) {
     EXPECT_EQ(game::LargestGroup({{2, 4, 2}, {4, 2, 4}, {2, 4, 2}}), 1) << "diagonals do not touch";
     EXPECT_EQ(game::LargestGroup({{2, 2, 4}, {8, 2, 4}, {8, 8, 4}}), 3);
