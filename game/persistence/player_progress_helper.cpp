@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
@@ -440,13 +441,33 @@ bool HoldsRecord(std::string_view bytes) {
     return parsed && parsed->is_object();
 }
 
+// The bytes of the last save this run made. Whatever the game makes holds a record, so a save file
+// found holding exactly these bytes again needs no parse before it becomes the backup; one that
+// anybody changed since, by as little as a byte, is checked as before.
+struct LastMade {
+    std::mutex mutex;
+    std::string bytes;
+};
+
+LastMade& Made() {
+    static LastMade made;
+    return made;
+}
+
 // The save about to be replaced becomes the backup when it holds a record; a damaged one never
 // replaces a good backup. A backup that cannot be made does not stop the save. Runs on the writer
-// thread, just before the replace.
-void KeepBackup(const std::filesystem::path& file, const std::filesystem::path& backup) {
-    engine::FileRead current = engine::ReadFileChecked(file);
-    if (current.status != engine::FileRead::Status::Read) return;
-    if (HoldsRecord(current.bytes)) engine::KeepCopyOf(file, backup);
+// thread, just before the file is replaced by `replacing`.
+void KeepBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
+                std::string replacing) {
+    const engine::FileRead current = engine::ReadFileChecked(file);
+    const bool read = current.status == engine::FileRead::Status::Read;
+    bool madeHere;
+    {
+        std::lock_guard lock(Made().mutex);
+        madeHere = read && !Made().bytes.empty() && current.bytes == Made().bytes;
+        Made().bytes = std::move(replacing);
+    }
+    if (read && (madeHere || HoldsRecord(current.bytes))) engine::KeepCopyOf(file, backup);
 }
 
 // Reports the saves the writer has finished: what they said goes to the log, and each that did not
@@ -567,9 +588,15 @@ std::uint64_t PlayerProgressHelper::QueueSave(const PlayerProgress& record) {
     // encoding are made on the writer thread, off the frame that settles the move, and only for a
     // save that is written.
     auto taken = std::make_shared<const RecordToWrite>(ToWrite(record));
+    auto made = std::make_shared<std::string>();
     return engine::BackgroundWriter::Shared().Queue(
-        path, engine::BackgroundWriter::MakeBytes([taken] { return SaveEncoding::Encode(SaveText(*taken)); }),
-        [path, backup = BackupFilePath()](std::vector<std::string>&) { KeepBackup(path, backup); });
+        path, engine::BackgroundWriter::MakeBytes([taken, made] {
+            *made = SaveEncoding::Encode(SaveText(*taken));
+            return *made;
+        }),
+        [path, backup = BackupFilePath(), made](std::vector<std::string>&) {
+            KeepBackup(path, backup, std::move(*made));
+        });
 }
 
 bool PlayerProgressHelper::SavePlayerProgress(const PlayerProgress& record) {

@@ -1,11 +1,13 @@
 // The save file under trouble: a save the game cannot open, damaged saves, the backup, failed
 // writes, leftovers of a killed run, counts at their limits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -191,6 +193,44 @@ TEST_F(SaveFileSafetyTest, TheLastGoodSaveIsTheBackupAndADamagedSaveFallsBackToI
     EXPECT_NE(lines[0].find("vexpp.bak is loaded"), std::string::npos) << lines[0];
     EXPECT_EQ(FileText("vexpp.bad"), "");
     EXPECT_EQ(LevelIn("vexpp"), 4) << "the save holds a record again";
+}
+
+// Only the bytes this run wrote last are trusted without a read: a save changed on disk since, even
+// in place and keeping its length, is checked again before it may become the backup.
+TEST_F(SaveFileSafetyTest, ASaveChangedOnDiskSinceTheLastWriteIsCheckedBeforeItBecomesTheBackup) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::int32_t backup;  // what the next save keeps as the backup
+    };
+    const Case cases[] = {
+        {"one byte damaged in place",
+         [this] {
+             const int fd = ::open(SaveFile().c_str(), O_WRONLY | O_CLOEXEC);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::pwrite(fd, "#", 1, 0), 1);
+             ::close(fd);
+         },
+         4},
+        {"another good record written over it",
+         [this] {
+             ASSERT_TRUE(engine::WriteFileAtomic(
+                 SaveFile(), SaveEncoding::Encode(PlayerProgressHelper::ToJsonText(Record(9)))));
+         },
+         9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(Record(4)));
+        ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(Record(5)));
+        ASSERT_EQ(LevelIn("vexpp.bak"), 4);
+        c.change();
+        ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(Record(6)));
+        EXPECT_EQ(LevelIn("vexpp.bak"), c.backup);
+        // The save just written is the backup of the next one again.
+        ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(Record(7)));
+        EXPECT_EQ(LevelIn("vexpp.bak"), 6);
+    }
 }
 
 TEST_F(SaveFileSafetyTest, ASaveThatCannotBeOpenedPlaysOnFromTheBackup) {
