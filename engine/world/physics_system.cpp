@@ -55,19 +55,16 @@ void PhysicsSystem::Notify(const Contact& contact, bool enter) {
 
 void PhysicsSystem::Advance(Scene& scene) {
     // A collider freed without being disabled first cannot be told about: drop it quietly.
+    const size_t standing = contacts_.size();
     contacts_.erase(
         std::remove_if(contacts_.begin(), contacts_.end(), [](const Contact& c) { return c.EitherFreed(); }),
         contacts_.end());
+    const bool noneFreed = contacts_.size() == standing;
 
     scene.FindObjectsOfType(colliders_);
-    // What the pair test reads, side by side: it runs for every pair of colliders. The lifetimes are
-    // taken before any handler runs, so a collider a handler tears down is never read.
+    // What the pair test reads, side by side: it runs for every pair of colliders.
     shapes_.clear();
-    lives_.clear();
-    for (Collider* c : colliders_) {
-        shapes_.push_back({c->WorldBounds(), &c->Object(), c->isTrigger});
-        lives_.push_back(c->LifeToken());
-    }
+    for (Collider* c : colliders_) shapes_.push_back({c->WorldBounds(), &c->Object(), c->isTrigger});
     // The overlaps depend on the colliders and their shapes alone: a frame where nothing moved has
     // those of the frame before.
     if (colliders_ != testedColliders_ || shapes_ != testedShapes_) {
@@ -81,6 +78,14 @@ void PhysicsSystem::Advance(Scene& scene) {
         testedColliders_ = colliders_;
         testedShapes_ = shapes_;
     }
+
+    // The same pairs overlap as when the contacts were last exactly the overlapping pairs, and no
+    // contact ended since: nothing begins or ends.
+    if (steady_ && noneFreed && !contactsChanged_ && nowKeys_ == steadyKeys_) return;
+    // The lifetimes are taken before any handler runs, so a collider a handler tears down is never
+    // read.
+    lives_.clear();
+    for (Collider* c : colliders_) lives_.push_back(c->LifeToken());
 
     // Exits first, in the order the contacts began; then enters. Handlers may change anything, so
     // the bookkeeping is settled before each call and liveness is checked again at every call.
@@ -118,6 +123,9 @@ void PhysicsSystem::Advance(Scene& scene) {
         Notify(n, true);
     }
     lives_.clear();
+    // Every contact is one of this frame's overlaps: as many of them means every overlap is one.
+    steady_ = contacts_.size() == overlaps_.size();
+    if (steady_) steadyKeys_ = nowKeys_;
 }
 
 // Every pair of shapes that overlap where at least one is a trigger, in the order of a walk over all

@@ -21,6 +21,7 @@ public:
     void OnSceneCleared() override {
         contacts_.clear();
         contactsChanged_ = true;
+        steady_ = false;
         testedColliders_.clear();
         testedShapes_.clear();
         overlaps_.clear();  // what no colliders have: the cache stays true
@@ -81,6 +82,7 @@ private:
     struct PairKey {
         const Collider* low;
         const Collider* high;
+        bool operator==(const PairKey&) const = default;
         bool operator<(const PairKey& o) const {
             const std::less<const Collider*> before;
             return before(low, o.low) || (low == o.low && before(high, o.high));
@@ -90,6 +92,9 @@ private:
     std::vector<PairKey> nowKeys_;      // this frame's overlaps
     std::vector<PairKey> contactKeys_;  // contacts_, sorted
     bool contactsChanged_ = false;      // by EndContactsOf or a clear since contactKeys_ was made
+    // The contacts at the end of the last Advance were exactly its overlaps, steadyKeys_.
+    bool steady_ = false;
+    std::vector<PairKey> steadyKeys_;
 };
 
 }  // namespace engine

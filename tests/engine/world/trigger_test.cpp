@@ -200,3 +200,19 @@ TEST_F(WorldTriggerTest, ContactsAreTheOverlappingPairsWhereverBoxesMove) {
             }
     }
 }
+
+// A contact ended between frames (its collider switched off and on again) while the two still
+// overlap begins again in the next frame, though nothing moved.
+TEST_F(WorldTriggerTest, AContactEndedBetweenFramesBeginsAgainWhereTheyStillOverlap) {
+    Body("slot", {0, 0, 0}, true);
+    auto& node = Body("node", {0.5f, 0, 0}, false);
+    Frames(2);
+    EXPECT_EQ(Take(), (Events{"slot enter node", "node enter slot"}));
+    node.SetEnabled(false);
+    node.SetEnabled(true);
+    EXPECT_EQ(Take(), (Events{"slot exit node", "node exit slot"}));
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"slot enter node", "node enter slot"}));
+    Frames(2);
+    EXPECT_TRUE(Take().empty());
+}
