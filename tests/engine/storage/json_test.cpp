@@ -49,6 +49,7 @@ TEST(Json, ShortestFloatRoundTripsAcrossTheWholeFloatRange) {
         if (!std::isfinite(f)) continue;
         double d = ShortestFloat(f);
         ASSERT_EQ(static_cast<float>(d), f) << "bits " << pattern;
+        ASSERT_EQ(ShortestFloat(f), d) << "asked again, bits " << pattern;
         // The double's own shortest text is the float's (the file holds the double).
 #ifdef MERGELINE_HAVE_FLOAT_TO_CHARS
         char floatText[32], doubleText[32];
