@@ -136,13 +136,22 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     return std::move(read.bytes);
 }
 
-std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+namespace {
+
+// FollowLinks, with what lstat says of the path it answers when that is there and no link, so a
+// writer learns the old file's permissions without asking again.
+std::filesystem::path FollowLinks(const std::filesystem::path& path, struct stat* final) {
     // The kernel's own limit on links in one lookup; past it the path is answered as it is.
     constexpr int kMaxLinks = 40;
     std::filesystem::path current = path;
     for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) return current;
+        if (!S_ISLNK(info.st_mode)) {
+            if (final) *final = info;
+            return current;
+        }
         std::error_code error;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) return current;
         std::filesystem::path target = std::filesystem::read_symlink(current, error);
         if (error) return current;
         current = target.is_absolute() ? target : current.parent_path() / target;
@@ -150,9 +159,16 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
     return path;
 }
 
+}  // namespace
+
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    return FollowLinks(path, nullptr);
+}
+
 bool WriteFileAtomic(const std::filesystem::path& named, std::string_view bytes) {
     if (!named.has_filename()) return Fail(named, {}, "no file name", EINVAL);
-    const std::filesystem::path path = FollowLinks(named);
+    struct stat old {};
+    const std::filesystem::path path = FollowLinks(named, &old);
     std::filesystem::path directory = path.parent_path();
     if (directory.empty()) directory = ".";
     std::filesystem::path temp = path;
@@ -164,8 +180,7 @@ bool WriteFileAtomic(const std::filesystem::path& named, std::string_view bytes)
         return Fail(path, {}, ("cannot create " + temp.filename().string()).c_str(), error);
     }
     // A replaced file keeps its permissions: a file the user made private stays private.
-    if (struct stat old{}; ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd.Get(), old.st_mode & 07777);
+    if (S_ISREG(old.st_mode)) ::fchmod(fd.Get(), old.st_mode & 07777);
     if (int error = WriteAll(fd.Get(), bytes)) return Fail(path, temp, "write failed", error);
     if (::fsync(fd.Get()) != 0) return Fail(path, temp, "sync failed", errno);
     if (fd.Close() != 0) return Fail(path, temp, "close failed", errno);
@@ -187,11 +202,11 @@ bool RemoveFile(const std::filesystem::path& path) {
 }
 
 bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path& copy) {
-    const std::filesystem::path from = FollowLinks(source);
     std::filesystem::path temp = copy;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++);
-    // A second name costs no copy and no sync of the bytes; the rename makes it the copy at once.
-    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    // A second name costs no copy and no sync of the bytes; the rename makes it the copy at once. The
+    // link (AT_SYMLINK_FOLLOW), like the read further down, follows a source that is a symbolic link.
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         if (::rename(temp.c_str(), copy.c_str()) == 0) {
             // Where the copy already is the same file (a run killed between keeping the copy and
             // replacing the source), the rename does nothing and the temporary name stays.
@@ -208,7 +223,7 @@ bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path
         return false;
     }
     // File systems without hard links (and links across devices): copy the bytes.
-    FileRead read = ReadFileChecked(from);
+    FileRead read = ReadFileChecked(source);
     if (read.status != FileRead::Status::Read) {
         Say(LogLevel::Warning, "storage: could not keep a copy of " + source.string() + ": " +
                                    (read.problem.empty() ? std::string("it is missing") : read.problem));
