@@ -35,6 +35,7 @@ std::uint64_t BackgroundWriter::Queue(std::filesystem::path path, MakeBytes make
 
 std::uint64_t BackgroundWriter::Add(Job job) {
     std::uint64_t ticket;
+    bool wake;
     {
         std::lock_guard lock(mutex_);
         ticket = nextTicket_++;
@@ -51,8 +52,11 @@ std::uint64_t BackgroundWriter::Add(Job job) {
         } else {
             pending_.push_back(std::move(job));
         }
+        // A thread at work, or already woken, finds the job when it looks for the next one: only
+        // one that waits needs the call (during play most saves are queued while one is written).
+        wake = std::exchange(asleep_, false);
     }
-    wake_.notify_all();
+    if (wake) wake_.notify_all();
     if (inline_) {
         std::unique_lock lock(mutex_);
         while (!pending_.empty()) WriteNext(lock);
@@ -97,7 +101,11 @@ void BackgroundWriter::Release() {
 void BackgroundWriter::Loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || (!pending_.empty() && held_ == 0); });
+        while (!stopping_ && (pending_.empty() || held_ > 0)) {
+            asleep_ = true;
+            wake_.wait(lock);
+        }
+        asleep_ = false;
         if (pending_.empty()) {
             if (stopping_) return;
             continue;

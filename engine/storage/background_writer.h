@@ -95,6 +95,7 @@ private:
     std::uint64_t nextTicket_ = 1;
     bool busy_ = false;
     bool stopping_ = false;
+    bool asleep_ = false;  // the thread waits for a job, and nobody has woken it since
     int held_ = 0;
     bool inline_ = false;
     std::thread thread_;
