@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -353,9 +354,10 @@ TEST(Scenes, ComponentsTornDownWithTheirSceneSeeItAsCurrent) {
     older->CreateObject("w").AddComponent<Watcher>().seen = &seen;
     older->Frame(1.0 / 60);
     Scene newer;
-    const Scene* const olderScene = older.get();
+    // Addresses as numbers: the scene is gone when they are compared.
+    const auto olderScene = reinterpret_cast<std::uintptr_t>(older.get());
     older.reset();
-    EXPECT_EQ(seen, olderScene);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(seen), olderScene);
     EXPECT_EQ(Scene::CurrentOrNull(), &newer);
 }
 
