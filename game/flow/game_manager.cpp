@@ -49,6 +49,7 @@ void GameManager::Awake() {
     // A settled move is saved when input opens again after it.
     Listen(Message::OnInputDone, &GameManager::OnMoveDone);
     Listen(Message::LockInput, &GameManager::OnLockInput);
+    Listen(Message::OnAddPlayerExp, &GameManager::OnExperienceAdded);
     Progress = PlayerProgressHelper::ReadPlayerProgress();
     Progress.FillData();
     if (Progress.BestScore == 0) nodeDataTable.NodesData.clear();
@@ -193,6 +194,12 @@ void GameManager::OnLockInput(bool locked) {
     // Input opens once the check cycle, the drop and the refill are over: the board is whole, no
     // chain is half done, and the record is one a restart can rebuild.
     if (!locked && moveToSave && _gameState == game::GameState::Gameplay) SaveProgressInBackground();
+}
+
+void GameManager::OnExperienceAdded(int /*experience*/) {
+    // In play, the move's own save takes it along.
+    if (_gameState != game::GameState::GameOverWin && _gameState != game::GameState::GameOverLose) return;
+    Invoke(0, [this] { SaveProgressInBackground(); });
 }
 
 void GameManager::SaveProgress(Board* board) {

@@ -82,6 +82,9 @@ private:
     // A move is settled when the game opens input again after it.
     void OnMoveDone(std::shared_ptr<InputData> record, bool validMove);
     void OnLockInput(bool locked);
+    // Experience a result screen gives comes after the level's end was saved: saved too, once the
+    // screens that hear it have added it to the record.
+    void OnExperienceAdded(int experience);
     bool moveToSave = false;
 
     // The result screen a finished level has scheduled and not yet opened.

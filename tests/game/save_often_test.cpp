@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/storage/background_writer.h"
@@ -115,6 +116,27 @@ TEST_F(SaveOften, ALevelsEndIsSavedBeforeItsResultScreenIsLeft) {
     EXPECT_EQ(saved.Level, level + 1);
     EXPECT_FALSE(saved.levelSaved) << "a finished level is not restored";
     EXPECT_FALSE(saved.levelProgress.has_value());
+}
+
+// A result screen's bonus experience comes after the level's end was saved; it is on disk without a
+// quit too, so a run killed on the win screen keeps it.
+TEST_F(SaveOften, ExperienceAResultScreenGivesIsSavedToo) {
+    PastTutorial();
+    Start();
+    PlayAMove();
+    engine::Bus().Broadcast(Message::OnLevelWin);
+    ASSERT_TRUE(RunUntil([this] { return Game().GameState() == GameState::GameOverWin; }, 2));
+    Writer().WaitUntilIdle();
+    const PlayerProgress atTheEnd = OnDisk();
+    engine::Bus().Broadcast(Message::OnAddPlayerExp, 5);
+    Frames(2);
+    Writer().WaitUntilIdle();
+    const PlayerProgress saved = OnDisk();
+    EXPECT_EQ(saved.CurrentExp, Game().Progress.CurrentExp);
+    EXPECT_EQ(saved.PlayerLevel, Game().Progress.PlayerLevel);
+    EXPECT_NE(std::make_pair(saved.CurrentExp, saved.PlayerLevel),
+              std::make_pair(atTheEnd.CurrentExp, atTheEnd.PlayerLevel));
+    EXPECT_FALSE(saved.levelSaved) << "still a finished level";
 }
 
 TEST_F(SaveOften, TheQuitWaitsForTheQueuedSavesAndLandsLast) {
