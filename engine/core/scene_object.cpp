@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene.h"
+#include "engine/core/small_buffer.h"
 
 namespace engine {
 namespace {
@@ -92,30 +93,16 @@ void SceneObject::PropagateActivation(bool nowActive) {
     // Copies: a handler may add components or children while we walk. Most objects have a few of
     // each, so the copies sit on the stack (a spawned piece wakes eight objects at once).
     constexpr size_t kOnStack = 8;
-    const size_t componentCount = components_.size();
-    Component* componentsOnStack[kOnStack];
-    std::vector<Component*> componentsOnHeap;
-    Component** comps = componentsOnStack;
-    if (componentCount > kOnStack) {
-        componentsOnHeap.resize(componentCount);
-        comps = componentsOnHeap.data();
-    }
-    for (size_t i = 0; i < componentCount; ++i) comps[i] = components_[i].get();
-    for (size_t i = 0; i < componentCount; ++i) {
-        Component* c = comps[i];
+    SmallBuffer<Component*, kOnStack> comps(components_.size());
+    for (size_t i = 0; i < comps.size(); ++i) comps[i] = components_[i].get();
+    for (Component* c : comps) {
         if (!c->LifeToken()->alive || c->destroyRequested_) continue;
         if (nowActive)
             scene_->Activate(*c);
         else
             scene_->Deactivate(*c);
     }
-    Ref<SceneObject> kidsOnStack[kOnStack];
-    std::vector<Ref<SceneObject>> kidsOnHeap;
-    Ref<SceneObject>* kids = kidsOnStack;
-    if (children_.size() > kOnStack) {
-        kidsOnHeap.resize(children_.size());
-        kids = kidsOnHeap.data();
-    }
+    SmallBuffer<Ref<SceneObject>, kOnStack> kids(children_.size());
     size_t kidCount = 0;
     for (auto& ch : children_)
         if (ch->activeSelf_) kids[kidCount++] = Ref<SceneObject>(ch.get());

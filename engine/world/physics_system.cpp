@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/small_buffer.h"
 #include "engine/world/collider.h"
 
 namespace engine {
@@ -18,23 +19,13 @@ bool Participates(const Collider& c) {
 void Tell(SceneObject& object, Collider& other, bool enter) {
     if (!object.IsAlive() || !object.ActiveInHierarchy()) return;
     // A copy, as handlers may add components; an object has a few, so it sits on the stack.
-    constexpr size_t kOnStack = 8;
-    using Receiver = std::pair<Component*, LifeWatch>;
-    const size_t count = object.Components().size();
-    Receiver onStack[kOnStack];
-    std::vector<Receiver> onHeap;
-    Receiver* receivers = onStack;
-    if (count > kOnStack) {
-        onHeap.resize(count);
-        receivers = onHeap.data();
-    }
-    for (size_t i = 0; i < count; ++i) {
+    SmallBuffer<std::pair<Component*, LifeWatch>, 8> receivers(object.Components().size());
+    for (size_t i = 0; i < receivers.size(); ++i) {
         Component* c = object.Components()[i].get();
         receivers[i] = {c, LifeWatch(*c)};
     }
     std::weak_ptr<Lifetime> otherLife = other.LifeToken();
-    for (size_t i = 0; i < count; ++i) {
-        auto& [component, watch] = receivers[i];
+    for (auto& [component, watch] : receivers) {
         auto l = otherLife.lock();
         if (!l || !l->alive) return;
         if (!watch.Alive() || !object.ActiveInHierarchy()) continue;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/small_buffer.h"
+
 namespace game {
 
 namespace {
@@ -40,28 +42,19 @@ template <class ValueAt>
 int LargestGroupOf(const ValueGrid& grid, ValueAt valueAt) {
     constexpr size_t kOnStack = 100;
     const int width = static_cast<int>(grid.size());
-    size_t cells = 0;
-    for (const auto& column : grid) cells += column.size();
-    std::vector<size_t> firstOnHeap;
-    std::vector<char> seenOnHeap;
-    std::vector<std::pair<int, int>> pendingOnHeap;
-    size_t firstOnStack[kOnStack + 1];
-    char seenOnStack[kOnStack];
-    std::pair<int, int> pendingOnStack[kOnStack];
-    size_t* first = firstOnStack;
-    char* seen = seenOnStack;
-    std::pair<int, int>* pending = pendingOnStack;
-    if (cells > kOnStack || grid.size() > kOnStack) {
-        firstOnHeap.resize(grid.size() + 1);
-        seenOnHeap.resize(cells);
-        pendingOnHeap.resize(cells);
-        first = firstOnHeap.data();
-        seen = seenOnHeap.data();
-        pending = pendingOnHeap.data();
-    }
+    engine::SmallBuffer<size_t, kOnStack + 1> firstCells(grid.size() + 1);
+    size_t* const first = firstCells.data();  // each column's first cell
     first[0] = 0;
     for (int x = 0; x < width; ++x) first[x + 1] = first[x] + grid[x].size();
+    const size_t cells = first[grid.size()];
+    engine::SmallBuffer<char, kOnStack> seenCells(cells);
+    char* const seen = seenCells.data();
     std::fill(seen, seen + cells, 0);
+    struct Cell {
+        int x, y;  // plain, so that the list is not cleared first
+    };
+    engine::SmallBuffer<Cell, kOnStack> pendingCells(cells);
+    Cell* const pending = pendingCells.data();
     int largest = 0;
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < Height(grid, x); ++y) {
