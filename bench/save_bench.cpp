@@ -111,8 +111,9 @@ void BM_SaveAtomicWriteWithoutSync(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAtomicWriteWithoutSync)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// What the game pays per save: encode, read and check the file it replaces, link it as the backup,
-// write the new one.
+// What the game pays per save: copy the record, make its text and encoding, read the file it
+// replaces (checked only when this run did not write it last), link it as the backup, write the new
+// one.
 void BM_SavePlayerProgressFull4x4(benchmark::State& state) {
     BenchData data;
     const PlayerProgress record = FullRecord();
@@ -121,9 +122,9 @@ void BM_SavePlayerProgressFull4x4(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePlayerProgressFull4x4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// A save made during play: the frame thread copies the record, encodes it and queues it (timed);
-// the writer thread checks the old file, links the backup and writes with both syncs (counted as
-// "writer us", the mean over the runs, and "writer max us").
+// A save made during play: the frame thread copies the record and queues it (timed); the writer
+// thread makes its text and encoding, reads the old file, links the backup and writes with both
+// syncs (counted as "writer us", the mean over the runs, and "writer max us").
 void BM_SaveQueuedFull4x4(benchmark::State& state) {
     BenchData data;
     const PlayerProgress live = FullRecord();
