@@ -251,8 +251,9 @@ int RepeatAdd(double& position, double step, double limit, int most) {
 }  // namespace
 
 // MixVoice's steps without the samples. Where a step changes nothing but the position (a voice at its
-// full gain), the steps run without the rest; at the clip's own rate a run is taken in one go: adding
-// 1.0 to a double is exact, so the voice ends up where the single steps would have put it.
+// full gain), the additions are taken in bulk (RepeatAdd). At the clip's own rate a run is one
+// addition: a position there is a sum of float pitches' steps, short binary fractions, to which whole
+// numbers add exactly, so it lands where the single steps would (the common case, the music's).
 void MixerCore::AdvanceVoice(Voice& voice, int frames) {
     const double length = static_cast<double>(voice.clip->Samples().size());
     if (voice.source != kNoSource) voice.step = StepFor(voice.clip, sources_[voice.source].pitch);

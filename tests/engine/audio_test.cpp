@@ -349,6 +349,7 @@ TEST(AudioMixer, AdvanceAtABentPitchLandsWhereEveryAdditionWould) {
                                                                  {2.0f, 44100},
                                                                  {0.001f, 44100},
                                                                  {1.0f, 48000},
+                                                                 {1.0f, 44100},
                                                                  {0.7937f, 48000},
                                                                  {1.5f, 32000},
                                                                  {3.3f, 22050}}) {
@@ -361,6 +362,11 @@ TEST(AudioMixer, AdvanceAtABentPitchLandsWhereEveryAdditionWould) {
         a.PlayOneShot(clip);
         b.PlayOneShot(clip);
         for (int chunk = 0; chunk < 200 && (a.IsPlaying() || b.IsPlaying()); ++chunk) {
+            // The clip's own pitch again after a bend: whole steps from a position between samples.
+            if (chunk == 2 && pitch == 1.37f) {
+                a.SetPitch(1);
+                b.SetPitch(1);
+            }
             const int frames = chunk % 3 == 0 ? 4410 : 735 + chunk;
             mixed.RenderToBuffer(frames);
             advanced.Advance(frames);
