@@ -117,29 +117,50 @@ void InputManager::CheckNullsOnBoard() {
 }
 
 void InputManager::Update() {
-    if (!InputEnabled || lockGameplay) return;
+    const engine::PointerState& pointer = engine::Input::pointer;
+    if (!InputEnabled || lockGameplay) {
+        // Nothing here reads the pointer: a press held now is not one the board should take later.
+        pressHeldThroughLock = false;
+        return;
+    }
     if (InputLocked) {
+        NoteLockedPress(pointer);
         CheckNullsOnBoard();
         return;
     }
-    const engine::PointerState& pointer = engine::Input::pointer;
+    const bool heldThroughLock = pressHeldThroughLock;
+    pressHeldThroughLock = false;
     if (pointer.pressedThisFrame) {
         // A release this controller never saw (the pointer left the window, say) ends that gesture first.
         if (IsDragInProgress) EndPress();
-        // A press on an open panel or button belongs to the UI, not to the board under it.
-        if (engine::UIInput::IsPointerOverBlockingUI(pointer.position)) return;
-        const engine::RaycastHit hit = PerformRaycast(pointer.position, InputLayerMask);
-        if (hit.collider)
-            if (auto* handle = hit.collider->Object().GetComponent<NodeInput>();
-                handle && !handle->tutorialNode)
-                BeginPress(handle);
+        PressAt(pointer.position);
         // A quick tap can press and release between two frames: end it here, or the piece stays picked up.
         if (pointer.releasedThisFrame && !pointer.held && CurrentNodeInput) EndPress();
     } else if (pointer.held) {
-        if (CurrentNodeInput) ContinueDrag();
+        if (CurrentNodeInput)
+            ContinueDrag();
+        else if (heldThroughLock)
+            // The press began while the board was settling: it takes the piece under the pointer now,
+            // as a press made here would.
+            PressAt(pointer.position);
     } else if (pointer.releasedThisFrame) {
         Release();
     }
+}
+
+void InputManager::NoteLockedPress(const engine::PointerState& pointer) {
+    if (pointer.pressedThisFrame)
+        pressHeldThroughLock = !engine::UIInput::IsPointerOverBlockingUI(pointer.position);
+    if (!pointer.held) pressHeldThroughLock = false;
+}
+
+void InputManager::PressAt(engine::Vec2 screenPoint) {
+    // A press on an open panel or button belongs to the UI, not to the board under it.
+    if (engine::UIInput::IsPointerOverBlockingUI(screenPoint)) return;
+    const engine::RaycastHit hit = PerformRaycast(screenPoint, InputLayerMask);
+    if (!hit.collider) return;
+    if (auto* handle = hit.collider->Object().GetComponent<NodeInput>(); handle && !handle->tutorialNode)
+        BeginPress(handle);
 }
 
 void InputManager::OnApplicationPause(bool paused) {

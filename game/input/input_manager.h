@@ -16,7 +16,8 @@
 
 namespace engine {
 class Camera;
-}
+struct PointerState;
+}  // namespace engine
 
 namespace game {
 
@@ -84,6 +85,14 @@ public:
     void OnInputDone(bool validMove);
 
 private:
+    // A press that began while input was locked (the board settling) and is held still: when the lock
+    // opens it picks up the piece under the pointer. A press released inside the lock does nothing.
+    bool pressHeldThroughLock = false;
+
+    // While locked: remembers a press on the board, forgets it on its release.
+    void NoteLockedPress(const engine::PointerState& pointer);
+    // A press at this screen point: the piece under it is picked up, unless a panel or button is there.
+    void PressAt(engine::Vec2 screenPoint);
     Node* DraggedNode() const;
     // Where the pointer ray meets the drag surface, in the board's plane (z of the pressed piece's
     // anchor); none when the ray misses it or meets a collider without a physics body.
