@@ -6,12 +6,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/platform/headless_host.h"
+#include "engine/hosts/headless_host.h"
 #include "engine/storage/data_directory.h"
 
 #ifdef MERGELINE_HAVE_SDL
-#include "engine/platform/sdl/picture.h"
-#include "engine/platform/sdl/sdl_host.h"
+#include "engine/hosts/sdl/picture.h"
+#include "engine/hosts/sdl/sdl_host.h"
 #endif
 
 namespace app {

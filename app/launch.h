@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/options.h"
-#include "engine/platform/host.h"
+#include "engine/hosts/host.h"
 
 namespace app {
 

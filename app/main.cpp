@@ -3,7 +3,7 @@
 
 #include "app/options.h"
 #include "app/session.h"
-#include "engine/platform/termination_signals.h"
+#include "engine/hosts/termination_signals.h"
 #include "engine/storage/data_directory.h"
 #include "game/persistence/player_progress_helper.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/platform/command_line.h"
+#include "engine/hosts/command_line.h"
 
 namespace app {
 

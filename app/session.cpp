@@ -9,7 +9,7 @@
 
 #include "app/launch.h"
 #include "engine/core/log.h"
-#include "engine/platform/headless_host.h"
+#include "engine/hosts/headless_host.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
 #include "game/audio/game_sounds.h"

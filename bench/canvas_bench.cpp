@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/draw_list.h"
-#include "engine/platform/image_library.h"
-#include "engine/platform/sdl/picture.h"
-#include "engine/platform/sdl/sdl_text_cache.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/drawing/image_library.h"
+#include "engine/hosts/sdl/picture.h"
+#include "engine/hosts/sdl/sdl_text_cache.h"
 
 namespace {
 

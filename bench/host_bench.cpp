@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/scene.h"
-#include "engine/platform/headless_host.h"
-#include "engine/platform/sdl/picture.h"
+#include "engine/hosts/headless_host.h"
+#include "engine/hosts/sdl/picture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/platform/draw_list.h"
-#include "engine/platform/sdl/picture.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/hosts/sdl/picture.h"
 
 namespace {
 

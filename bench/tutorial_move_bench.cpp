@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
-#include "engine/platform/headless_host.h"
+#include "engine/hosts/headless_host.h"
 #include "engine/storage/data_directory.h"
 #include "game/config/configuration.h"
 #include "game/flow/game_scene.h"

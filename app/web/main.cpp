@@ -13,8 +13,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/platform/command_line.h"
-#include "engine/platform/web/web_host.h"
+#include "engine/hosts/command_line.h"
+#include "engine/hosts/web/web_host.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/resources.h"
 #include "game/flow/game_scene.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace engine {
@@ -207,6 +208,24 @@ std::optional<double> ParseDecimal(std::string_view text) {
     // A result too small to hold is its nearest double (at worst zero); one too large has none.
     if (errno == ERANGE && std::isinf(value)) return std::nullopt;
     return value;
+}
+
+double ShortestFloat(float f) {
+    if (!std::isfinite(f)) return static_cast<double>(f);
+    // Every save writes the same few colours and sizes again: the answers for the floats seen last on
+    // this thread are kept, one slot for each of a few bits of the float's hash. An empty slot holds
+    // the answer for 0, which is 0.
+    struct Answer {
+        std::uint32_t bits;
+        double value;
+    };
+    constexpr int kSlotBits = 8;
+    thread_local Answer answers[1 << kSlotBits] = {};
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    Answer& answer = answers[(bits * 0x9E3779B1u) >> (32 - kSlotBits)];
+    if (answer.bits != bits) answer = {bits, ParseDecimal(ShortestText(f)).value_or(static_cast<double>(f))};
+    return answer.value;
 }
 
 }  // namespace engine

@@ -19,4 +19,8 @@ std::string ShortestText(float value);
 // spaces, no hexadecimal, no "inf" or "nan"; nullopt for those and for magnitudes beyond a double.
 std::optional<double> ParseDecimal(std::string_view text);
 
+// The double whose shortest decimal text is the float's shortest text, so storing a float writes
+// 4.9 rather than 4.900000095367432, and reading that back as double then float gives the same float.
+double ShortestFloat(float f);
+
 }  // namespace engine

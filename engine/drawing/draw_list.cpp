@@ -1,4 +1,4 @@
-#include "engine/platform/draw_list.h"
+#include "engine/drawing/draw_list.h"
 
 namespace engine {
 

@@ -15,9 +15,9 @@
 #include <variant>
 #include <vector>
 
+#include "engine/drawing/image_library.h"
+#include "engine/drawing/text_measurer.h"
 #include "engine/math/vec.h"
-#include "engine/platform/image_library.h"
-#include "engine/platform/text_measurer.h"
 
 namespace engine {
 
@@ -144,8 +144,9 @@ public:
     DrawCommands Commands() const { return {commands.data(), used}; }
     // The same commands in the same order: the same picture (the window skips showing it again).
     bool operator==(const DrawList& other) const {
-        return used == other.used && std::equal(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(used),
-                                                other.commands.begin());
+        return used == other.used &&
+               std::equal(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(used),
+                          other.commands.begin());
     }
     void Swap(DrawList& other) {
         commands.swap(other.commands);

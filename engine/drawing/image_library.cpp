@@ -1,4 +1,4 @@
-#include "engine/platform/image_library.h"
+#include "engine/drawing/image_library.h"
 
 #include <map>
 

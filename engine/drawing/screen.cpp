@@ -1,4 +1,4 @@
-#include "engine/platform/screen.h"
+#include "engine/drawing/screen.h"
 
 namespace engine {
 int Screen::width = 540;

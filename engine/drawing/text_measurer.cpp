@@ -1,4 +1,4 @@
-#include "engine/platform/text_measurer.h"
+#include "engine/drawing/text_measurer.h"
 
 #include <algorithm>
 

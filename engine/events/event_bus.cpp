@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
-#include "engine/storage/json.h"
 
 #if __has_include(<cxxabi.h>)
 #include <cxxabi.h>

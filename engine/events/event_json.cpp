@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/storage/json.h"
+#include "engine/core/number_text.h"
 
 namespace engine {
 namespace {

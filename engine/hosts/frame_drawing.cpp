@@ -1,7 +1,7 @@
-#include "engine/platform/frame_drawing.h"
+#include "engine/hosts/frame_drawing.h"
 
 #include "engine/core/scene.h"
-#include "engine/platform/draw_list.h"
+#include "engine/drawing/draw_list.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/world/camera.h"
 #include "engine/world/world_renderer.h"

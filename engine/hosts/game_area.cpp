@@ -1,4 +1,4 @@
-#include "engine/platform/game_area.h"
+#include "engine/hosts/game_area.h"
 
 #include <algorithm>
 #include <cstdint>

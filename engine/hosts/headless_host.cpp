@@ -1,4 +1,4 @@
-#include "engine/platform/headless_host.h"
+#include "engine/hosts/headless_host.h"
 
 #include <algorithm>
 
@@ -6,9 +6,9 @@
 #include "engine/audio/wav.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/frame_drawing.h"
-#include "engine/platform/screen.h"
-#include "engine/platform/termination_signals.h"
+#include "engine/drawing/screen.h"
+#include "engine/hosts/frame_drawing.h"
+#include "engine/hosts/termination_signals.h"
 
 namespace engine {
 namespace {

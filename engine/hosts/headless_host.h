@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/host.h"
+#include "engine/hosts/host.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "engine/platform/host.h"
+#include "engine/hosts/host.h"
 
 #include "engine/audio/mixer.h"
 #include "engine/core/current_stack.h"
 #include "engine/core/scene.h"
-#include "engine/platform/frame_drawing.h"
-#include "engine/platform/image_library.h"
-#include "engine/platform/screen.h"
+#include "engine/drawing/image_library.h"
+#include "engine/drawing/screen.h"
+#include "engine/hosts/frame_drawing.h"
 
 namespace engine {
 namespace {

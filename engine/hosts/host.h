@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/drawing/draw_list.h"
 #include "engine/math/vec.h"
-#include "engine/platform/draw_list.h"
 
 namespace engine {
 

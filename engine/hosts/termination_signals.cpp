@@ -1,4 +1,4 @@
-#include "engine/platform/termination_signals.h"
+#include "engine/hosts/termination_signals.h"
 
 #include <csignal>
 

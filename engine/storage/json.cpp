@@ -2,11 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <limits>
-
-#include "engine/core/number_text.h"
 
 namespace engine {
 namespace {
@@ -37,24 +34,6 @@ std::string JsonDump(const nlohmann::ordered_json& value) {
 
 std::string JsonDump(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-double ShortestFloat(float f) {
-    if (!std::isfinite(f)) return static_cast<double>(f);
-    // Every save writes the same few colours and sizes again: the answers for the floats seen last on
-    // this thread are kept, one slot for each of a few bits of the float's hash. An empty slot holds
-    // the answer for 0, which is 0.
-    struct Answer {
-        std::uint32_t bits;
-        double value;
-    };
-    constexpr int kSlotBits = 8;
-    thread_local Answer answers[1 << kSlotBits] = {};
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    Answer& answer = answers[(bits * 0x9E3779B1u) >> (32 - kSlotBits)];
-    if (answer.bits != bits) answer = {bits, ParseDecimal(ShortestText(f)).value_or(static_cast<double>(f))};
-    return answer.value;
 }
 
 std::optional<std::int64_t> JsonInt64(const nlohmann::json& value) {

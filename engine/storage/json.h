@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// ShortestFloat, for the writers of JSON records.
+#include "engine/core/number_text.h"
+
 namespace engine {
 
 // nullopt for text that is not one complete JSON value; never throws. When `error` is given it
@@ -19,10 +22,6 @@ std::optional<nlohmann::ordered_json> ParseOrderedJson(std::string_view text, st
 // throwing, so a stray byte in a name cannot stop a save.
 std::string JsonDump(const nlohmann::ordered_json& value);
 std::string JsonDump(const nlohmann::json& value);
-
-// The double whose shortest decimal text is the float's shortest text, so storing a float writes
-// 4.9 rather than 4.900000095367432, and reading that back as double then float gives the same float.
-double ShortestFloat(float f);
 
 // Typed reads of one JSON value, shared by the readers of configuration assets and of the save file
 // (each keeps its own rule for what a wrong value means).

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/scene.h"
-#include "engine/platform/screen.h"
+#include "engine/drawing/screen.h"
 #include "engine/ui/ui_input.h"
 
 namespace engine {

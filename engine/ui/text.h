@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/platform/draw_list.h"
+#include "engine/drawing/draw_list.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/ui_convert.h"
 
-#include "engine/platform/screen.h"
+#include "engine/drawing/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 

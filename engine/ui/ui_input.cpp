@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/screen.h"
+#include "engine/drawing/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_tree.h"

@@ -7,9 +7,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/draw_list.h"
-#include "engine/platform/image_library.h"
-#include "engine/platform/screen.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/drawing/image_library.h"
+#include "engine/drawing/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/scene.h"
-#include "engine/platform/screen.h"
+#include "engine/drawing/screen.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/world/mesh_renderer.h"
 
-#include "engine/platform/draw_list.h"
+#include "engine/drawing/draw_list.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/scene.h"
-#include "engine/platform/draw_list.h"
+#include "engine/drawing/draw_list.h"
 #include "engine/world/camera.h"
 #include "engine/world/world_effects_system.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/screen.h"
+#include "engine/drawing/screen.h"
 #include "engine/world/camera.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/draw_list.h"
+#include "engine/drawing/draw_list.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/scene.h"
-#include "engine/platform/draw_list.h"
+#include "engine/drawing/draw_list.h"
 #include "engine/world/camera.h"
 #include "engine/world/world_effects_system.h"
 

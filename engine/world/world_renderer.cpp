@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
-#include "engine/platform/draw_list.h"
+#include "engine/drawing/draw_list.h"
 #include "engine/world/camera.h"
 #include "engine/world/renderer.h"
 

@@ -8,7 +8,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/events/event_bus.h"
-#include "engine/platform/host.h"
+#include "engine/hosts/host.h"
 #include "engine/tween/tween.h"
 #include "game/config/audio_configuration.h"
 #include "game/core/collections_extensions.h"

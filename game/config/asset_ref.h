@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
-#include "engine/platform/image_library.h"
+#include "engine/drawing/image_library.h"
 #include "game/config/clip_registry.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/image_library.h"
+#include "engine/drawing/image_library.h"
 #include "engine/tween/ease.h"
 #include "engine/world/collider.h"
 #include "engine/world/layers.h"

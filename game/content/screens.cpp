@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/platform/image_library.h"
+#include "engine/drawing/image_library.h"
 #include "game/config/gui_configuration.h"
 #include "game/content/screens_parts.h"
 #include "game/ui/ui_spark_burst.h"

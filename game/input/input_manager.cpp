@@ -7,8 +7,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/drawing/screen.h"
 #include "engine/events/event_bus.h"
-#include "engine/platform/screen.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_input.h"
 #include "engine/world/camera.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
-#include "engine/platform/headless_host.h"
+#include "engine/hosts/headless_host.h"
 #include "game/board/merge_moves.h"
 #include "game/core/message.h"
 #include "game/tools/board_faults.h"

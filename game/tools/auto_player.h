@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/headless_host.h"
+#include "engine/hosts/headless_host.h"
 #include "game/tools/game_driver.h"
 #include "game/tools/game_probe.h"
 

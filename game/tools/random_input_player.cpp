@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/core/scene.h"
-#include "engine/platform/headless_host.h"
+#include "engine/hosts/headless_host.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_input.h"
 #include "game/tools/board_faults.h"

@@ -1,7 +1,7 @@
 #include "game/tools/script_player.h"
 
 #include "engine/core/log.h"
-#include "engine/platform/headless_host.h"
+#include "engine/hosts/headless_host.h"
 #include "engine/storage/json.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/scene.h"
+#include "engine/drawing/screen.h"
 #include "engine/events/event_bus.h"
-#include "engine/platform/screen.h"
 #include "engine/storage/preferences.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_input.h"

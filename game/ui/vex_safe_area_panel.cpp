@@ -1,6 +1,6 @@
 #include "game/ui/vex_safe_area_panel.h"
 
-#include "engine/platform/screen.h"
+#include "engine/drawing/screen.h"
 
 namespace game {
 

@@ -1,5 +1,5 @@
 // The platform-neutral drawing records: the list, the image library and the estimating measurer.
-#include "engine/platform/draw_list.h"
+#include "engine/drawing/draw_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The window's game area: the portrait rectangle kept inside a drawable of any shape.
-#include "engine/platform/game_area.h"
+#include "engine/hosts/game_area.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/headless_host.h"
-#include "engine/platform/screen.h"
+#include "engine/drawing/screen.h"
+#include "engine/hosts/headless_host.h"
 
 using namespace engine;
 
@@ -409,9 +409,9 @@ TEST(HeadlessHost, HostsDestroyedOutOfOrderNeverLeaveAFreedOneCurrent) {
 #include <filesystem>
 #include <thread>
 
-#include "engine/platform/frame_drawing.h"
-#include "engine/platform/sdl/picture.h"
-#include "engine/platform/sdl/sdl_host.h"
+#include "engine/hosts/frame_drawing.h"
+#include "engine/hosts/sdl/picture.h"
+#include "engine/hosts/sdl/sdl_host.h"
 #include "engine/world/camera.h"
 #include "engine/world/sprite_renderer.h"
 

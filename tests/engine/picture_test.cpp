@@ -1,7 +1,7 @@
 // Pictures drawn through the software renderer, checked pixel by pixel.
 #ifdef MERGELINE_HAVE_SDL
 
-#include "engine/platform/sdl/picture.h"
+#include "engine/hosts/sdl/picture.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/platform/draw_list.h"
-#include "engine/platform/sdl/sdl_canvas.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/hosts/sdl/sdl_canvas.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,7 @@
 // The sound device on SDL's dummy driver, and the silent fallback when no device opens.
 #ifdef MERGELINE_HAVE_SDL
 
-#include "engine/platform/sdl/sdl_audio_device.h"
+#include "engine/hosts/sdl/sdl_audio_device.h"
 
 #include <gtest/gtest.h>
 

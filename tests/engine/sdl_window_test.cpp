@@ -1,7 +1,7 @@
 // The window's event pump on SDL's dummy video driver: events go through SDL's real queue.
 #ifdef MERGELINE_HAVE_SDL
 
-#include "engine/platform/sdl/sdl_window.h"
+#include "engine/hosts/sdl/sdl_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/platform/sdl/sdl_canvas.h"
+#include "engine/hosts/sdl/sdl_canvas.h"
 
 namespace engine {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/events/event_bus.h"
-#include "engine/platform/headless_host.h"
+#include "engine/hosts/headless_host.h"
 #include "game/config/audio_configuration.h"
 #include "game/config/clip_registry.h"
 #include "game/core/message.h"

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "board_fixture.h"
-#include "engine/platform/draw_list.h"
-#include "engine/platform/frame_drawing.h"
-#include "engine/platform/screen.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/drawing/screen.h"
+#include "engine/hosts/frame_drawing.h"
 #include "engine/world/camera.h"
 
 #ifdef MERGELINE_HAVE_SDL
-#include "engine/platform/sdl/picture.h"
+#include "engine/hosts/sdl/picture.h"
 #endif
 
 using namespace game;

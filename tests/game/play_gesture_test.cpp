@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/screen.h"
+#include "engine/drawing/screen.h"
 #include "game/board/node_input.h"
 #include "scenario.h"
 

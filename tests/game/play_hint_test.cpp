@@ -10,11 +10,11 @@
 #include <variant>
 #include <vector>
 
-#include "engine/platform/draw_list.h"
-#include "engine/platform/frame_drawing.h"
-#include "engine/platform/screen.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/drawing/screen.h"
+#include "engine/hosts/frame_drawing.h"
 #ifdef MERGELINE_HAVE_SDL
-#include "engine/platform/sdl/picture.h"
+#include "engine/hosts/sdl/picture.h"
 #endif
 #include "engine/storage/preferences.h"
 #include "engine/tween/tween.h"

@@ -20,7 +20,7 @@
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
 #include "engine/events/event_json.h"
-#include "engine/platform/headless_host.h"
+#include "engine/hosts/headless_host.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/core/scene.h"
+#include "engine/drawing/screen.h"
 #include "engine/events/event_bus.h"
-#include "engine/platform/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_input.h"
 #include "game/content/screens.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/draw_list.h"
-#include "engine/platform/frame_drawing.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/hosts/frame_drawing.h"
 #include "engine/ui/ui_tweens.h"
 #include "engine/world/layers.h"
 #include "engine/world/sprite_renderer.h"
@@ -23,7 +23,7 @@
 #include "ui_fixture.h"
 
 #ifdef MERGELINE_HAVE_SDL
-#include "engine/platform/sdl/picture.h"
+#include "engine/hosts/sdl/picture.h"
 #endif
 
 using namespace game;

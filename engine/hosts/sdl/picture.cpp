@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/picture.h"
+#include "engine/hosts/sdl/picture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/platform/sdl/sdl_canvas.h"
+#include "engine/hosts/sdl/sdl_canvas.h"
 
 namespace engine {
 

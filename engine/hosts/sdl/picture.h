@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/draw_list.h"
 #include "engine/math/vec.h"
-#include "engine/platform/draw_list.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/sdl_audio_device.h"
+#include "engine/hosts/sdl/sdl_audio_device.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/sdl_canvas.h"
+#include "engine/hosts/sdl/sdl_canvas.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

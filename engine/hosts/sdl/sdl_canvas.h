@@ -11,8 +11,8 @@
 
 #include <SDL_pixels.h>
 
-#include "engine/platform/draw_list.h"
-#include "engine/platform/sdl/sdl_text_cache.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/hosts/sdl/sdl_text_cache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/sdl_host.h"
+#include "engine/hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
 
@@ -8,11 +8,11 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/frame_drawing.h"
-#include "engine/platform/game_area.h"
-#include "engine/platform/sdl/picture.h"
-#include "engine/platform/sdl/sdl_audio_device.h"
-#include "engine/platform/sdl/sdl_window.h"
+#include "engine/hosts/frame_drawing.h"
+#include "engine/hosts/game_area.h"
+#include "engine/hosts/sdl/picture.h"
+#include "engine/hosts/sdl/sdl_audio_device.h"
+#include "engine/hosts/sdl/sdl_window.h"
 
 namespace engine {
 namespace {

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/host.h"
+#include "engine/hosts/host.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/sdl_text_cache.h"
+#include "engine/hosts/sdl/sdl_text_cache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
-#include "engine/platform/text_measurer.h"
+#include "engine/drawing/text_measurer.h"
 
 namespace engine {
 namespace {

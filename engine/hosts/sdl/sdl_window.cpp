@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/sdl_window.h"
+#include "engine/hosts/sdl/sdl_window.h"
 
 #include <SDL.h>
 
@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "engine/core/log.h"
-#include "engine/platform/sdl/sdl_canvas.h"
-#include "engine/platform/termination_signals.h"
+#include "engine/hosts/sdl/sdl_canvas.h"
+#include "engine/hosts/termination_signals.h"
 
 namespace engine {
 namespace {

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/drawing/draw_list.h"
+#include "engine/hosts/game_area.h"
 #include "engine/math/vec.h"
-#include "engine/platform/draw_list.h"
-#include "engine/platform/game_area.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

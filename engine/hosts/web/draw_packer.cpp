@@ -1,4 +1,4 @@
-#include "engine/platform/web/draw_packer.h"
+#include "engine/hosts/web/draw_packer.h"
 
 #include <algorithm>
 #include <cmath>

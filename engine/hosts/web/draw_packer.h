@@ -27,8 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/platform/draw_list.h"
-#include "engine/platform/game_area.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/hosts/game_area.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/web/web_host.h"
+#include "engine/hosts/web/web_host.h"
 
 #include <emscripten.h>
 

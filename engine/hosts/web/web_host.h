@@ -2,7 +2,7 @@
 // loop once per animation frame (paced to the scene clock's target rate on faster displays, a
 // frame's time capped at 0.1 s as on the window); each frame's draw list, when it differs from the
 // one on screen, is packed (DrawPacker) and replayed by the page's canvas script. The page's script
-// (engine/platform/web/web_host.js) also owns what only a page can do and tells this host about it: pointer
+// (engine/hosts/web/web_host.js) also owns what only a page can do and tells this host about it: pointer
 // events, the canvas's size, the page going to the background and back (application pause), the sound
 // starting on the first touch; it plays what the mixer makes and mirrors the data directory to the
 // browser's database after every change this host reports.
@@ -16,12 +16,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/draw_list.h"
-#include "engine/platform/game_area.h"
-#include "engine/platform/headless_host.h"
-#include "engine/platform/host.h"
-#include "engine/platform/web/draw_packer.h"
-#include "engine/platform/web/web_pointer.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/hosts/game_area.h"
+#include "engine/hosts/headless_host.h"
+#include "engine/hosts/host.h"
+#include "engine/hosts/web/draw_packer.h"
+#include "engine/hosts/web/web_pointer.h"
 
 namespace engine {
 

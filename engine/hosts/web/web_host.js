@@ -29,7 +29,7 @@
     return text;
   }
 
-  // Replays packed frames (engine/platform/web/draw_packer.h describes the layout).
+  // Replays packed frames (engine/hosts/web/draw_packer.h describes the layout).
   class Replayer {
     constructor(canvas) {
       this.canvas = canvas;

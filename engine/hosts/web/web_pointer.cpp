@@ -1,4 +1,4 @@
-#include "engine/platform/web/web_pointer.h"
+#include "engine/hosts/web/web_pointer.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/hosts/game_area.h"
 #include "engine/math/vec.h"
-#include "engine/platform/game_area.h"
 
 namespace engine {
 

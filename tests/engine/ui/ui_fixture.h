@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/scene.h"
-#include "engine/platform/screen.h"
+#include "engine/drawing/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/platform/draw_list.h"
-#include "engine/platform/image_library.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/drawing/image_library.h"
 #include "ui_fixture.h"
 
 namespace engine::testing {

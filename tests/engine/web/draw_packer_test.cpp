@@ -1,7 +1,7 @@
 // The draw list as the page's canvas replayer reads it: the header, each command's fields in the
 // documented order, the strings in the byte area, images' pixels sent once per registration, and
 // commands with numbers no canvas can draw left out.
-#include "engine/platform/web/draw_packer.h"
+#include "engine/hosts/web/draw_packer.h"
 
 #include <gtest/gtest.h>
 

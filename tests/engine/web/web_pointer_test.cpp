@@ -1,6 +1,6 @@
 // The page's pointer: browser pointer events between frames turned into the one pointer the game
 // reads, the way the window turns its mouse and fingers into it.
-#include "engine/platform/web/web_pointer.h"
+#include "engine/hosts/web/web_pointer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "engine/platform/draw_list.h"
+#include "engine/drawing/draw_list.h"
 #include "engine/world/particle_burst.h"
 #include "engine/world/trail_effect.h"
 #include "engine/world/world_effects_system.h"

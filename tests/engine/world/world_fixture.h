@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
-#include "engine/platform/screen.h"
+#include "engine/drawing/screen.h"
 #include "engine/world/camera.h"
 
 namespace world_test {

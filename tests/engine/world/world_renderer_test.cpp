@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/platform/draw_list.h"
+#include "engine/drawing/draw_list.h"
 #include "engine/world/mesh_renderer.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/text_renderer.h"
