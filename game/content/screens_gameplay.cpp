@@ -26,8 +26,7 @@ namespace {
 using engine::Vec2;
 
 constexpr Vec2 kBottom{0.5f, 0};
-// Over the middle of the board, where centre-stage effects show.
-constexpr Vec2 kBoardCentre{0.5f, 0.66f};
+constexpr Vec2 kCentre{0.5f, 0.5f};
 
 engine::Text* TextOf(engine::SceneObject& o) {
     return o.GetComponent<engine::Text>();
@@ -168,7 +167,8 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
     hud.Combo2PanelGO = &combo2;
     hud.Combo3PanelGO = &combo3;
 
-    engine::SceneObject& congrats = At(block, "Congratulations", kBoardCentre, {0, 0}, {940, 260}).Object();
+    engine::SceneObject& congrats =
+        At(BoardArea(block).Object(), "Congratulations", kCentre, {0, 0}, {940, 260}).Object();
     AddImage(congrats, kDim.WithAlpha(0.8f), 48);
     auto& congratsText = AddText(congrats, "", 60, engine::Color::White(), true);
     congrats.SetActive(false);
@@ -179,7 +179,7 @@ void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
     engine::SceneObject& area = Fill(safe, "ExtraMoves").Object();
     auto& moves = area.AddComponent<ExtraMoves>();
     auto& corner = At(area, "ExtraMoveCorner", {0, 0}, {150, 150}, {10, 10});
-    auto& centre = At(area, "ExtraMoveCenter", kBoardCentre, {0, 0}, {10, 10});
+    auto& centre = At(BoardArea(area).Object(), "ExtraMoveCenter", kCentre, {0, 0}, {10, 10});
     auto& holder = At(area, "ExtraMovesHolder", {0, 0}, {150, 150}, {150, 150});
     engine::SceneObject& badge = Fill(holder.Object(), "Badge").Object();
     auto& image = AddImage(badge, look.accent, 75);

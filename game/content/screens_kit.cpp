@@ -2,6 +2,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "game/camera/board_view.h"
 
 namespace game::screens_kit {
 
@@ -54,6 +55,12 @@ engine::RectTransform& Fill(engine::SceneObject& parent, const std::string& name
     auto& rect = parent.CreateChild(name).AddComponent<engine::RectTransform>();
     rect.Stretch();
     return rect;
+}
+
+engine::RectTransform& BoardArea(engine::SceneObject& safe, const std::string& name) {
+    constexpr float top = BoardView::kTopRoom, bottom = BoardView::kBottomRoom, side = BoardView::kSideRoom;
+    return Place(safe, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (bottom - top) / 2},
+                 {-2 * side, -(top + bottom)});
 }
 
 engine::Image& AddImage(engine::SceneObject& object, engine::Color color, float cornerRadius,

@@ -44,6 +44,9 @@ engine::RectTransform& At(engine::SceneObject& parent, const std::string& name, 
                           engine::Vec2 position, engine::Vec2 size);
 // Filling the parent.
 engine::RectTransform& Fill(engine::SceneObject& parent, const std::string& name);
+// In a parent that fills the safe area: the room the board takes (BoardView), so what shows over the
+// board's middle is anchored at this rectangle's centre on every screen shape.
+engine::RectTransform& BoardArea(engine::SceneObject& safe, const std::string& name = "BoardArea");
 
 // Decoration is no pointer target, so touches reach the board through it.
 engine::Image& AddImage(engine::SceneObject& object, engine::Color color, float cornerRadius = 0,

@@ -6,6 +6,7 @@
 #include "game/content/screens_parts.h"
 #include "game/tutorial/tutorial_screen.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/vex_safe_area_panel.h"
 
 namespace game::screens_kit {
 namespace {
@@ -59,7 +60,9 @@ void BuildReshuffleScreen(const std::string& name) {
     screen.ScreenIsInteractable = false;
     // A notice: it leaves by itself.
     screen.PostOpenEvent.push_back([](GUIScreen& self) { self.ClosePopup(1.5f); });
-    engine::SceneObject& pill = At(screen.Object(), "Notice", {0.5f, 0.66f}, {0, 0}, {900, 220}).Object();
+    engine::SceneObject& safe = Fill(screen.Object(), "SafeArea").Object();
+    safe.AddComponent<Vex_SafeAreaPanel>();
+    engine::SceneObject& pill = At(BoardArea(safe).Object(), "Notice", kCentre, {0, 0}, {900, 220}).Object();
     AddImage(pill, kDim.WithAlpha(0.85f), 48);
     AddText(Fill(pill, "Text").Object(), "No moves left\nShuffling the board", 58, engine::Color::White(),
             true);

@@ -13,7 +13,7 @@ void BuildLevelSizeSwitch(engine::SceneObject& root, engine::SceneObject& safe, 
     engine::SceneObject& area = Fill(safe, "LevelSize").Object();
     auto& sizes = area.AddComponent<LevelSizeButton>();
     sizes.ButtonsCornerRT = &At(area, "ButtonsCorner", {1, 0}, kCorner, {10, 10});
-    sizes.ButtonsCenterRT = &At(area, "ButtonsCenter", {0.5f, 0.66f}, {0, 0}, {10, 10});
+    sizes.ButtonsCenterRT = &At(BoardArea(area).Object(), "ButtonsCenter", {0.5f, 0.5f}, {0, 0}, {10, 10});
     for (const std::string size : {"4x4", "3x3"}) {
         engine::Button& button =
             AddButton(area, "Button" + size, {1, 0}, kCorner, {230, 120}, size, 56, look.card, look.text);

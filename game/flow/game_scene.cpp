@@ -1,10 +1,12 @@
 #include "game/flow/game_scene.h"
 
 #include "engine/core/log.h"
+#include "engine/drawing/screen.h"
 #include "engine/world/camera.h"
 #include "game/analytics/analytics_manager.h"
 #include "game/analytics/social_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/camera/board_view.h"
 #include "game/camera/camera_controller.h"
 #include "game/config/assets_configuration.h"
 #include "game/config/audio_configuration.h"
@@ -48,8 +50,13 @@ void BuildGameScene(engine::Scene& scene) {
     // Awake before the managers, which take it as the main camera when they are created.
     engine::SceneObject& eye = scene.CreateObject("Main Camera");
     auto& camera = eye.AddComponent<engine::Camera>();
-    eye.GetTransform().localPosition = CameraController::FitPosition(3, camera.fieldOfView, -1, 6);
-    eye.AddComponent<CameraController>().camera = &camera;
+    auto& fit = eye.AddComponent<CameraController>();
+    fit.camera = &camera;
+    // Over a 3x3 board until the first board is made.
+    const CameraController::BoardExtent board{{1, 1}, {3.25f, 3.25f}, 3};
+    eye.GetTransform().localPosition = CameraController::FitPosition(
+        board, camera.fieldOfView, fit.multiplier, BoardView::ScreenRect(),
+        {static_cast<float>(engine::Screen::width), static_cast<float>(engine::Screen::height)});
 
     engine::SceneObject& root = scene.CreateObject("Game");
     root.SetActive(false);

@@ -1,5 +1,5 @@
-// Fits a UI panel to the screen's safe area (the part no notch or rounded corner covers), once, at
-// its first frame.
+// Fits a UI panel to the screen's safe area (the part no notch or rounded corner covers), at its
+// first frame and again whenever the screen or its safe area changes (a turned phone, a resized page).
 #pragma once
 
 #include "engine/core/component.h"
@@ -15,9 +15,14 @@ public:
     void RemapRefs(const engine::RefRemap& remap) override { remap(panel); }
     void Awake() override;
     void Start() override { ApplySafeArea(); }
+    void Update() override;
 
     // Anchors from the safe area as fractions of the screen; the panel's offsets stay as they are.
     void ApplySafeArea();
+
+private:
+    engine::Rect appliedFor{-1, -1, -1, -1};  // the screen and safe area the anchors were made for
+    engine::Rect appliedSafe{-1, -1, -1, -1};
 };
 
 }  // namespace game

@@ -1,11 +1,10 @@
 // Levels as the player meets them: restored, fresh and tutorial boards, the level's numbers, the
-// tutorial's wins, and the camera framing every board.
+// tutorial's wins (the camera's framing is in screen_fit_test).
 #include <gtest/gtest.h>
 
 #include "engine/world/camera.h"
 #include "engine/world/layers.h"
 #include "game/board/node_input.h"
-#include "game/camera/camera_controller.h"
 #include "game/content/play_content.h"
 #include "scenario.h"
 
@@ -40,12 +39,6 @@ protected:
         snapshot.CurrentScore = score;
         snapshot.ExtraMoves = lives;
         record.levelProgress = snapshot;
-    }
-    engine::Vec3 CameraAt() { return engine::Camera::Main()->GetTransform().Position(); }
-    static void ExpectNear(engine::Vec3 a, engine::Vec3 b) {
-        EXPECT_NEAR(a.x, b.x, 0.01f);
-        EXPECT_NEAR(a.y, b.y, 0.01f);
-        EXPECT_NEAR(a.z, b.z, 0.01f);
     }
 };
 
@@ -167,40 +160,6 @@ TEST_F(LevelTest, ASnapshotWithAnEmptyPoolKeepsThePoolTheBoardWasSeededWith) {
     record.levelProgress->PossibleNodes.clear();
     Start();
     EXPECT_EQ(CurrentBoard().currentPossibleNodes, Gameplay().ascendingNodeTypes);
-}
-
-// --- the camera --------------------------------------------------------------------------------------------
-
-TEST(CameraFit, SquareBoardsAtSixtyDegrees) {
-    struct Case {
-        int n;
-        engine::Vec3 at;
-    };
-    for (const Case& c :
-         {Case{3, {1, 0, -5.196f}}, Case{4, {1.5f, 0.5f, -6.928f}}, Case{5, {2, 1, -8.660f}}}) {
-        const engine::Vec3 at = CameraController::FitPosition(c.n, 60, -1, 6);
-        EXPECT_NEAR(at.x, c.at.x, 1e-3f) << c.n;
-        EXPECT_NEAR(at.y, c.at.y, 1e-3f) << c.n;
-        EXPECT_NEAR(at.z, c.at.z, 1e-3f) << c.n;
-    }
-}
-
-TEST_F(LevelTest, TheCameraFramesEveryNewBoardByItsLargerSide) {
-    PastTutorial();
-    Start();
-    ExpectNear(CameraAt(), {1, 0, -5.196f});
-    struct Case {
-        int columns, slots;
-        engine::Vec3 at;
-    };
-    for (const Case& c :
-         {Case{4, 4, {1.5f, 0.5f, -6.928f}}, Case{3, 5, {2, 1, -8.660f}}, Case{3, 3, {1, 0, -5.196f}}}) {
-        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.slots));
-        Levels().SetBoardSize(c.columns, c.slots);
-        Game().StartLevel();
-        ASSERT_TRUE(Settle());
-        ExpectNear(CameraAt(), c.at);
-    }
 }
 
 }  // namespace
