@@ -75,7 +75,10 @@ void Begin(bool storageKept) {
         mergeline_page_failed("the game's configuration is broken (the browser's console says where)");
         return;
     }
-    host = std::make_unique<engine::WebHost>(engine::WebHost::Options{});
+    // The whole canvas, whatever its shape: the board and the HUD fit any screen.
+    engine::WebHost::Options page;
+    page.aspectWidth = page.aspectHeight = 0;
+    host = std::make_unique<engine::WebHost>(page);
     engine::Scene& scene = host->GetScene();
     game::InstallGameScene(scene, options.board);
     host->Start();

@@ -1,8 +1,8 @@
 // The page in a real browser (Debian's headless Chromium, driven through playwright-core): a phone-
 // sized page with touch plays the tutorial's first move with a finger, reaches the win screen, and
 // after a reload finds its saved record again; both pictures are compared with the native headless
-// pictures of the same states. Also: the sound without an AudioWorklet, and the move on a
-// letterboxed canvas at twice the pixels with a second finger down.
+// pictures of the same states. Also: the sound without an AudioWorklet, and the move on a canvas of
+// another shape at twice the pixels with a second finger down.
 //
 // MERGELINE_PAGE     the built page (build/web/page)
 // MERGELINE_NATIVE   the native executable that draws the reference pictures
@@ -294,19 +294,31 @@ test('without an AudioWorklet the first touch still starts the sound', async () 
   }
 });
 
-// A phone of another shape at twice the pixels: the game sits letterboxed in the middle of the
-// canvas, a finger's CSS pixels are counted in device pixels, and a second finger that lands during
-// the drag changes nothing.
-test('letterboxed at twice the pixels, a drag with a second finger down still makes the move', async () => {
+// Where the centre of a cell (column c, row r from the bottom) of the tutorial's 5 x 5 board lies, in
+// device pixels from the canvas's top-left, on a canvas of this size: the board's frame (5.25 cells)
+// fills the room the HUD leaves (the game's BoardView: 150 reference units at the top, 680 at the
+// bottom, 20 at each side; reference units scale by min(width / 1080, height / 1920)), no nearer than
+// the camera's distance factor allows (a cell then spans height / 10 pixels), centred in that room.
+function tutorialCell(c, r, width, height) {
+  const s = Math.min(width / 1080, height / 1920);
+  const room = {x: 20 * s, y: 680 * s, w: width - 40 * s, h: height - 830 * s};
+  const cell = Math.min(height / 10, Math.min(room.w, room.h) / 5.25);
+  return {x: room.x + room.w / 2 + (c - 2) * cell, y: height - (room.y + room.h / 2 + (r - 2) * cell)};
+}
+
+// A phone of another shape at twice the pixels: the game takes the whole canvas, a finger's CSS
+// pixels are counted in device pixels, and a second finger that lands during the drag changes
+// nothing.
+test('a phone of another shape at twice the pixels, a drag with a second finger down still makes the move', async () => {
   const context = await browser.newContext({
     viewport: {width: 400, height: 800}, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
   try {
     const {page, problems} = await openPage(context);
-    // The game area: 800 x 1422 device pixels, 89 from the top; 540-wide layout points scale by 800/540.
-    const scale = 800 / kWidth, top = (1600 - Math.floor(800 * kHeight / kWidth)) / 2;
-    const css = (p) => ({x: p.x * scale / 2, y: (p.y * scale + top) / 2});
+    const css = (p) => ({x: p.x / 2, y: p.y / 2});
+    assert.deepEqual(await page.evaluate(() => mergelineWeb.canvasSize()), [800, 1600], 'the whole viewport');
+    const from = css(tutorialCell(1, 4, 800, 1600)), to = css(tutorialCell(1, 0, 800, 1600));
     await page.waitForTimeout(2500);
-    await drag(page, css(kFrom), css(kTo), 24, {x: 300, y: 300});
+    await drag(page, from, to, 24, {x: 300, y: 300});
     await page.waitForTimeout(3000);
     assert.ok((await savedRecord(page))?.Level >= 1, 'the move won the tutorial level');
     assert.deepEqual(problems, []);
