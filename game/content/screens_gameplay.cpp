@@ -134,8 +134,8 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
     stars.ScoreText = &current;
     stars.StarTemplate = TemplateRef{kFlyingStarTemplate};
 
-    engine::SceneObject& banner = Pill(block, "NewBestScore", kBottom, {0, 448}, {480, 90},
-                                       engine::Color::Hex(0xE8546A), "NEW BEST!", 50);
+    engine::SceneObject& banner =
+        Pill(block, "NewBestScore", kBottom, {0, 448}, {480, 90}, kNewBestColor, "NEW BEST!", 50);
     banner.SetActive(false);
     engine::SceneObject& bannerSparks =
         At(block, "NewBestScoreParticle", kBottom, {0, 448}, {10, 10}).Object();
@@ -184,7 +184,8 @@ void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
     engine::SceneObject& badge = Fill(holder.Object(), "Badge").Object();
     auto& image = AddImage(badge, look.accent, 75);
     auto& count = AddText(Fill(holder.Object(), "Count").Object(), "3", 80, look.onAccent, true);
-    AddText(At(holder.Object(), "Caption", {0.5f, 0}, {0, -30}, {260, 44}).Object(), "MOVES", 32,
+    // What the number counts: the moves that may merge nothing, not the moves left.
+    AddText(At(holder.Object(), "Caption", {0.5f, 0}, {0, -30}, {300, 44}).Object(), "EXTRA MOVES", 30,
             look.softText, true);
     moves.ExtraMovesImages = {&image};
     moves.extraMoves = &count;

@@ -34,6 +34,7 @@ inline constexpr engine::Color kGold{1.f, 0.80f, 0.22f, 1};
 inline constexpr engine::Color kDim{0.05f, 0.06f, 0.10f, 0.62f};
 inline constexpr engine::Color kGreen{0.25f, 0.72f, 0.40f, 1};
 inline constexpr engine::Color kRed{0.90f, 0.33f, 0.33f, 1};
+inline constexpr engine::Color kNewBestColor = engine::Color::Hex(0xE8546A);
 
 // A UI object under parent with a rect placed by anchors (one point or a span), pivot, position, size.
 engine::RectTransform& Place(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchorMin,

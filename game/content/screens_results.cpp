@@ -67,10 +67,15 @@ void BuildLoseScreen(const std::string& name, GUIScreenType type, const Look& lo
     engine::SceneObject& card = Card(root, {0, 0}, {920, 940}, look.card);
     AddText(At(card, "Title", kCentre, {0, 320}, {880, 120}).Object(), "OUT OF MOVES", 84, look.text, true);
     auto& score = ScoreLines(card, 80, 150, look);
-    AddText(At(card, "Message", kCentre, {0, -120}, {860, 70}).Object(), "A fresh board is waiting.", 46,
+    engine::SceneObject& newBest = At(card, "NewBest", kCentre, {0, -42}, {420, 76}).Object();
+    AddImage(newBest, kNewBestColor, 38);
+    AddText(Fill(newBest, "Label").Object(), "NEW BEST!", 48, engine::Color::White(), true);
+    newBest.SetActive(false);
+    AddText(At(card, "Message", kCentre, {0, -140}, {860, 70}).Object(), "A fresh board is waiting.", 46,
             look.softText);
     auto& lose = root.AddComponent<LoseScreen>();
     lose.scoreText = &score;
+    lose.NewBestGO = &newBest;
     lose.autoNextLevel = false;
     lose.NextLevelButton = &NextButton(card, -300, look);
 }

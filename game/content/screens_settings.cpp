@@ -57,8 +57,8 @@ void BuildRestartConfirm(engine::SceneObject& root, GameplayScreen& hud, const L
     Veil(panel);
     engine::SceneObject& card = Card(panel, {0, 0}, {900, 640}, look.card);
     AddText(At(card, "Title", kMiddle, {0, 200}, {800, 100}).Object(), "RESTART?", 66, look.text, true);
-    AddText(At(card, "Question", kMiddle, {0, 50}, {800, 160}).Object(),
-            "Start a fresh board?\nYour score on this one is lost.", 46, look.softText);
+    AddText(At(card, "Question", kMiddle, {0, 45}, {800, 190}).Object(),
+            "Start a fresh board?\nThe score of this one still\ncounts toward your best.", 46, look.softText);
     hud.RestartYes = &AddButton(card, "RestartYes", kMiddle, {-200, -190}, {340, 130}, "YES", 58, kRed,
                                 engine::Color::White());
     hud.RestartNo =

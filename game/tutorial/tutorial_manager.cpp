@@ -143,7 +143,7 @@ void TutorialManager::OnBoardReady() {
 TutorialManager& TutorialManager::Create(engine::SceneObject& parent) {
     engine::SceneObject& object = parent.CreateChild("TutorialManager");
     auto& manager = object.AddComponent<TutorialManager>();
-    manager.TutorialTexts = {"Drag the piece down its column", "Now drag it along its row"};
+    manager.TutorialTexts = {"Drag the 8 down its column", "Now drag the 4 along its row"};
     engine::SceneObject& hand = object.CreateChild("Hand");
     // On the pieces' faces: its drawing order already puts it in front of them, and a hand nearer the
     // camera would show away from the slot it points at.

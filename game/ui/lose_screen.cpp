@@ -5,6 +5,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/level_flow.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/persistence/player_progress.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 
@@ -14,11 +15,17 @@ void LoseScreen::RemapRefs(const engine::RefRemap& remap) {
     remap(GUIScreen);
     remap(scoreText);
     remap(NextLevelButton);
+    remap(NewBestGO);
 }
 
 void LoseScreen::Awake() {
-    if (engine::Text* text = scoreText.Get())
-        text->text = std::to_string(GameplayManager::instance()->CurrentScore);
+    const int score = GameplayManager::instance()->CurrentScore;
+    if (engine::Text* text = scoreText.Get()) text->text = std::to_string(score);
+    // The level-done sequence may have raised the best score to this one already; a tutorial level's
+    // score never counts.
+    const PlayerProgress& record = PlayerRecord();
+    if (engine::SceneObject* newBest = NewBestGO.Get())
+        newBest->SetActive(record.tutorialDone && score > 0 && score >= record.BestScore);
     GUIScreen = Object().GetComponent<game::GUIScreen>();
     if (engine::Button* next = NextLevelButton.Get()) next->onClick.AddListener([this] { StartNextLevel(); });
     if (autoNextLevel)

@@ -1,5 +1,5 @@
-// The screen after a lost level: shows the level's score; its "Next" button (or, when autoNextLevel
-// is set, a timer) starts the next level.
+// The screen after a lost level: shows the level's score, and says so when that score is the best
+// score; its "Next" button (or, when autoNextLevel is set, a timer) starts the next level.
 #pragma once
 
 #include "engine/core/component.h"
@@ -18,6 +18,7 @@ public:
     engine::Ref<engine::Text> scoreText;
     bool autoNextLevel = false;
     engine::Ref<engine::Button> NextLevelButton;
+    engine::Ref<engine::SceneObject> NewBestGO;  // shown when the level's score is the best score
 
     void RemapRefs(const engine::RefRemap& remap) override;
     void Awake() override;

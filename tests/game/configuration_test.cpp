@@ -81,6 +81,8 @@ TEST_F(ConfigurationTest, ShippedAssetsLoadWithTheDesignerValues) {
     EXPECT_EQ(std::count(gameplay.LevelSizeConfirmText.begin(), gameplay.LevelSizeConfirmText.end(), '\n'),
               3);
     EXPECT_NE(gameplay.LevelSizeConfirmText.find("<SIZE>"), std::string::npos);
+    EXPECT_EQ(std::count(gameplay.LevelSizeConfirmText.begin(), gameplay.LevelSizeConfirmText.end(), '?'), 1)
+        << "the question is asked once";
 
     const auto& themes = AssetsConfiguration::instance().themes;
     ASSERT_EQ(themes.size(), 2u);

@@ -181,7 +181,8 @@ TEST_F(RelaunchTest, RestartSavesTheRecordAndStartsAFreshBoardOfTheSameSize) {
 
     ASSERT_TRUE(Tap(Hud(), "RestartButton"));
     EXPECT_TRUE(Shown(Hud(), "RestartConfirmPanel"));
-    EXPECT_EQ(TextOf(Hud(), "Question"), "Start a fresh board?\nYour score on this one is lost.");
+    EXPECT_EQ(TextOf(Hud(), "Question"),
+              "Start a fresh board?\nThe score of this one still\ncounts toward your best.");
     ASSERT_TRUE(Tap(Hud(), "RestartYes"));
     EXPECT_FALSE(scene.ReloadPending()) << "the game goes on; nothing is read back from the file";
     EXPECT_FALSE(Shown(Hud(), "RestartConfirmPanel"));

@@ -112,7 +112,7 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     ASSERT_NE(hand, nullptr);
     Seconds(0.6);
     EXPECT_TRUE(hand->ActiveSelf());
-    EXPECT_EQ(TextOf(tutorial, "TutorialText"), "Drag the piece down its column");
+    EXPECT_EQ(TextOf(tutorial, "TutorialText"), "Drag the 8 down its column");
     // The tutorial has no extra moves to count, and its score is never a best score.
     EXPECT_FALSE(Shown(Hud(), "ExtraMovesHolder"));
     EXPECT_FALSE(Shown(Hud(), "BestScoreText"));
@@ -129,7 +129,7 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Open(GUIScreenType::Tutorial), tutorial) << "the tutorial's words stay for its second level";
     Seconds(0.5);
-    EXPECT_EQ(TextOf(tutorial, "TutorialText"), "Now drag it along its row");
+    EXPECT_EQ(TextOf(tutorial, "TutorialText"), "Now drag the 4 along its row");
 
     // Level 1: the demonstrated drag, along row 0.
     Drag(3, 0, 0, 0);

@@ -1,6 +1,6 @@
 // The screens between levels: "Next" on the win and lose screens leads into the next level, the lose
-// screens show the score, the win screen's stars fly to the level and its bonus, and a long chain's
-// stars fly to the score.
+// screens show the score (and say when it is the best), the win screen's stars fly to the level and its
+// bonus, and a long chain's stars fly to the score.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +66,33 @@ TEST_F(ResultScreenTest, EveryLoseScreenShowsTheScoreAndWaitsForNext) {
         EXPECT_TRUE(lose->IsClosing());
         EXPECT_FALSE(Listed(type));
         Frames(2);
+    }
+}
+
+TEST_F(ResultScreenTest, TheLoseScreenSaysWhenItsScoreIsTheBest) {
+    struct Case {
+        const char* name;
+        bool tutorialDone;
+        int best, score;
+        bool newBest;
+    };
+    const Case cases[] = {
+        {"above the best", true, 900, 1234, true},
+        {"the best already raised to it", true, 1234, 1234, true},
+        {"below the best", true, 5000, 1234, false},
+        {"nothing scored", true, 0, 0, false},
+        {"a tutorial level never counts", false, 0, 1234, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record().tutorialDone = c.tutorialDone;
+        Record().BestScore = c.best;
+        gameplay->CurrentScore = c.score;
+        GUIScreen* lose = Open(GUIScreenType::GameoverLoseWhite);
+        ASSERT_NE(lose, nullptr);
+        EXPECT_EQ(Part(lose, "NewBest")->ActiveInHierarchy(), c.newBest);
+        gui->RemoveGUIScreen(GUIScreenType::GameoverLoseWhite);
+        Seconds(0.5);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
 #include "game/config/assets_configuration.h"
+#include "game/content/play_content.h"
 #include "game/core/message.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/tutorial_screen.h"
@@ -232,11 +233,24 @@ TEST_F(TutorialTest, TheTutorialScreenSaysWhatEachDemonstrationShows) {
     auto* text = Part<engine::Text>(screen, "TutorialText");
     NewBoard(0);
     Seconds(0.45);
-    EXPECT_EQ(text->text, "Drag the piece down its column");
+    EXPECT_EQ(text->text, "Drag the 8 down its column");
     EXPECT_FLOAT_EQ(text->color.a, 1);
     NewBoard(1);
     Seconds(0.45);
-    EXPECT_EQ(text->text, "Now drag it along its row");
+    EXPECT_EQ(text->text, "Now drag the 4 along its row");
+}
+
+// Each step's words name the piece that step lets the player move.
+TEST_F(TutorialTest, EachStepsWordsNameThePieceItMoves) {
+    const auto& texts = tutorial->TutorialTexts;
+    const auto& layouts = TutorialBoardLayouts();
+    ASSERT_EQ(texts.size(), layouts.size());
+    for (size_t step = 0; step < layouts.size(); ++step) {
+        const auto& layout = layouts[step];
+        const std::int64_t value =
+            layout.values[static_cast<size_t>(layout.movable.x)][static_cast<size_t>(layout.movable.y)];
+        EXPECT_NE(texts[step].find("the " + std::to_string(value) + " "), std::string::npos) << texts[step];
+    }
 }
 
 TEST_F(TutorialTest, ASecondTextChangeStartsFromWhereTheFirstStoppedAndRestoresThat) {
