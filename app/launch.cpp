@@ -10,6 +10,8 @@
 #include "engine/storage/data_directory.h"
 
 #ifdef MERGELINE_HAVE_SDL
+#include <SDL.h>
+
 #include "engine/hosts/sdl/picture.h"
 #include "engine/hosts/sdl/sdl_host.h"
 #endif
@@ -53,6 +55,20 @@ std::unique_ptr<engine::Host> OpenWindow(const engine::HostOptions& options) {
 }
 
 }  // namespace
+
+std::string AlreadyRunningMessage() {
+    return "mergeline is already running with this data (" + engine::DataDirectory::Path().string() + ")";
+}
+
+void SayCannotStart(const Options& options, const std::string& message) {
+    std::cerr << message << '\n';
+#ifdef MERGELINE_HAVE_SDL
+    if (!options.host.headless && !options.clearData)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mergeline", (message + ".").c_str(), nullptr);
+#else
+    (void)options;
+#endif
+}
 
 std::uint64_t Prepare(const Options& options) {
     const engine::HostOptions& host = options.host;

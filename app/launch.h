@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/options.h"
 #include "engine/hosts/host.h"
@@ -14,6 +15,12 @@ namespace app {
 inline constexpr int kRunFailed = 1;
 // The run played but its progress could not be saved (the log and stderr say why).
 inline constexpr int kProgressNotSaved = 4;
+
+// What a run says when another one holds its data directory.
+std::string AlreadyRunningMessage();
+// Says why the run does not start (a line that names the game): on stderr, and for the window also in a
+// message box, since a window started from a desktop has nobody reading its stderr.
+void SayCannotStart(const Options& options, const std::string& message);
 
 // Applies --data-dir and seeds the random source (--seed, else from the clock, which the log then
 // names so the run can be repeated); answers the seed.

@@ -10,11 +10,13 @@
 #include "app/launch.h"
 #include "engine/core/log.h"
 #include "engine/hosts/headless_host.h"
+#include "engine/storage/data_lock.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
 #include "game/audio/game_sounds.h"
 #include "game/flow/game_scene.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_run.h"
 #include "game/tools/auto_player.h"
 #include "game/tools/event_trace.h"
 #include "game/tools/game_driver.h"
@@ -84,6 +86,25 @@ int SaveOutcome() {
     return kProgressNotSaved;
 }
 
+// What the run wrote as its output (the trace file, standard output: the report, dumps, a trace on
+// "-") must have reached its place: a full disk or /dev/full is a run that did not finish its job.
+int OutputOutcome(const Options& options, std::ofstream& traceFile) {
+    int code = 0;
+    if (traceFile.is_open()) {
+        traceFile.close();
+        if (traceFile.fail()) {
+            std::cerr << "mergeline: --trace: could not write '" << options.trace << "'\n";
+            code = kRunFailed;
+        }
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "mergeline: standard output could not be written\n";
+        code = kRunFailed;
+    }
+    return code;
+}
+
 }  // namespace
 
 int RunSession(const Options& options) {
@@ -106,6 +127,14 @@ int RunSession(const Options& options) {
     }
 
     const std::uint64_t seed = Prepare(options);
+    // Held until the run ends: a second run on the same data would play and save over this one, so
+    // it leaves before it reads or writes anything there.
+    const engine::DataLock lock;
+    if (lock.outcome() == engine::DataLock::Outcome::HeldByAnother) {
+        SayCannotStart(options, AlreadyRunningMessage());
+        return kRunFailed;
+    }
+    game::SaveRun saves;
     std::unique_ptr<engine::Host> host;
     if (options.host.headless) {
         if (int failed = game::Startup()) return failed;
@@ -139,6 +168,11 @@ int RunSession(const Options& options) {
     } else {
         code = RunToTheEnd(*host, options);
     }
+    // The scene goes first (what it says on the way is traced), then the trace; only then is all the
+    // output written.
+    host.reset();
+    trace.reset();
+    if (int failed = OutputOutcome(options, traceFile); failed && code == 0) code = failed;
     return code == 0 ? SaveOutcome() : code;
 }
 

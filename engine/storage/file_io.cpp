@@ -93,7 +93,7 @@ bool Fail(const std::filesystem::path& path, const std::filesystem::path& temp, 
 
 }  // namespace
 
-FileRead ReadFileChecked(const std::filesystem::path& path) {
+FileRead ReadFileChecked(const std::filesystem::path& path, std::uint64_t maxBytes) {
     FileRead result;
     auto cannot = [&result](std::string problem) {
         result.status = FileRead::Status::CannotOpen;
@@ -113,8 +113,13 @@ FileRead ReadFileChecked(const std::filesystem::path& path) {
     if (::fstat(fd.Get(), &info) != 0) return cannot(ErrorText(errno));
     if (S_ISDIR(info.st_mode)) return cannot("it is a directory");
     if (!S_ISREG(info.st_mode)) return cannot("it is not a regular file");
+    result.size = static_cast<std::uint64_t>(info.st_size);
+    if (result.size > maxBytes) {
+        result.status = FileRead::Status::TooLarge;
+        return result;
+    }
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    bytes.reserve(static_cast<std::size_t>(result.size));
     char buffer[64 * 1024];
     for (;;) {
         ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
@@ -124,6 +129,12 @@ FileRead ReadFileChecked(const std::filesystem::path& path) {
         }
         if (got == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(got));
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() > maxBytes) {
+            result.status = FileRead::Status::TooLarge;
+            result.size = bytes.size();
+            return result;
+        }
     }
     result.status = FileRead::Status::Read;
     result.bytes = std::move(bytes);

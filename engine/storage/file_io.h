@@ -22,13 +22,16 @@ struct FileRead {
         Read,        // bytes holds the whole file
         Missing,     // nothing at the path (a link to nothing counts as nothing)
         CannotOpen,  // there, but not readable: permission, an I/O error, not a regular file
+        TooLarge,    // a regular file larger than the reader's limit: not one byte of it is read
     };
     Status status = Status::Missing;
     std::string bytes;
-    std::string problem;  // why it could not be read, for a log line ("Permission denied")
+    std::string problem;     // why it could not be read, for a log line ("Permission denied")
+    std::uint64_t size = 0;  // the file's size, when it is a regular file
 };
-// Never blocks: a FIFO at the path is refused as not a regular file.
-FileRead ReadFileChecked(const std::filesystem::path& path);
+// Never blocks: a FIFO at the path is refused as not a regular file. A file larger than `maxBytes`
+// is refused before anything is read or reserved, however large it is.
+FileRead ReadFileChecked(const std::filesystem::path& path, std::uint64_t maxBytes = UINT64_MAX);
 
 // The file a path finally names, its symbolic links followed (up to a limit); the path itself when
 // it is no link. A link is saved through, so a player who keeps the file elsewhere keeps it there.

@@ -45,11 +45,18 @@ nlohmann::json Load(const std::filesystem::path& file) {
     RemoveStaleTemporaries(file);
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return nlohmann::json::object();
-    auto text = ReadFile(file);
-    if (!text) {
+    // Preferences are a few hundred bytes; a file far larger is none, and is never read.
+    constexpr std::uint64_t kMaxBytes = 16u << 20;
+    FileRead read = ReadFileChecked(file, kMaxBytes);
+    if (read.status == FileRead::Status::TooLarge) {
+        SetAside(file, "is " + std::to_string(read.size) + " bytes, far more than preferences hold");
+        return nlohmann::json::object();
+    }
+    if (read.status != FileRead::Status::Read) {
         Log::Warning("preferences: cannot read " + file.string() + "; starting empty");
         return nlohmann::json::object();
     }
+    const std::optional<std::string> text = std::move(read.bytes);
     std::string parseError;
     auto parsed = ParseJson(*text, &parseError);
     if (!parsed) {
@@ -136,6 +143,10 @@ bool Preferences::HasKey(std::string_view key) {
 
 void Preferences::DeleteKey(std::string_view key) {
     Values().erase(std::string(key));
+}
+
+std::filesystem::path Preferences::FilePath() {
+    return DataDirectory::File(kFileName);
 }
 
 void Preferences::DeleteAll() {

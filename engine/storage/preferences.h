@@ -2,6 +2,7 @@
 // <data dir>/prefs.json. Changes stay in memory until Save().
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ public:
     static void DeleteKey(std::string_view key);
     // Forgets every key and removes the file.
     static void DeleteAll();
+    // The file in the data directory (a broken one is kept beside it as prefs.json.bad).
+    static std::filesystem::path FilePath();
 
     // Writes the file by atomic replace; false (with a log line) when that fails.
     static bool Save();

@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace game {
+#include "game/core/node_data.h"
 
-// The largest piece value: the largest power of two a signed 64-bit value holds. A merge of pieces at
-// the cap keeps the cap and grows no table.
-inline constexpr std::int64_t kMaxNodeValue = std::int64_t{1} << 62;
+namespace game {
 
 // Up to three digits as they are; thousands as "K" and millions as "M" (values past a thousand
 // million stay in millions: 1073M).

@@ -12,6 +12,10 @@
 
 namespace game {
 
+// The largest piece value: the largest power of two a signed 64-bit value holds. Pieces at the cap
+// merge no more and grow no table.
+inline constexpr std::int64_t kMaxNodeValue = std::int64_t{1} << 62;
+
 enum class NodeType : std::int32_t {
     Node_0002 = 0,
     Node_0004 = 1,

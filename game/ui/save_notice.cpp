@@ -31,6 +31,9 @@ void SaveNotice::Update() {
              "The save file cannot be opened,\nso this game is neither loaded nor saved.");
     else if (state.failedSaves > 0)
         Show("PROGRESS NOT SAVED", "The game could not write its save file\n(a full or read-only disk?).");
+    else if (!state.keptAside.empty())
+        Show("SOME PROGRESS COULD NOT BE READ",
+             "A copy of the save file was kept\nas " + state.keptAside.filename().string() + ".");
 }
 
 void SaveNotice::Show(const std::string& title, const std::string& message) {

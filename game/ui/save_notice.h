@@ -1,6 +1,7 @@
-// A small card at the bottom of the screen that tells the player when progress is not being saved: the
-// save file could not be opened at start (the run plays without it), or a save failed (a full or
-// read-only disk). It shows once per run, for whichever comes first, until the player taps OK.
+// A small card at the bottom of the screen that tells the player when progress is not being saved or
+// was not all read: the save file could not be opened at start (the run plays without it), a save
+// failed (a full or read-only disk), or the start kept a copy of a save it could not take whole. It
+// shows once per run, for whichever comes first, until the player taps OK.
 #pragma once
 
 #include <string>

@@ -265,17 +265,26 @@ TEST_F(ConfigurationTest, TheEarlierScreenTemplateOfATypeWins) {
     EXPECT_EQ(gui.GetGUIScreen(GUIScreenType::Reshuffle), nullptr);
 }
 
-TEST_F(ConfigurationTest, ClearAllGameFilesRemovesTheSaveAndThePreferences) {
+TEST_F(ConfigurationTest, ClearAllGameFilesRemovesEveryFileTheGameKeepsAndAnswersWhatStays) {
     engine::Preferences::Reset();
     engine::Preferences::SetInt("volume", 3);
     ASSERT_TRUE(engine::Preferences::Save());
     ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(PlayerProgress{}));
-    engine::Log::BeginCapture();
-    PlayerProgressHelper::ClearAllGameFiles();
-    const auto lines = engine::Log::EndCapture();
-    EXPECT_FALSE(std::filesystem::exists(SaveFile()));
-    EXPECT_FALSE(std::filesystem::exists(data / "prefs.json"));
+    ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(PlayerProgress{}));
+    for (const char* name : {"vexpp.bad", "vexpp.bad.1", "vexpp.bad.7", "analytics.jsonl", "prefs.json.bad"})
+        ASSERT_TRUE(engine::WriteFileAtomic(data / name, "x"));
+    std::filesystem::create_directories(data / "vexpp.bad.2" / "inside");
+    ASSERT_TRUE(std::filesystem::exists(data / "vexpp.bak"));
+
+    const auto left = PlayerProgressHelper::ClearAllGameFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].path, data / "vexpp.bad.2");
+    EXPECT_EQ(left[0].why, "it is a folder, not a file the game made");
+    EXPECT_TRUE(std::filesystem::is_directory(data / "vexpp.bad.2" / "inside"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"vexpp.bad.2"});
     EXPECT_FALSE(engine::Preferences::HasKey("volume"));
-    EXPECT_EQ(lines, (std::vector<std::string>{"All data cleared!"}));
     engine::Preferences::Reset();
 }

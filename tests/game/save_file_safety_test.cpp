@@ -155,16 +155,34 @@ TEST_F(SaveFileSafetyTest, ADamagedSaveThatCannotBeKeptAsideIsNotWrittenOver) {
     EXPECT_EQ(PlayerProgressHelper::State().failedSaves, 1);
 }
 
-TEST_F(SaveFileSafetyTest, LeftoversUnderTheBadNamesNeverStopASave) {
-    // A folder where the newest bad copy goes, and one where the oldest is dropped.
+// Only regular files under the bad names are the game's: a folder or a link there is never moved,
+// replaced or deleted by the rotation, however many damaged saves go aside after it.
+TEST_F(SaveFileSafetyTest, WhatIsNoFileOfTheGameUnderTheBadNamesIsNeverMovedOrDeleted) {
+    storage_test::TempDirectory elsewhere;
+    ASSERT_TRUE(engine::WriteFileAtomic(elsewhere / "mine", "the player's own file"));
     std::filesystem::create_directories(data / "vexpp.bad" / "inside");
     std::filesystem::create_directories(data / "vexpp.bad.4" / "inside");
-    ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), "damaged"));
-    engine::Log::BeginCapture();
-    PlayerProgressHelper::ReadPlayerProgress();
-    engine::Log::EndCapture();
-    EXPECT_EQ(FileText("vexpp.bad"), "damaged");
-    EXPECT_TRUE(std::filesystem::is_directory(data / "vexpp.bad.1" / "inside")) << "the older copy moved on";
+    std::filesystem::create_symlink(elsewhere / "mine", data / "vexpp.bad.2");
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 7; ++i) {
+        ASSERT_TRUE(engine::WriteFileAtomic(SaveFile(), "damaged " + std::to_string(i)));
+        engine::Log::BeginCapture();
+        PlayerProgressHelper::ReadPlayerProgress();
+        for (auto& line : engine::Log::EndCapture()) lines.push_back(line);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(data / "vexpp.bad" / "inside"));
+    EXPECT_TRUE(std::filesystem::is_directory(data / "vexpp.bad.4" / "inside"));
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "vexpp.bad.2"));
+    EXPECT_EQ(engine::ReadFile(elsewhere / "mine"), "the player's own file");
+    // A copy that cannot move on stays where it is; each new one takes the first free name, the two
+    // free places of the rotation first.
+    EXPECT_EQ(FileText("vexpp.bad.1"), "damaged 1");
+    EXPECT_EQ(FileText("vexpp.bad.3"), "damaged 2");
+    EXPECT_EQ(FileText("vexpp.bad.5"), "damaged 3");
+    EXPECT_EQ(FileText("vexpp.bad.9"), "damaged 7");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("vexpp.bad.4 is not a file the game made") != std::string::npos;
+    }));
     EXPECT_TRUE(PlayerProgressHelper::SavePlayerProgress(Record(4)));
     EXPECT_EQ(LevelIn("vexpp"), 4);
     EXPECT_EQ(PlayerProgressHelper::State().failedSaves, 0);
@@ -337,21 +355,23 @@ TEST_F(SaveFileSafetyTest, NegativeLevelsExperienceAndPieceValuesReadAsDefaults)
     engine::Log::BeginCapture();
     const auto read = PlayerProgressHelper::FromJsonText(text);
     const auto lines = engine::Log::EndCapture();
-    ASSERT_TRUE(read && read->levelProgress);
+    ASSERT_TRUE(read);
     EXPECT_EQ(read->Level, 0);
     EXPECT_EQ(read->PlayerLevel, 0);
     EXPECT_EQ(read->CurrentExp, 0);
     EXPECT_EQ(read->BestScore, 70);
-    EXPECT_EQ(read->levelProgress->ExtraMoves, -1) << "lives may be negative";
-    ASSERT_EQ(read->levelProgress->NodesData.size(), 2u);
-    EXPECT_EQ(read->levelProgress->NodesData[0].NodeType, 0);
-    EXPECT_EQ(read->levelProgress->NodesData[0].NodeText, "x");
-    EXPECT_EQ(read->levelProgress->NodesData[1].NodeType, 4);
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{
-                  "save file: Level is negative; it reads as its default",
-                  "save file: PlayerLevel is negative; it reads as its default",
-                  "save file: CurrentExp is negative; it reads as its default",
-                  "save file: levelProgress.NodesData[0].NodeType is negative; it reads as its default",
-              }));
+    EXPECT_FALSE(read->levelProgress) << "a table with a piece of value 0 is no table";
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "save file: Level is negative; it reads as its default",
+            "save file: PlayerLevel is negative; it reads as its default",
+            "save file: CurrentExp is negative; it reads as its default",
+            "save file: levelProgress.NodesData[0].NodeType is negative; it reads as its default",
+            "save file: levelProgress.NodesData [0] holds 0, which is no piece value (a power of two from 2 "
+            "to 2^62); the level in progress is not restored and a fresh board starts",
+        }));
+    const auto lives = PlayerProgressHelper::FromJsonText(R"({"levelProgress": {"ExtraMoves": -1}})");
+    ASSERT_TRUE(lives && lives->levelProgress);
+    EXPECT_EQ(lives->levelProgress->ExtraMoves, -1) << "lives may be negative";
 }

@@ -47,7 +47,7 @@ PlayerProgress FullRecord() {
     p.showNewBestScoreOnce = true;
     LevelProgress level;
     level.LevelSize = 3;
-    level.Nodes = {2, 4, 0, 8, 16, 2, 4, 8, 4294967296LL};
+    level.Nodes = {2, 4, 0, 8, 2, 2, 4, 8, 4294967296LL};
     level.ExtraMoves = -1;
     level.CurrentScore = 730;
     NodeData d;
@@ -61,7 +61,12 @@ PlayerProgress FullRecord() {
     d.MergePartcileMat = engine::MaterialLibrary::Register("SaveTest_Burst", engine::Color::White());
     d.TrailMaterial = nullptr;
     d.NodeText = "4294M";
-    level.NodesData = {d, NodeData{}};
+    // Every record but the largest at its defaults, apart from the value.
+    NodeData two, four, eight;
+    two.NodeType = 2;
+    four.NodeType = 4;
+    eight.NodeType = 8;
+    level.NodesData = {two, four, eight, d};
     level.PossibleNodes = {2, 4, 8};
     level.MonitoredNumbers = {2};
     p.levelProgress = level;
@@ -255,7 +260,11 @@ TEST_F(SaveFileTest, WrongTypedFieldsReadAsDefaultsAndTheRestIsKept) {
     EXPECT_EQ(d.TrailMaterial, nullptr) << "a name that no longer resolves reads as none";
     EXPECT_EQ(d.NodeColor, engine::Color(0.5f, 1, 1, 1));
     EXPECT_EQ(d.NodeText, "");
-    EXPECT_FALSE(std::filesystem::exists(data / "vexpp.bad")) << "a readable record is not set aside";
+    // What did not read is lost from the record, not from the disk: the file is kept whole aside,
+    // and the save holds the record as it was played.
+    EXPECT_EQ(FileText(data / "vexpp.bad"), SaveEncoding::Encode(text));
+    EXPECT_EQ(PlayerProgressHelper::State().keptAside, data / "vexpp.bad");
+    EXPECT_EQ(DecodedFile(SaveFile()), PlayerProgressHelper::ToJsonText(read));
 }
 
 TEST_F(SaveFileTest, NoSnapshotReadsAlikeAsNullAsAnObjectOfDefaultsAndAsNoKey) {

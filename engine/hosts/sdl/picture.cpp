@@ -61,8 +61,18 @@ PicturePixels Picture::Pixels() const {
 
 bool Picture::SavePng(const std::string& path) const {
     if (!Ok()) return false;
-    if (IMG_SavePNG(surface, path.c_str()) != 0) {
-        Log::Error("picture not written to '" + path + "': " + IMG_GetError());
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    if (!file) {
+        Log::Error("picture not written to '" + path + "': " + SDL_GetError());
+        return false;
+    }
+    // The file is closed here, not by the writer, because only the close tells whether the last of
+    // the bytes reached the disk (a full one, /dev/full).
+    const bool saved = IMG_SavePNG_RW(surface, file, 0) == 0;
+    const std::string problem = saved ? "" : IMG_GetError();
+    const bool closed = SDL_RWclose(file) == 0;
+    if (!saved || !closed) {
+        Log::Error("picture not written to '" + path + "': " + (saved ? SDL_GetError() : problem.c_str()));
         return false;
     }
     return true;
