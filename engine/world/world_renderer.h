@@ -1,5 +1,6 @@
 // Draws the world as the camera sees it: every enabled renderer on an active object, in order of
-// sortingOrder, then farther first, then creation order.
+// sortingOrder, then farther first, then creation order. A sorting group on an object or above it
+// draws everything under it as one unit in that order (see SortingGroup).
 #pragma once
 
 namespace engine {

@@ -11,6 +11,7 @@
 #include "game/board/node_animator.h"
 #include "game/board/node_data_table.h"
 #include "game/board/node_input.h"
+#include "game/board/piece_draw_order.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/config/theme_so.h"
 #include "game/core/message.h"
@@ -34,7 +35,12 @@ void Node::Awake() {
     engine::tween::ScaleY(transform, 1.f, kSettleScaleTime);
 }
 
+void Node::Update() {
+    if (engine::SortingGroup* group = DrawGroup.Get()) group->sortingOrder = DrawOrder();
+}
+
 void Node::RemapRefs(const engine::RefRemap& remap) {
+    remap(DrawGroup);
     remap(CurrentBoardSlot);
     remap(NodeInput);
     remap(NodeAnimator);
@@ -69,12 +75,9 @@ void Node::UpdateVisuals() {
         if (engine::SceneObject* proto = nextNodeMagnitudeParticle.Get()) {
             engine::SceneObject& glow = GetScene()->Spawn(*proto, &Object(), GetTransform().Position());
             glow.GetTransform().localRotationZ = 0;
-            // The glow is seen around its piece: the piece comes to the front, its glow just behind it
-            // (same drawing order, a little farther away) and so over the neighbouring pieces.
+            // The glow is seen around its piece: it is part of the piece, behind its tile, and the piece
+            // comes to the front, so the glow lies over the neighbouring pieces.
             BringToFront(true);
-            if (engine::MeshRenderer* body = BackMR.Get())
-                if (engine::Renderer* halo = engine::FindRenderer(glow))
-                    halo->sortingOrder = body->sortingOrder;
             glow.GetTransform().localPosition.z = kGlowBehindPiece;
             glow.SetActive(true);
             glow.Destroy(GameplayConfiguration::instance().glowtime);
@@ -160,11 +163,21 @@ void Node::UnlockInput() {
 }
 
 void Node::BringToFront(bool toFront) {
-    engine::MeshRenderer* body = BackMR.Get();
-    if (!body) return;
-    lastLayerMask = body->sortingOrder;
-    if (toFront) body->sortingOrder = PlayingLevel().GetNextSortingLayer();
-    if (auto* label = NodeText.Get()) label->sortingOrder = body->sortingOrder;
+    lastLayerMask = frontRank;
+    if (toFront) frontRank = PlayingLevel().GetNextSortingLayer();
+    Update();
+}
+
+void Node::SetHeld(bool inHand) {
+    held = inHand;
+    Update();
+}
+
+int Node::DrawOrder() const {
+    const game::NodeAnimator* animator = NodeAnimator.Get();
+    const bool arriving = changePositionSequence.IsActive() || (animator && animator->IsAppearing());
+    const BoardSlot* slot = CurrentBoardSlot.Get();
+    return PieceDrawOrder::Of(held, flyingIntoMerge, arriving, slot ? slot->BoardCoord.y : 0, frontRank);
 }
 
 void Node::MoveByOffset(engine::Vec3 offset) {

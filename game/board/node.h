@@ -13,6 +13,7 @@
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
 #include "engine/world/mesh_renderer.h"
+#include "engine/world/sorting_group.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/text_renderer.h"
 #include "game/config/asset_ref.h"
@@ -35,7 +36,10 @@ public:
     engine::Ref<engine::MeshRenderer> BackMR;
     engine::Ref<engine::TextRenderer> NodeText;
     engine::Ref<engine::SceneObject> NodeTextRT;
-    int lastLayerMask = 0;
+    // Holds the piece's tile, numeral and effects together as one unit of the drawing order.
+    engine::Ref<engine::SortingGroup> DrawGroup;
+    int lastLayerMask = 0;  // the front rank before the last BringToFront
+    int frontRank = 0;      // among resting pieces, a higher rank draws over a lower one
     engine::Ref<engine::SpriteRenderer> NodeMaskSR;
     engine::Color MaskColor{0, 0, 0, 0.45f};
     engine::tween::Tween maskColorTween;
@@ -47,9 +51,13 @@ public:
     // Absorbed by a merge: flying onto the piece it merged into, already out of play, though its cell
     // still holds it until it is removed.
     bool flyingIntoMerge = false;
+    // In the player's hand: drawn over every other piece.
+    bool held = false;
 
     void Awake() override;
     void RemapRefs(const engine::RefRemap& remap) override;
+    // Keeps the piece's place in the drawing order up to date with what it is doing.
+    void Update() override;
 
     void SetupNode(BoardSlot* _boardSlot, std::shared_ptr<game::NodeData> _nodeData);
     void UpdateVisuals();
@@ -66,6 +74,9 @@ public:
     void LockInput();
     void UnlockInput();
     void BringToFront(bool toFront);
+    void SetHeld(bool inHand);
+    // Where the piece draws now among the others (PieceDrawOrder).
+    int DrawOrder() const;
     void MoveByOffset(engine::Vec3 offset);
     void SetupNodeSlot(BoardSlot* _boardSlot);
 

@@ -48,15 +48,14 @@ void NodeAnimator::OnSetupNode() {
 
 void NodeAnimator::OnLevelUpAnim(const std::shared_ptr<NodeData>& nodeData) {
     if (engine::SceneObject* proto = AssetsConfiguration::instance().MergeParticle_Template.Get()) {
+        // Part of the piece, between its tile and its number; the piece comes to the front, so the
+        // burst flies over its neighbours.
         engine::SceneObject& burst =
-            GetScene()->Spawn(*proto, nullptr, GetTransform().Position() + kBurstDepth);
+            GetScene()->Spawn(*proto, &Object(), GetTransform().Position() + kBurstDepth);
         burst.GetTransform().localRotationZ = 0;
+        if (Node* node = Object().GetComponent<Node>()) node->BringToFront(true);
         if (auto* particles = burst.GetComponentInChildren<engine::ParticleBurst>()) {
             if (nodeData) particles->material = nodeData->MergePartcileMat;
-            // In the piece's drawing order: over its body and its neighbours', under the numbers.
-            if (const Node* node = Object().GetComponent<Node>())
-                if (const engine::MeshRenderer* body = node->BackMR.Get())
-                    particles->sortingOrder = body->sortingOrder;
             particles->Play();
         }
     }

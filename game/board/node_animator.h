@@ -35,6 +35,8 @@ public:
 
     // Runs once per piece: body and label grow from nothing.
     void OnSetupNode();
+    // Still growing in after OnSetupNode.
+    bool IsAppearing() const { return nodeShowTween.IsActive(); }
     void OnLevelUpAnim(const std::shared_ptr<NodeData>& nodeData);
     void AnimateAndRemoveNode(Node* destinationNode, Node* removeNode);
 

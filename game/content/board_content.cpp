@@ -11,6 +11,7 @@
 #include "engine/world/collider.h"
 #include "engine/world/layers.h"
 #include "engine/world/particle_burst.h"
+#include "engine/world/sorting_group.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/text_renderer.h"
 #include "engine/world/trail_effect.h"
@@ -30,7 +31,8 @@ namespace game {
 
 namespace {
 
-// Drawing order, back to front: background, frame, cells, markers, glow, pieces (0 and up).
+// Drawing order, back to front: background, frame, cells, markers, then the pieces (0 and up, in the
+// order of PieceDrawOrder), each drawn whole; inside a piece its glows (kGlowOrder) come first.
 constexpr int kBackgroundOrder = -100;
 constexpr int kFrameOrder = -30;
 constexpr int kCellOrder = -20;
@@ -157,6 +159,8 @@ void BuildNodeInto(engine::SceneObject& root) {
     hit.size = {kTileSize, kTileSize, 0.2f};
     hit.isTrigger = true;
     root.AddComponent<engine::PhysicsBody>();
+    // The piece draws as one unit; its place among the others follows what it does (PieceDrawOrder).
+    node.DrawGroup = &root.AddComponent<engine::SortingGroup>();
 
     engine::SceneObject& visuals = root.CreateChild("Visuals");
     // A faint white halo: lost on the light field, it makes the pieces glow on the dark one. It grows
@@ -236,7 +240,7 @@ void BuildMergeParticle(const std::string& name) {
     burst.speed = 3.2f;
     burst.lifetime = 0.45f;
     burst.particleSize = 0.24f;
-    // The piece that levels up gives the burst its own drawing order, so its new number stays on top.
+    // Spawned into the piece that levels up: drawn with it, between its tile and its new number.
     burst.sortingOrder = 0;
     auto& destroy = root.AddComponent<DestroyGO>();
     destroy.Particle = true;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
 #include "game/board/node_input.h"
@@ -46,8 +47,10 @@ InputData::InputData(MoveDirection direction, int sense, game::NodeInput* input,
     }
     lineGO = line;
     if (line && dragged) {
-        // From now on it travels with the piece.
-        line->Object().SetParent(&dragged->Object(), true);
+        // From now on it travels with the piece (UpdatePositions), on the piece's board but not in the
+        // piece itself: the piece draws as one unit over every other, the line under them all.
+        const Board* board = dragged->Object().GetComponentInParent<Board>();
+        line->Object().SetParent(board ? &board->Object() : nullptr, true);
         PlaceMarker(*line, *dragged, direction);
         line->Show();
     }
@@ -65,7 +68,10 @@ InputData::InputData(game::NodeInput* input, LineVisuals* cross, Node* pressed) 
 }
 
 void InputData::UpdatePositions(engine::Vec3 position) {
-    if (Node* node = nodeToMove.Get()) node->GetTransform().SetPosition(position);
+    Node* node = nodeToMove.Get();
+    if (!node) return;
+    node->GetTransform().SetPosition(position);
+    if (LineVisuals* line = lineGO.Get()) line->GetTransform().SetPosition(position);
 }
 
 void InputData::ResetAllPositions() {
@@ -83,8 +89,9 @@ void InputData::UpdateScales(float dist) {
 void InputData::DestroyObjects(bool inputSuccessfull) {
     if (LineVisuals* line = lineGO.Get()) {
         line->Hide();
+        // Where the piece was set down.
+        if (Node* node = nodeToMove.Get()) line->GetTransform().SetPosition(node->GetTransform().Position());
         line->Object().SetParent(nullptr, true);
-        // Carried by a piece that was shrinking back from its pressed size, it kept that piece's scale.
         line->GetTransform().localScale = engine::Vec3::One();
     }
     engine::Log::Debug(std::string("DestroyObjects ") + (inputSuccessfull ? "true" : "false"));

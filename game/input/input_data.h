@@ -26,11 +26,12 @@ struct InputData {
     engine::Ref<Node> nodeToMove;
 
     // A line record: the dragged piece's row (Horizontal) or column (Vertical), with the line marker
-    // put on the piece and carried by it.
+    // put on the piece and moved with it.
     InputData(MoveDirection direction, int sense, game::NodeInput* input, LineVisuals* line, Node* dragged);
     // A cross record: shows the cross marker on the pressed piece.
     InputData(game::NodeInput* input, LineVisuals* cross, Node* pressed);
 
+    // The dragged piece and its line marker to this world position.
     void UpdatePositions(engine::Vec3 position);
     // Every piece of the line back on the centre of the cell it belongs to now.
     void ResetAllPositions();

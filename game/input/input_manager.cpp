@@ -200,6 +200,7 @@ void InputManager::BeginPress(NodeInput* nodeInput) {
     if (!node) return;
     CurrentNodeInput = nodeInput;
     IsDragInProgress = true;
+    node->SetHeld(true);
     engine::tween::Scale(node->GetTransform(), kPressedScale, kPressScaleTime);
     if (LineVisuals* location = CurrentNodeLocation.Get()) {
         location->GetTransform().SetPosition(node->GetTransform().Position());
@@ -400,6 +401,7 @@ void InputManager::EndPress() {
     IsDragInProgress = false;
     Node* node = DraggedNode();
     if (!node) return;
+    node->SetHeld(false);
     engine::tween::Scale(node->GetTransform(), 1.f, kPressScaleTime);
     if (LineVisuals* location = CurrentNodeLocation.Get()) location->Hide();
     if (BoardSlot* cell = node->CurrentBoardSlot.Get())
@@ -450,6 +452,7 @@ void InputManager::AbandonGesture() {
         record->DestroyObjects(false);
     }
     if (node) {
+        node->SetHeld(false);
         node->GetTransform().SetPosition(node->OriginalPosition);
         engine::tween::Scale(node->GetTransform(), 1.f, kPressScaleTime);
     }

@@ -13,6 +13,7 @@
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
+#include "game/board/piece_draw_order.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
@@ -27,8 +28,8 @@ namespace game {
 namespace {
 // How far the hint's line reaches past the two cell centres together, world units.
 constexpr float kLineOverhang = 0.5f;
-// In a drag the line lies under the pieces; the hint lays it over their faces (in their drawing
-// order, a little nearer than a face and farther than the number on it), where it can be seen.
+// In a drag the line lies under the pieces; the hint lays it over them (drawn after the resting
+// pieces, a little nearer than their faces), where it can be seen.
 constexpr float kLineOverFaces = -0.005f;
 
 ValueGrid ValuesOf(const Board& board) {
@@ -159,10 +160,11 @@ void MoveHint::Show(Board& board) {
         const engine::Transform* parent = t.Parent();
         t.localRotationZ = LineAngle(drag->alongRow ? MoveDirection::Horizontal : MoveDirection::Vertical) -
                            (parent ? parent->RotationZ() : 0.f);
-        const engine::MeshRenderer* face = node->BackMR.Get();
+        // Over the resting pieces it lies across (a held piece would come over it, but a touch puts
+        // the hint away).
         for (engine::Renderer* renderer : line->Object().GetComponentsInChildren<engine::Renderer>(true)) {
             lineOrders.emplace_back(renderer, renderer->sortingOrder);
-            renderer->sortingOrder = face ? face->sortingOrder : 0;
+            renderer->sortingOrder = PieceDrawOrder::kHeld - 1;
         }
         line->Show();
     }

@@ -13,6 +13,7 @@
 #include "game/board/destroy_go.h"
 #include "game/board/node_animator.h"
 #include "game/board/node_input.h"
+#include "game/board/piece_draw_order.h"
 #include "game/core/message.h"
 
 using namespace game;
@@ -136,11 +137,11 @@ TEST_F(NodePiece, MilestoneGlowShowsOnThePieceThatReachesItsText) {
     EXPECT_EQ(Glows(*first), 1);
     EXPECT_EQ(Glows(*second), 0);
     EXPECT_TRUE(second->shouldActivateParticle) << "still armed";
-    // Seen over its neighbours and under its own piece.
+    // Part of its piece, under the piece's tile, and the piece over its neighbours.
     const engine::Renderer* halo = engine::FindRenderer(*first->Object().FindChild(kNodeGlowTemplate));
     ASSERT_NE(halo, nullptr);
-    EXPECT_EQ(halo->sortingOrder, first->BackMR->sortingOrder);
-    EXPECT_GT(halo->sortingOrder, second->BackMR->sortingOrder);
+    EXPECT_LT(halo->sortingOrder, first->BackMR->sortingOrder);
+    EXPECT_GT(first->DrawOrder(), second->DrawOrder());
 
     Node* later = board.CreateNode(board.SlotAt(1, 0), 512);
     later->LevelUp();
@@ -169,7 +170,7 @@ TEST_F(NodePiece, LevelUpBurstRemovesItself) {
     // A little nearer the camera than the body, farther than the number on it.
     EXPECT_LT(at.z, At(0, 0).z);
     EXPECT_GT(at.z, node->NodeText.Get()->GetTransform().Position().z);
-    EXPECT_EQ(burst->Object().Parent(), nullptr);
+    EXPECT_EQ(burst->Object().Parent(), &node->Object()) << "drawn as part of the piece";
     EXPECT_TRUE(burst->IsPlaying());
     const float time = burst->Object().GetComponent<DestroyGO>()->time;
     Frames(static_cast<int>(time * 60) + 1);
@@ -222,13 +223,19 @@ TEST_F(NodePiece, CheckDoneMaskLayersAndDrawingOrder) {
     EXPECT_EQ(node->Object().layer, engine::Layers::NameToLayer("UserNode"));
 
     gameplay->nodeSortingLayer = 41;
+    const int resting = node->DrawOrder();
     node->BringToFront(true);
     EXPECT_EQ(node->lastLayerMask, 0);
-    EXPECT_EQ(node->BackMR->sortingOrder, 42);
-    EXPECT_EQ(node->NodeText->sortingOrder, 42);
+    EXPECT_EQ(node->frontRank, 42);
+    EXPECT_EQ(node->DrawOrder(), resting + 42);
+    EXPECT_EQ(node->DrawGroup->sortingOrder, resting + 42);
     node->BringToFront(false);
     EXPECT_EQ(node->lastLayerMask, 42);
-    EXPECT_EQ(node->BackMR->sortingOrder, 42);
+    EXPECT_EQ(node->DrawOrder(), resting + 42);
+    node->SetHeld(true);
+    EXPECT_EQ(node->DrawGroup->sortingOrder, PieceDrawOrder::kHeld);
+    node->SetHeld(false);
+    EXPECT_EQ(node->DrawGroup->sortingOrder, resting + 42);
 }
 
 TEST_F(NodePiece, DragPutsThePieceIntoASlotWithoutMovingIt) {

@@ -124,7 +124,11 @@ TEST_F(HintTest, ARealDragAfterTheHintGetsTheLineAsItExpectsIt) {
     EXPECT_EQ(Line().GetTransform().localScale, engine::Vec3::One()) << "its full length again";
     MoveTo(2, 1.4);
     EXPECT_TRUE(LineShown());
-    EXPECT_EQ(Line().Object().Parent(), &Piece(2, 1)->Object()) << "carried by the dragged piece";
+    EXPECT_EQ(Line().Object().Parent(), &CurrentBoard().Object()) << "on the board, under the pieces";
+    EXPECT_LT(
+        engine::Vec3::Distance(Line().GetTransform().Position(), Piece(2, 1)->GetTransform().Position()),
+        1e-4f)
+        << "riding with the dragged piece";
     EXPECT_NEAR(Line().GetTransform().RotationZ(), LineAngle(MoveDirection::Vertical), 1e-3);
     MoveTo(2, 1);
     Frames(1);

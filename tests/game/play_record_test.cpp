@@ -83,7 +83,7 @@ TEST_F(RecordTest, TheLineRecordHoldsItsLineAndTheMarkerRidesTheDraggedPiece) {
     ASSERT_NE(dragged, nullptr);
     EXPECT_EQ(dragged->Value(), 128);
     LineVisuals& line = *Input().CurrentLineVisuals;
-    EXPECT_EQ(line.Object().Parent(), &dragged->Object());
+    EXPECT_EQ(line.Object().Parent(), &CurrentBoard().Object()) << "on the board, not in the piece";
     EXPECT_TRUE(line.Visuals->ActiveSelf());
     EXPECT_NEAR(line.GetTransform().RotationZ(), 90.f, 1e-3f) << "turned along the row";
     EXPECT_LT(engine::Vec3::Distance(line.GetTransform().Position(), dragged->GetTransform().Position()),

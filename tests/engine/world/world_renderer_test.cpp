@@ -7,6 +7,7 @@
 
 #include "engine/drawing/draw_list.h"
 #include "engine/world/mesh_renderer.h"
+#include "engine/world/sorting_group.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/text_renderer.h"
 #include "engine/world/world_fixture.h"
@@ -100,6 +101,64 @@ TEST_F(WorldRendererTest, CommandsComeInSortingOrderThenFartherFirstThenCreation
     ASSERT_EQ(list.Size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_FLOAT_EQ(Command<FillRectCommand>(i).color.r, i / 10.f) << cases[i].name;
+}
+
+// Two pieces, each a tile with its numeral nearer the camera: without groups every tile draws before
+// every numeral (a numeral shows through the tile over it); with a group on each piece, each piece is
+// one unit, placed by its group's order and depth whatever its parts' own orders.
+TEST_F(WorldRendererTest, ASortingGroupDrawsEverythingUnderItAsOneUnit) {
+    auto piece = [&](const std::string& name, float x, float red) -> SceneObject& {
+        auto& root = scene.CreateObject(name);
+        root.GetTransform().localPosition = {x, 0, 0};
+        Tile(name + " tile", {0, 0, 0}, Color(red, 0, 0)).Object().SetParent(&root, false);
+        auto& label = Tile(name + " numeral", {0, 0, -0.01f}, Color(red, 1, 0));
+        label.Object().SetParent(&root, false);
+        return root;
+    };
+    auto drawn = [&] {
+        std::string names;
+        for (const DrawCommand& c : Draw().Commands()) {
+            const Color colour = std::get<FillRectCommand>(c).color;
+            names += (colour.r < 0.15f ? "a" : colour.r < 0.25f ? "b" : colour.r < 0.35f ? "c" : "d");
+            names += colour.g > 0.5f ? "# " : "_ ";
+        }
+        return names;
+    };
+    SceneObject& a = piece("a", 0, 0.1f);
+    SceneObject& b = piece("b", 0.5f, 0.2f);
+    EXPECT_EQ(drawn(), "a_ b_ a# b# ") << "no groups: by depth across the pieces";
+
+    SortingGroup& groupA = a.AddComponent<SortingGroup>();
+    SortingGroup& groupB = b.AddComponent<SortingGroup>();
+    EXPECT_EQ(drawn(), "a_ a# b_ b# ") << "a piece at a time, in creation order";
+    groupA.sortingOrder = 1;
+    EXPECT_EQ(drawn(), "b_ b# a_ a# ") << "the held piece over the other";
+    b.GetTransform().localPosition.z = -1;
+    groupA.sortingOrder = 0;
+    EXPECT_EQ(drawn(), "a_ a# b_ b# ") << "the nearer unit last";
+    b.GetTransform().localPosition.z = 1;
+    EXPECT_EQ(drawn(), "b_ b# a_ a# ") << "the farther unit first";
+
+    // A loose renderer sorts against whole units; its order is compared with the group's, not with
+    // the orders inside it.
+    b.GetTransform().localPosition.z = 0;
+    groupA.sortingOrder = 5;
+    Tile("loose", {0, 0, -3}, Color(0.3f, 0, 0), 3);
+    for (MeshRenderer* r : a.GetComponentsInChildren<MeshRenderer>()) r->sortingOrder = 9;
+    EXPECT_EQ(drawn(), "b_ b# c_ a_ a# ");
+
+    // Nested: a glow inside piece a's unit is its own unit there, drawn first by its order.
+    auto& glow = scene.CreateObject("glow", &a);
+    glow.AddComponent<SortingGroup>().sortingOrder = -1;
+    Tile("glow", {0, 0, -5}, Color(0.4f, 0, 0), 100).Object().SetParent(&glow, false);
+    EXPECT_EQ(drawn(), "b_ b# c_ d_ a_ a# ");
+
+    // A group switched off no longer holds its parts together.
+    groupB.SetEnabled(false);
+    groupA.SetEnabled(false);
+    EXPECT_EQ(drawn(), "d_ b_ b# c_ a_ a# ") << "the glow's unit at -1 first; a's parts at order 9";
+    for (MeshRenderer* r : a.GetComponentsInChildren<MeshRenderer>()) r->sortingOrder = 0;
+    EXPECT_EQ(drawn(), "d_ a_ b_ a# b# c_ ");
 }
 
 TEST_F(WorldRendererTest, OnlyEnabledRenderersOnActiveObjectsInFrontOfTheCameraDraw) {
