@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/draw_list.h"
-#include "engine/platform/frame_drawing.h"
-#include "engine/platform/screen.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/drawing/screen.h"
+#include "engine/hosts/frame_drawing.h"
 #include "engine/world/camera.h"
 #include "engine/world/particle_burst.h"
 #include "engine/world/renderer.h"
@@ -23,7 +23,7 @@
 #include "scenario.h"
 
 #ifdef MERGELINE_HAVE_SDL
-#include "engine/platform/sdl/picture.h"
+#include "engine/hosts/sdl/picture.h"
 #endif
 
 using namespace game;
