@@ -1,5 +1,7 @@
 #include "game/board/merge_moves.h"
 
+#include "game/core/node_data.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -60,7 +62,8 @@ int LargestGroupOf(const ValueGrid& grid, ValueAt valueAt) {
         for (int y = 0; y < Height(grid, x); ++y) {
             if (seen[first[x] + y]) continue;
             const std::int64_t value = valueAt(x, y);
-            if (value == 0) continue;
+            // Pieces at the value cap merge no more.
+            if (value == 0 || value >= kMaxNodeValue) continue;
             int size = 0;
             size_t count = 0;
             seen[first[x] + y] = 1;

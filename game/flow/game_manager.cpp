@@ -80,7 +80,7 @@ void GameManager::RebuildNodeDataFromSnapshot(LevelProgress& snapshot) {
     gameplay->currentHighestNode =
         highest <= std::numeric_limits<std::int64_t>::max() / 2 ? highest * 2 : highest;
     // The restored pieces keep their materials: the theme they belong to is the one to show.
-    themes.currentTheme = themes.FindThemeOfMaterial(nodeDataTable.NodesData.back()->NodeMeshMaterial);
+    themes.currentTheme = themes.ThemeOfRestoredTable(nodeDataTable.NodesData);
     gameplay->currentMaterial = themes.FindIndexOfMaterial();
     if (gameplay->currentMaterial > 12) gameplay->currentMaterial = 0;
 }

@@ -1,7 +1,9 @@
 #include "game/flow/themes.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/core/log.h"
 #include "engine/world/mesh_renderer.h"
 #include "engine/world/particle_burst.h"
 #include "engine/world/renderer.h"
@@ -82,6 +84,35 @@ int Themes::FindThemeOfMaterial(const std::shared_ptr<engine::Material>& materia
             return static_cast<int>(t);
     }
     return 0;
+}
+
+int Themes::ThemeOfRestoredTable(const std::vector<std::shared_ptr<NodeData>>& table) const {
+    int found = 0;
+    for (auto it = table.rbegin(); it != table.rend(); ++it)
+        if (*it && (*it)->NodeMeshMaterial) {
+            found = FindThemeOfMaterial((*it)->NodeMeshMaterial);
+            break;
+        }
+    const ThemeSO& theme = CurrentTheme(found);
+    const size_t count = theme.nodeMaterials.size();
+    int given = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        NodeData* record = table[i].get();
+        if (!record || count == 0) continue;
+        const bool missing = !record->NodeMeshMaterial || !record->FontAsset || !record->MergePartcileMat ||
+                             !record->TrailMaterial;
+        if (!missing) continue;
+        ++given;
+        if (!record->NodeMeshMaterial) record->NodeMeshMaterial = theme.nodeMaterials[i % count];
+        if (!record->FontAsset) record->FontAsset = theme.fontMaterial;
+        if (!record->MergePartcileMat) record->MergePartcileMat = record->NodeMeshMaterial;
+        if (!record->TrailMaterial) record->TrailMaterial = record->NodeMeshMaterial;
+    }
+    if (given > 0)
+        engine::Log::Warning(
+            "save file: " + std::to_string(given) + " piece record" + (given == 1 ? "" : "s") +
+            " of the level in progress name no material the game has; they take the theme's");
+    return found;
 }
 
 void Themes::ChangeBackgroundMaterial() {

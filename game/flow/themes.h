@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/world/material.h"
 #include "game/board/node_data_table.h"
@@ -22,6 +23,11 @@ public:
     int FindIndexOfMaterial() const;
     // The first theme whose piece materials hold this one; 0 when none does.
     int FindThemeOfMaterial(const std::shared_ptr<engine::Material>& material) const;
+    // The theme of a table restored from a save: that of the last record whose material a theme
+    // holds (the first theme when none does). Records that name no material the game has (none, or
+    // a name it no longer knows) take that theme's materials for their place, as a theme switch
+    // gives them; one line says how many did.
+    int ThemeOfRestoredTable(const std::vector<std::shared_ptr<NodeData>>& table) const;
     void ChangeBackgroundMaterial();
     void ChangeGUIScreen();
     GUIScreenType GetLoseScreen() const;

@@ -16,6 +16,11 @@ namespace game {
 int GameplayManager::FindChainFromSlot(BoardSlot* slot) {
     if (!slot || slot->WasCheckedForSelection) return 0;
     slot->WasCheckedForSelection = true;
+    // Pieces at the value cap merge no more: a merge of them would make more of the same.
+    if (const Node* node = slot->CurrentNode.Get(); node && node->Value() >= kMaxNodeValue) {
+        allConnectedNodes.clear();
+        return 0;
+    }
     const std::vector<BoardSlot*> group = slot->GetNeighboursWithSameNodeType();
     allConnectedNodes.assign(group.begin(), group.end());
     const int size = static_cast<int>(group.size());
@@ -61,8 +66,7 @@ std::vector<int> GameplayManager::FindMergesForNodeType(const InputData& record,
     std::vector<Node*> candidates;
     for (const auto& ref : record.movingNodes) {
         Node* node = ref.Get();
-        if (OnTheBoard(node) && node->Value() == nodeType)
-            candidates.push_back(node);
+        if (OnTheBoard(node) && node->Value() == nodeType) candidates.push_back(node);
     }
     return SearchFrom(candidates);
 }

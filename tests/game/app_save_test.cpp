@@ -1,10 +1,12 @@
-// The executable when its progress cannot be saved, and when a signal comes early.
+// The executable when its progress cannot be saved, when a signal comes early, when another run holds
+// its data, and when what it was asked to write does not reach its file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -146,4 +148,104 @@ TEST(MergelineSave, ASignalBeforeTheGameRunsStillEndsInASave) {
     auto record = game::PlayerProgressHelper::FromFileContent(*bytes);
     ASSERT_TRUE(record);
     EXPECT_GT(record->appQuitTime, 0) << "the quit-time save ran";
+}
+
+namespace {
+
+// A headless run that goes on until it is stopped, started in `data`.
+pid_t StartLongRun(const std::filesystem::path& data) {
+    const std::string dataDir = data.string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(MERGELINE_EXE, MERGELINE_EXE, "--headless", "--seed", "1", "--frames", "2000000000",
+                "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+}  // namespace
+
+// Two games on one save would each overwrite what the other saved; the second start (and a clear of
+// the data) is refused before it touches anything, and once the first has gone the data is free.
+TEST(MergelineSave, ASecondRunOnTheSameDataLeavesAtOnceAndTouchesNothing) {
+    storage_test::TempDirectory data;
+    const pid_t first = StartLongRun(data.Path());
+    ASSERT_GT(first, 0);
+    // The first run is under way once its first level has started (and said so in the analytics log).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(data / "analytics.jsonl") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(data / "vexpp"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto before = engine::ReadFile(data / "vexpp");
+    const auto names = [&data] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto namesBefore = names();
+
+    for (const std::string arguments :
+         {"--headless --seed 2 --autoplay 20", "--headless --frames 5", "--clear-data"}) {
+        SCOPED_TRACE(arguments);
+        const ProcessRun second = RunMergeline("", arguments + " --data-dir " + Quoted(data.Path()));
+        EXPECT_EQ(second.exitCode, 1) << second.output;
+        EXPECT_NE(second.output.find("mergeline is already running with this data"), std::string::npos)
+            << second.output;
+        EXPECT_EQ(second.output.find("All data cleared!"), std::string::npos) << second.output;
+        EXPECT_EQ(engine::ReadFile(data / "vexpp"), before);
+        EXPECT_EQ(names(), namesBefore);
+    }
+
+    ::kill(first, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const ProcessRun after = RunMergeline("", "--headless --frames 5 --data-dir " + Quoted(data.Path()));
+    EXPECT_EQ(after.exitCode, 0) << after.output;
+}
+
+// A clear that leaves something behind says what and fails; so does output that never reached its
+// file (a full disk, /dev/full).
+TEST(MergelineSave, WhatCouldNotBeDoneIsSaidAndExitsWithOne) {
+    storage_test::TempDirectory data;
+    const std::string dir = " --data-dir " + Quoted(data.Path());
+    ASSERT_EQ(RunMergeline("", "--headless --autoplay 3" + dir).exitCode, 0);
+    std::filesystem::remove(data / "vexpp");
+    std::filesystem::create_directories(data / "vexpp" / "inside");
+    ASSERT_TRUE(engine::WriteFileAtomic(data / "vexpp.bad", "kept aside"));
+    const ProcessRun clear = RunMergeline("", "--clear-data" + dir);
+    EXPECT_EQ(clear.exitCode, 1) << clear.output;
+    EXPECT_NE(clear.output.find("not removed: " + (data / "vexpp").string() + " (it is a folder"),
+              std::string::npos)
+        << clear.output;
+    EXPECT_EQ(clear.output.find("All data cleared!"), std::string::npos) << clear.output;
+    EXPECT_TRUE(std::filesystem::is_directory(data / "vexpp" / "inside"));
+    for (const char* name : {"vexpp.bak", "vexpp.bad", "analytics.jsonl", "prefs.json"})
+        EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
+    std::filesystem::remove_all(data / "vexpp");
+
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const std::string output :
+         {"--autoplay 3 > /dev/full", "--frames 3 --trace /dev/full", "--frames 3 --trace - > /dev/full",
+          "--frames 3 --screenshot /dev/full", "--script - <<< dump > /dev/full"}) {
+        SCOPED_TRACE(output);
+        const std::string command =
+            "bash -c \"'" + std::string(MERGELINE_EXE) + "' --headless" + dir + " " + output + "\" 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string said;
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+        EXPECT_FALSE(said.empty()) << "the reason is said";
+    }
 }

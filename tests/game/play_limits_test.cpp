@@ -41,8 +41,25 @@ protected:
     }
 };
 
-TEST_F(LimitsTest, PiecesAtTheCapMergeWithoutGrowingTheTableAndInputOpensAgain) {
-    SavedLevelAtTheCap({{kCap, kCap, kCap}, {kCap, kCap, kCap}, {kCap / 2, kCap / 4, kCap / 2}});
+// A merge of pieces at the cap would make more of the same, and a board of them would merge for as
+// long as the refill brought caps back: they merge no more, and input opens at once.
+TEST_F(LimitsTest, PiecesAtTheCapNeverMergeAndInputOpensAtOnce) {
+    SavedLevelAtTheCap({{kCap, kCap, kCap}, {kCap, kCap, kCap}, {kCap, kCap, kCap}});
+    Launch();
+    ASSERT_TRUE(Settle(3)) << "input stayed locked";
+    EXPECT_EQ(Values(), (Grid{{kCap, kCap, kCap}, {kCap, kCap, kCap}, {kCap, kCap, kCap}}));
+    EXPECT_EQ(Count("OnNodeMerge"), 0);
+    EXPECT_EQ(Game().nodeDataTable.NodesData.size(), 5u) << "the table grows no further";
+    // A move among them merges nothing: it costs an extra move, and input opens again.
+    const int lives = Gameplay().extraMoves;
+    Drag(0, 0, 0, 2);
+    ASSERT_TRUE(Settle(3));
+    EXPECT_EQ(Gameplay().extraMoves, lives - 1);
+    EXPECT_EQ(Count("OnNodeMerge"), 0);
+}
+
+TEST_F(LimitsTest, BelowTheCapPiecesMergeUpToItAndTheTableHoldsEachValueOnce) {
+    SavedLevelAtTheCap({{kCap, kCap / 2, kCap}, {kCap / 2, kCap / 2, kCap / 4}, {kCap / 4, kCap, kCap / 4}});
     Launch();
     ASSERT_TRUE(Settle(10)) << "the board never settled: input stayed locked";
     std::set<std::int64_t> seen;
@@ -53,11 +70,12 @@ TEST_F(LimitsTest, PiecesAtTheCapMergeWithoutGrowingTheTableAndInputOpensAgain) 
     EXPECT_EQ(Game().nodeDataTable.NodesData.size(), 5u);
     for (const auto& column : Values())
         for (std::int64_t v : column) EXPECT_TRUE(v > 0 && v <= kCap) << v;
-    EXPECT_GT(Count("OnNodeMerge"), 0) << "the group of caps merged";
+    EXPECT_GT(Count("OnNodeMerge"), 0) << "the three halves of the cap merged";
     EXPECT_GE(Gameplay().CurrentScore, 0);
 }
 
-TEST_F(LimitsTest, ASavedValuePastTheCapIsDealtByTheSpawnRule) {
+// A value past the cap is no piece value: the snapshot is not restored, and it never plays.
+TEST_F(LimitsTest, ASavedValuePastTheCapNeverPlays) {
     SavedLevelAtTheCap({{kCap / 2, kCap, kCap / 2}, {kCap, LLONG_MAX, kCap}, {kCap / 2, kCap, kCap / 2}});
     Launch();
     ASSERT_TRUE(Settle(10));

@@ -277,6 +277,40 @@ TEST_F(SaveFileSafetyTest, AFailedWriteIsCountedAndSaid) {
     EXPECT_EQ(LevelIn("vexpp"), 2);
 }
 
+// A disk that refuses every save would otherwise fill the log with the same line each move.
+TEST_F(SaveFileSafetyTest, AFailureThatRepeatsIsSaidOnceUntilASaveLandsOrAnotherKindComes) {
+    ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(Record(2)));
+    auto failedSaves = [this](int saves) {
+        engine::Log::BeginCapture();
+        for (int i = 0; i < saves; ++i) {
+            engine::testing::FailNextAtomicWriteAfter(3);
+            EXPECT_FALSE(PlayerProgressHelper::SavePlayerProgress(Record(3)));
+        }
+        return engine::Log::EndCapture();
+    };
+    auto lines = failedSaves(20);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("write failed"), std::string::npos) << lines[0];
+    EXPECT_EQ(PlayerProgressHelper::State().failedSaves, 20) << "every one still counts";
+
+    // Another kind of failure is news.
+    std::filesystem::rename(data.Path(), data.Path().string() + ".moved");
+    ASSERT_TRUE(engine::WriteFileAtomic(data.Path(), "a file where the folder was"));
+    engine::Log::BeginCapture();
+    EXPECT_FALSE(PlayerProgressHelper::SavePlayerProgress(Record(3)));
+    EXPECT_FALSE(PlayerProgressHelper::SavePlayerProgress(Record(3)));
+    lines = engine::Log::EndCapture();
+    std::filesystem::remove(data.Path());
+    std::filesystem::rename(data.Path().string() + ".moved", data.Path());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot create"), std::string::npos) << lines[0];
+
+    // Once a save lands, the same failure is said again.
+    ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(Record(4)));
+    EXPECT_EQ(failedSaves(3).size(), 1u);
+    EXPECT_EQ(LevelIn("vexpp"), 4);
+}
+
 TEST_F(SaveFileSafetyTest, UnfinishedTemporariesOfAKilledRunGoAtStart) {
     ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(Record(2)));
     // What a run killed during its write leaves: a temporary file of a process that is gone (pid 1
