@@ -1,6 +1,7 @@
 #include "game/persistence/player_progress_helper.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
