@@ -4,3 +4,8 @@ Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   for (var name in process.env) ENV[name] = process.env[name];
 });
+// The program is read from the file beside this script. Left to itself the runtime hands the file's
+// path to fetch wherever node has one (node 18 and later), and fetch takes no path.
+if (!Module['wasmBinary']) {
+  Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname, 'mergeline.wasm'));
+}

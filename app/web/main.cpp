@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,8 +65,10 @@ PageOptions Read(int argc, char** argv) {
 void NameThePagesFonts() {
     std::error_code error;
     std::filesystem::create_directories("/resources/fonts", error);
+    // C's files, not a stream: the page has no other use for the stream library and its locales.
     for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
-        std::ofstream(std::string("/resources/fonts/") + name).flush();
+        if (std::FILE* file = std::fopen((std::string("/resources/fonts/") + name).c_str(), "w"))
+            std::fclose(file);
 }
 
 void Begin(bool storageKept) {
@@ -98,4 +100,13 @@ int main(int argc, char** argv) {
     engine::DataDirectory::SetOverride("/data");
     engine::WebHost::MountStorage("/data", &Begin);
     return 0;  // the page's event loop runs the game from here on
+}
+
+// The C++ library's name demangler (some 50 KB of the program, 20 KB of it compressed) serves the page
+// only for the message of an exception nobody catches: without it the browser's console shows the
+// type's mangled name there, and a phone loads the page sooner.
+extern "C" char* __cxa_demangle(const char* /*mangled*/, char* /*buffer*/, std::size_t* /*length*/,
+                                int* status) {
+    if (status) *status = -2;  // "not a mangled name": the caller prints the name as it is
+    return nullptr;
 }

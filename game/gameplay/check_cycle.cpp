@@ -1,6 +1,5 @@
 // The rules after every move and every refill: merge searches in timed rounds, the combo and the
 // score value of each counted merge, the refill request, lives and game over, and the dimming masks.
-#include <sstream>
 #include <string>
 
 #include "engine/core/log.h"
@@ -21,11 +20,9 @@ constexpr double kRoundWait = 0.35;
 constexpr double kWholeBoardWait = 0.25;
 
 std::string ListText(const std::vector<int>& list) {
-    std::ostringstream text;
-    text << '[';
-    for (size_t i = 0; i < list.size(); ++i) text << (i ? ", " : "") << list[i];
-    text << ']';
-    return text.str();
+    std::string text = "[";
+    for (size_t i = 0; i < list.size(); ++i) text += (i ? ", " : "") + std::to_string(list[i]);
+    return text + "]";
 }
 
 // A value created by a merge during the run joins the list, so reading its length every round visits it.

@@ -11,11 +11,10 @@
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {createServer} from 'node:http';
 import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync} from 'node:fs';
-import {extname, join, normalize, resolve, sep} from 'node:path';
+import {join, resolve} from 'node:path';
 import {tmpdir} from 'node:os';
-import {chromium} from 'playwright-core';
+import {drag, launchBrowser, servePage} from './page_tools.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 const root = resolve(here, '../..');
@@ -38,39 +37,10 @@ const kMoveScript = 'settle\ndrag 1 4 1 0\nsettle\nwait 3\n';
 const kChannelTolerance = 48;
 const kDifferentPixels = 0.04;
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.ttf': 'font/ttf', '.png': 'image/png', '.svg': 'image/svg+xml',
-               '.webmanifest': 'application/manifest+json', '.data': 'application/octet-stream'};
-
 let server;
 let address;
 let browser;
 const timings = {};
-
-// The page's files from this machine only, the way any static server hands them out; isolated from
-// other origins so that the page's clock is fine enough to time a frame.
-function serve() {
-  return new Promise((ready) => {
-    server = createServer((request, response) => {
-      const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-      const file = normalize(join(pageDir, path.endsWith('/') ? path + 'index.html' : path));
-      if (!file.startsWith(pageDir + sep) || !existsSync(file)) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, {'Content-Type': types[extname(file)] || 'application/octet-stream',
-                               'Cross-Origin-Opener-Policy': 'same-origin',
-                               'Cross-Origin-Embedder-Policy': 'require-corp',
-                               'Cache-Control': 'no-store'});
-      response.end(readFileSync(file));
-    });
-    server.listen(0, '127.0.0.1', () => {
-      address = 'http://127.0.0.1:' + server.address().port + '/';
-      ready();
-    });
-  });
-}
 
 // The native picture of a scripted run in a data directory of its own.
 function nativePicture(name, dataDir, args) {
@@ -178,39 +148,18 @@ async function toTheBackground(page) {
   }, null, {timeout: 10000});
 }
 
-// A finger drawn across the screen in small steps, one every animation frame or so. With `second`,
-// another finger lands there a quarter of the way and stays down until both lift together.
-async function drag(page, from, to, steps, second = null) {
-  const cdp = await page.context().newCDPSession(page);
-  const send = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
-  await send('touchStart', [{x: from.x, y: from.y, id: 1}]);
-  await page.waitForTimeout(50);
-  for (let i = 1; i <= steps; ++i) {
-    const points = [{x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps, id: 1}];
-    const landing = second && i === Math.ceil(steps / 4);
-    if (second && i >= Math.ceil(steps / 4)) points.push({x: second.x, y: second.y, id: 2});
-    await send(landing ? 'touchStart' : 'touchMove', points);
-    await page.waitForTimeout(16);
-  }
-  await page.waitForTimeout(50);
-  await send('touchEnd', []);
-  await cdp.detach();
-}
-
 before(async () => {
   assert.ok(existsSync(join(pageDir, 'index.html')), 'the page is built (scripts/web build): ' + pageDir);
   assert.ok(existsSync(native), 'the native executable is built: ' + native);
   mkdirSync(out, {recursive: true});
-  await serve();
-  const args = ['--disable-gpu', '--autoplay-policy=no-user-gesture-required'];
-  // As root Chromium refuses its sandbox.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({executablePath: browserPath, args});
+  server = await servePage(pageDir);
+  address = server.address;
+  browser = await launchBrowser(browserPath);
 });
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.close();
+  if (server) await server.close();
   writeFileSync(join(out, 'timings.json'), JSON.stringify(timings, null, 2) + '\n');
   console.log('browser timings: ' + JSON.stringify(timings));
 });

@@ -461,8 +461,8 @@
 
   function loadFonts(fontsUrl, onLoaded) {
     if (typeof FontFace === 'undefined' || !document.fonts) return;
-    const faces = [new FontFace(kFamily, 'url(' + fontsUrl + 'DejaVuSans.ttf)', {weight: '400'}),
-                   new FontFace(kFamily, 'url(' + fontsUrl + 'DejaVuSans-Bold.ttf)', {weight: '700'})];
+    const faces = [new FontFace(kFamily, 'url(' + fontsUrl + 'DejaVuSans.woff2)', {weight: '400'}),
+                   new FontFace(kFamily, 'url(' + fontsUrl + 'DejaVuSans-Bold.woff2)', {weight: '700'})];
     Promise.all(faces.map((face) => face.load().then((loaded) => document.fonts.add(loaded))))
         .then(onLoaded, (e) => console.warn('mergeline: the fonts did not load (' + e + ')'));
   }
