@@ -134,8 +134,10 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
     stars.ScoreText = &current;
     stars.StarTemplate = TemplateRef{kFlyingStarTemplate};
 
+    // In the best-score line's place (the line gives way while it shows), no taller than the line, so
+    // the score's digits above stay clear.
     engine::SceneObject& banner =
-        Pill(block, "NewBestScore", kBottom, {0, 448}, {480, 90}, kNewBestColor, "NEW BEST!", 50);
+        Pill(block, "NewBestScore", kBottom, {0, 446}, {400, 60}, kNewBestColor, "NEW BEST!", 44);
     banner.SetActive(false);
     engine::SceneObject& bannerSparks =
         At(block, "NewBestScoreParticle", kBottom, {0, 448}, {10, 10}).Object();
@@ -185,8 +187,10 @@ void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
     auto& image = AddImage(badge, look.accent, 75);
     auto& count = AddText(Fill(holder.Object(), "Count").Object(), "3", 80, look.onAccent, true);
     // What the number counts: the moves that may merge nothing, not the moves left.
-    AddText(At(holder.Object(), "Caption", {0.5f, 0}, {0, -30}, {300, 44}).Object(), "EXTRA MOVES", 30,
-            look.softText, true);
+    engine::SceneObject& caption =
+        At(holder.Object(), "ExtraMovesCaption", {0.5f, 0}, {0, -30}, {300, 44}).Object();
+    AddText(caption, "EXTRA MOVES", 30, look.softText, true);
+    moves.CaptionGO = &caption;
     moves.ExtraMovesImages = {&image};
     moves.extraMoves = &count;
     moves.ExtraMoveActive = look.accent;

@@ -20,11 +20,14 @@ engine::Button& NextButton(engine::SceneObject& card, float y, const Look& look)
                      look.onButton);
 }
 
-void Star(engine::SceneObject& parent, const std::string& name, Vec2 position, float size, float tilt) {
-    engine::SceneObject& star = At(parent, name, kCentre, position, {size, size}).Object();
+engine::RectTransform& Star(engine::SceneObject& parent, const std::string& name, Vec2 position, float size,
+                            float tilt) {
+    engine::RectTransform& rect = At(parent, name, kCentre, position, {size, size});
+    engine::SceneObject& star = rect.Object();
     engine::Image& image = AddImage(star, kGold);
     image.sprite = kStarSprite;
     star.GetTransform().localRotationZ = tilt;
+    return rect;
 }
 
 // Score label and number; the number is the lose screen's scoreText.
@@ -42,22 +45,24 @@ void BuildWinScreen(const std::string& name) {
     GUIScreen& screen = ScreenRoot(name, GUIScreenType::GameoverWin, kResultOrder);
     engine::SceneObject& root = screen.Object();
     Veil(root);
-    engine::SceneObject& card = Card(root, {0, 0}, {920, 1000}, look.card);
-    Star(card, "StarLeft", {-190, 330}, 140, 12);
-    Star(card, "StarMiddle", {0, 370}, 190, 0);
-    Star(card, "StarRight", {190, 330}, 140, -12);
-    auto& title = At(card, "Title", kCentre, {0, 170}, {880, 130});
+    // Stars, title, message, the bonus line (empty unless a 2048 or a 4096 earned one) and Next, top
+    // to bottom without a hole.
+    engine::SceneObject& card = Card(root, {0, 0}, {920, 900}, look.card);
+    Star(card, "StarLeft", {-190, 250}, 140, 12);
+    engine::RectTransform& middle = Star(card, "StarMiddle", {0, 290}, 190, 0);
+    Star(card, "StarRight", {190, 250}, 140, -12);
+    auto& title = At(card, "Title", kCentre, {0, 110}, {880, 130});
     AddText(title.Object(), "WELL DONE!", 100, look.text, true);
-    AddText(At(card, "Message", kCentre, {0, 20}, {860, 150}).Object(), "You merged three\nequal pieces.", 50,
-            look.softText);
+    AddText(At(card, "Message", kCentre, {0, -40}, {860, 150}).Object(), "You merged three\nequal pieces.",
+            50, look.softText);
     auto& bonus =
-        AddText(At(card, "NodeText", kCentre, {0, -120}, {600, 90}).Object(), "", 72, look.accent, true);
+        AddText(At(card, "NodeText", kCentre, {0, -150}, {600, 80}).Object(), "", 72, look.accent, true);
 
     auto& win = root.AddComponent<WinScreen>();
     win.NodeText = &bonus;
-    win.TitleRT = &title;
+    win.StarsFromRT = &middle;
     win.StarTemplate = TemplateRef{kFlyingStarTemplate};
-    win.NextLevelButton = &NextButton(card, -330, look);
+    win.NextLevelButton = &NextButton(card, -290, look);
 }
 
 void BuildLoseScreen(const std::string& name, GUIScreenType type, const Look& look) {

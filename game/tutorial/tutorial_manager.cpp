@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/drawing/screen.h"
 #include "engine/events/event_bus.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/world/sprite_renderer.h"
@@ -37,11 +38,18 @@ void TutorialManager::RemapRefs(const engine::RefRemap& remap) {
     remap(tutorialScreen);
     remap(currentBoard);
     remap(HandHolder);
+    remap(HandPicture);
 }
 
 void TutorialManager::Awake() {
     Listen(Message::OnBoardCreated, &TutorialManager::OnBoardCreated);
     Listen(Message::OnBoardReady, &TutorialManager::OnBoardReady);
+}
+
+void TutorialManager::Update() {
+    engine::SceneObject* picture = HandPicture.Get();
+    const bool shown = !engine::Input::pointer.held;
+    if (picture && picture->ActiveSelf() != shown) picture->SetActive(shown);
 }
 
 void TutorialManager::OnBoardCreated(Board* board) {
@@ -164,6 +172,7 @@ TutorialManager& TutorialManager::Create(engine::SceneObject& parent) {
     sprite.sortingOrder = 40000;
     hand.SetActive(false);
     manager.HandHolder = &hand;
+    manager.HandPicture = &picture;
     return manager;
 }
 

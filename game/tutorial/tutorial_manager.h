@@ -31,6 +31,9 @@ public:
     engine::Ref<TutorialScreen> tutorialScreen;
     engine::Ref<Board> currentBoard;
     engine::Ref<engine::SceneObject> HandHolder;
+    // The hand's picture under the holder: hidden while a finger is down, so the demonstration never
+    // plays over the player's own finger.
+    engine::Ref<engine::SceneObject> HandPicture;
     engine::tween::Sequence handAnimSeq;
     float ScaleUp = 1;
     float ScaleDown = 0.7f;
@@ -39,6 +42,7 @@ public:
 
     void RemapRefs(const engine::RefRemap& remap) override;
     void Awake() override;
+    void Update() override;
 
     void OnBoardCreated(Board* board);
     void OnBoardReady();

@@ -1,4 +1,6 @@
-// The tutorial's text screen: a line of advice over the board, changed with a short fade.
+// The tutorial's text screen: a line of advice over the board, changed with a short fade. Once a level
+// has ended the advice is done: it hides, so nothing of it shows under the result card, and comes
+// back with the next level.
 #pragma once
 
 #include <string>
@@ -8,6 +10,7 @@
 #include "engine/tween/sequence.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/game_state.h"
 
 namespace game {
 
@@ -26,6 +29,8 @@ public:
         remap(TutorialText);
     }
     void Awake() override;
+    // "PostGameStateChange" (the new state, the old one)
+    void OnGameStateChanged(game::GameState now, game::GameState was);
 
     // Fades the text out, changes it and fades it back to the colour it had when called.
     void SetText(const std::string& t);

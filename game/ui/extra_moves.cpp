@@ -19,6 +19,7 @@ void ExtraMoves::RemapRefs(const engine::RefRemap& remap) {
     remap(HolderTR);
     remap(ExtraMoveCornerTR);
     remap(ExtraMoveCenterTR);
+    remap(CaptionGO);
     remap(LastMoveWarningGO);
     remap(ExtraMoveTipGO);
 }
@@ -61,26 +62,34 @@ void ExtraMoves::OnPlayerLifesChanged(int lives, bool withAnim) {
     const engine::Vec2 toCentre = AnchoredPositionOver(*holder, *centre);
     const engine::Vec2 toCorner = AnchoredPositionOver(*holder, *corner);
     engine::Transform& t = holder->GetTransform();
+    const engine::Ref<engine::SceneObject> caption = CaptionGO;
+    if (engine::SceneObject* word = caption.Get()) word->SetActive(false);
     seq = engine::tween::Sequence(*this)
               .Append(engine::tween::AnchorPos(*holder, toCentre, 0.2f))
               .Join(engine::tween::Scale(t, 2.f, 0.2f))
               .AppendInterval(0.2f)
               .AppendCallback([this, label, lives, counted] {
                   if (engine::Text* l = label.Get()) l->text = std::to_string(lives);
-                  if (lives == 0) SetWarning(counted, false);
+                  // The badge turns now; what that means is said once it is back in its corner.
+                  if (lives == 0) SetWarningColour(counted);
               })
               .AppendInterval(0.3f)
               .Append(engine::tween::AnchorPos(*holder, toCorner, 0.2f))
               .Join(engine::tween::Scale(t, 1.f, 0.2f))
-              .AppendCallback([this, lives, counted] {
+              .AppendCallback([this, caption, lives, counted] {
+                  if (engine::SceneObject* word = caption.Get()) word->SetActive(true);
                   if (lives == 0) SetWarning(counted, true);
               });
 }
 
-void ExtraMoves::SetWarning(bool on, bool pulse) {
-    warning = on;
+void ExtraMoves::SetWarningColour(bool on) {
     for (const auto& ref : ExtraMovesImages)
         if (engine::Image* image = ref.Get()) image->color = on ? ExtraMoveWarning : ExtraMoveActive;
+}
+
+void ExtraMoves::SetWarning(bool on, bool pulse) {
+    warning = on;
+    SetWarningColour(on);
     if (engine::SceneObject* line = LastMoveWarningGO.Get()) line->SetActive(on);
     if (on) HideTip();
     engine::RectTransform* holder = HolderTR.Get();

@@ -1,8 +1,8 @@
 // The extra moves left (the lives of a level): a number that, when a move is used up, flies to the
 // centre of the screen, grows, changes and goes back to its corner. With none left the badge turns
-// to a warning colour, pulses once and a line beside it says the next move without a merge ends the
-// game. The first level after the tutorial says once what an extra move is. The tutorial has no
-// extra moves, so the display stays hidden there.
+// to a warning colour, and once it is back in its corner it pulses once and a line beside it says the
+// next move without a merge ends the game. The first level after the tutorial says once what an extra move
+// is. The tutorial has no extra moves, so the display stays hidden there.
 #pragma once
 
 #include <vector>
@@ -29,6 +29,8 @@ public:
     engine::Ref<engine::RectTransform> HolderTR;
     engine::Ref<engine::RectTransform> ExtraMoveCornerTR;
     engine::Ref<engine::RectTransform> ExtraMoveCenterTR;
+    // The word under the badge: hidden while the badge flies, so it never runs over the score.
+    engine::Ref<engine::SceneObject> CaptionGO;
     engine::tween::Sequence seq;
     // The badge's colour with no extra move left, and the line that says what that means.
     engine::Color ExtraMoveWarning{0.85f, 0.2f, 0.2f, 1};
@@ -54,6 +56,7 @@ public:
 private:
     // The warning colour and line on or off; the pulse is for the move that just used the last one.
     void SetWarning(bool on, bool pulse);
+    void SetWarningColour(bool on);
     void ShowTip();
     void HideTip();
     bool warning = false;

@@ -29,6 +29,7 @@ void GameplayScreen::RemapRefs(const engine::RefRemap& remap) {
 void GameplayScreen::Awake() {
     Listen(Message::OnBoardCreated, &GameplayScreen::OnBoardCreated);
     Listen(Message::OnMergeFeedbackFinal, &GameplayScreen::OnMergeFeedback);
+    Listen(Message::PostGameStateChange, &GameplayScreen::OnGameStateChanged);
     GUIScreen = Object().GetComponent<game::GUIScreen>();
     if (engine::Button* restart = RestartButton.Get())
         restart->onClick.AddListener([this] { OnRestartButton(); });
@@ -62,16 +63,35 @@ void GameplayScreen::UpdateScoreCounter() {
 void GameplayScreen::UpdateBestScore() {
     const PlayerProgress& record = PlayerRecord();
     engine::Text* text = BestScoreText.Get();
-    if (text) text->Object().SetActive(record.tutorialDone);
-    if (engine::SceneObject* label = BestLabelGO.Get()) label->SetActive(record.tutorialDone);
+    const bool shown = record.tutorialDone && !newBestShowing;
+    if (text) text->Object().SetActive(shown);
+    if (engine::SceneObject* label = BestLabelGO.Get()) label->SetActive(shown);
     if (!text) return;
     const int current = GameplayManager::instance()->CurrentScore;
     const int best = record.BestScore;
     text->text = std::to_string(best < current ? current : best);
 }
 
+namespace {
+
+bool LevelEnded(game::GameState state) {
+    return state == game::GameState::GameOverWin || state == game::GameState::GameOverLose;
+}
+
+}  // namespace
+
+void GameplayScreen::OnGameStateChanged(game::GameState now, game::GameState /*was*/) {
+    // Completing the pending hide hides the panel and clears the flag.
+    if (LevelEnded(now) && comboPanelHide.IsActive()) comboPanelHide.Kill(true);
+}
+
+void GameplayScreen::GiveWayToNewBest(bool on) {
+    newBestShowing = on;
+    UpdateBestScore();
+}
+
 void GameplayScreen::ComboPanel(int combo) {
-    if (isComboPanelVisible) return;
+    if (isComboPanelVisible || LevelEnded(GameFlow().GameState())) return;
     engine::SceneObject* panel = nullptr;
     if (combo == 2 || combo == 3)
         panel = Combo2PanelGO.Get();

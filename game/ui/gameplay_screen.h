@@ -7,6 +7,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/core/game_state.h"
 
 namespace game {
 
@@ -42,9 +43,15 @@ public:
 
     void AddScore(int exp);
     void UpdateScoreCounter();
-    // The best score, or the current one once it is higher; hidden during the tutorial.
+    // The best score, or the current one once it is higher; hidden during the tutorial and while the
+    // new-best banner takes its place.
     void UpdateBestScore();
+    // The new-best banner shows over the best-score line (on) or has gone (off).
+    void GiveWayToNewBest(bool on);
+    // No panel once the level has ended: the result card has the word then.
     void ComboPanel(int combo);
+    // "PostGameStateChange" (the new state, the old one): a level's end puts a showing panel away.
+    void OnGameStateChanged(game::GameState now, game::GameState was);
     // The restart button: the question, or the restart itself when the screen has no question.
     void OnRestartButton();
     void HideRestartConfirm();
@@ -53,6 +60,7 @@ public:
 
 private:
     engine::tween::Tween comboPanelHide;
+    bool newBestShowing = false;
 };
 
 }  // namespace game

@@ -96,12 +96,15 @@ void PlayerScorePanel::HideComboText() {
 void PlayerScorePanel::ShowNewBestScore() {
     for (const auto& ref : {newBestScore, particleNewBestScore})
         if (engine::SceneObject* o = ref.Get()) o->SetActive(true);
+    // The banner sits where the best-score line is, which names the running score by now anyway.
+    if (GameplayScreen* screen = gameplayScreen.Get()) screen->GiveWayToNewBest(true);
     newBestHide.Kill();
     newBestHide = engine::tween::DelayedCall(
         *this, kNewBestTime,
         [this] {
             for (const auto& ref : {newBestScore, particleNewBestScore})
                 if (engine::SceneObject* o = ref.Get()) o->SetActive(false);
+            if (GameplayScreen* screen = gameplayScreen.Get()) screen->GiveWayToNewBest(false);
         },
         true);
 }

@@ -17,7 +17,7 @@ void WinScreen::RemapRefs(const engine::RefRemap& remap) {
     remap(NodeText);
     remap(GUIScreen);
     remap(NextLevelButton);
-    remap(TitleRT);
+    remap(StarsFromRT);
 }
 
 void WinScreen::Awake() {
@@ -57,8 +57,8 @@ void WinScreen::AddBonusExperience(NodeType nodeType) {
 void WinScreen::FlyStarsToLevel() {
     engine::Scene* scene = GetScene();
     const engine::SceneObject* star = StarTemplate.Get();
-    const engine::RectTransform* title = TitleRT.Get();
-    if (!scene || !star || !title) return;
+    const engine::RectTransform* from = StarsFromRT.Get();
+    if (!scene || !star || !from) return;
     auto* collection = scene->FindObjectOfType<Vex_GUICollection>();
     game::GUIScreen* hud = GameFlow().GameplayScreen();
     auto* panel = hud ? hud->Object().GetComponentInChildren<PlayerExperiencePanel>() : nullptr;
@@ -77,7 +77,7 @@ void WinScreen::FlyStarsToLevel() {
                 .Append(engine::tween::Scale(t, 1.35f, 0.1f))
                 .Append(engine::tween::Scale(t, 1.f, 0.2f));
         },
-        *title, *target, 0.1f, StarCount);
+        *from, *target, 0.1f, StarCount);
 }
 
 }  // namespace game

@@ -20,8 +20,9 @@ public:
     engine::Ref<engine::Text> NodeText;
     engine::Ref<game::GUIScreen> GUIScreen;
     engine::Ref<engine::Button> NextLevelButton;
-    // Where the stars leave from, and what flies.
-    engine::Ref<engine::RectTransform> TitleRT;
+    // Where the stars leave from (the card's big star: from the title they would hide it while they
+    // gather), and what flies.
+    engine::Ref<engine::RectTransform> StarsFromRT;
     TemplateRef StarTemplate;
     int StarCount = 5;
 

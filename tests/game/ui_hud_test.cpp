@@ -117,9 +117,23 @@ TEST_F(HudTest, TheNewBestBannerShowsOncePerRecordAndTheBestFollowsTheScore) {
     EXPECT_TRUE(Shown("NewBestScoreParticle"));
     EXPECT_TRUE(Record().showNewBestScoreOnce);
     EXPECT_EQ(TextOf("BestScoreText"), "110");
+    // The banner takes the best-score line's place, even as the score grows, and stays off the digits.
+    Merge(5, 0);
+    EXPECT_FALSE(Shown("BestScoreText"));
+    EXPECT_FALSE(Shown("BestLabel"));
+    const engine::Rect banner = Part<engine::RectTransform>(Hud(), "NewBestScore")->ScreenRect();
+    const engine::Rect digits = Part<engine::RectTransform>(Hud(), "CurrentScoreText")->ScreenRect();
+    const engine::Text& score = *Part<engine::Text>(Hud(), "CurrentScoreText");
+    // The digits' glyphs reach about 0.36 of the font size below the text's middle.
+    EXPECT_LT(banner.y + banner.height,
+              digits.Center().y -
+                  0.36f * score.fontSize *
+                      Part<engine::RectTransform>(Hud(), "CurrentScoreText")->Frame().UniformScale());
     Seconds(1.05);
     EXPECT_FALSE(Shown("NewBestScore"));
     EXPECT_FALSE(Shown("NewBestScoreParticle"));
+    EXPECT_TRUE(Shown("BestScoreText")) << "the line is back";
+    EXPECT_TRUE(Shown("BestLabel"));
 
     gameplay->CurrentScore = 0;
     Record().BestScore = 200;
@@ -209,6 +223,16 @@ TEST_F(HudTest, AComboPanelShowsForItsTimeAndIgnoresFinalsMeanwhile) {
     }
 }
 
+TEST_F(HudTest, NoComboPanelOnceTheLevelHasEnded) {
+    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 2);
+    ASSERT_TRUE(Shown("Combo2Panel"));
+    gm->SetGameState(GameState::GameOverWin);
+    EXPECT_FALSE(Shown("Combo2Panel")) << "put away as the level ends";
+    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 4);
+    EXPECT_FALSE(Shown("Combo3Panel")) << "the result card has the word now";
+    EXPECT_GT(gameplay->CurrentScore, 0) << "still scored";
+}
+
 TEST_F(HudTest, AtAThemeSwitchOnlyTheNewHudCountsAndItStartsFromTheRecord) {
     GUIScreen* old = Hud();
     gameplay->CurrentScore = 345;
@@ -279,11 +303,14 @@ TEST_F(HudTest, TheLastExtraMoveTurnsTheBadgeToAWarningThatPulsesOnce) {
     EXPECT_FALSE(Shown("LastMoveWarning"));
 
     engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 0, true);
+    EXPECT_FALSE(Shown("ExtraMovesCaption")) << "the word under the badge stays home while it flies";
     Seconds(0.5);
     EXPECT_EQ(TextOf("Count"), "0");
     EXPECT_EQ(Badge(), Moves().ExtraMoveWarning) << "the colour turns with the number";
+    EXPECT_FALSE(Shown("LastMoveWarning")) << "not before the badge is back in its corner";
     Seconds(0.45);
     EXPECT_TRUE(Shown("LastMoveWarning"));
+    EXPECT_TRUE(Shown("ExtraMovesCaption"));
     EXPECT_EQ(TextOf("LastMoveWarning"), "One more move without\na merge ends the game");
     // Back in its corner, the badge swells once and settles.
     float largest = 0;

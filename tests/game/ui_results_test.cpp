@@ -69,6 +69,21 @@ TEST_F(ResultScreenTest, EveryLoseScreenShowsTheScoreAndWaitsForNext) {
     }
 }
 
+TEST_F(ResultScreenTest, TheWinCardsStarsLeaveFromItsBigStarNotOverTheTitle) {
+    GUIScreen* win = Open(GUIScreenType::GameoverWin);
+    ASSERT_NE(win, nullptr);
+    const auto* screen = win->Object().GetComponent<WinScreen>();
+    ASSERT_NE(screen->StarsFromRT.Get(), nullptr);
+    const engine::Rect from = screen->StarsFromRT->ScreenRect();
+    const engine::Rect title = Part<engine::RectTransform>(win, "Title")->ScreenRect();
+    EXPECT_GE(from.y, title.y + title.height - 0.5f) << "the stars gather above the title";
+    // No hole between the card's words and Next: at most the bonus line's height.
+    const engine::Rect message = Part<engine::RectTransform>(win, "Message")->ScreenRect();
+    const engine::Rect next = Part<engine::RectTransform>(win, "NextLevelButton")->ScreenRect();
+    const engine::Rect bonus = Part<engine::RectTransform>(win, "NodeText")->ScreenRect();
+    EXPECT_LE(message.y - (next.y + next.height), bonus.height + 0.5f * message.height);
+}
+
 TEST_F(ResultScreenTest, TheLoseScreenSaysWhenItsScoreIsTheBest) {
     struct Case {
         const char* name;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/drawing/draw_list.h"
+#include "engine/drawing/screen.h"
 #include "engine/hosts/frame_drawing.h"
 #include "engine/ui/ui_tweens.h"
 #include "engine/world/layers.h"
@@ -238,6 +239,36 @@ TEST_F(TutorialTest, TheTutorialScreenSaysWhatEachDemonstrationShows) {
     NewBoard(1);
     Seconds(0.45);
     EXPECT_EQ(text->text, "Now drag the 4 along its row");
+}
+
+TEST_F(TutorialTest, TheWordsGoOnceTheLevelEndsAndComeBackWithTheNext) {
+    GUIScreen* screen = gui->GetGUIScreen(GUIScreenType::Tutorial, true, true);
+    ASSERT_NE(screen, nullptr);
+    NewBoard(0);
+    Seconds(0.45);
+    engine::SceneObject* words = Part(screen, "TutorialBackImage");
+    EXPECT_TRUE(words->ActiveInHierarchy());
+    gm->SetGameState(GameState::GameOverWin);
+    EXPECT_FALSE(words->ActiveInHierarchy()) << "nothing of them under the result card";
+    gm->SetGameState(GameState::PreGameplay);
+    gm->SetGameState(GameState::Gameplay);
+    EXPECT_TRUE(words->ActiveInHierarchy());
+}
+
+TEST_F(TutorialTest, TheHandHidesWhileAFingerIsDown) {
+    NewBoard(0);
+    ASSERT_TRUE(HandShown());
+    engine::SceneObject* picture = tutorial->HandPicture.Get();
+    ASSERT_NE(picture, nullptr);
+    Frames(1);
+    EXPECT_TRUE(picture->ActiveInHierarchy());
+    engine::Input::pointer.held = true;
+    Frames(1);
+    EXPECT_FALSE(picture->ActiveInHierarchy()) << "not over the player's own finger";
+    engine::Input::pointer.held = false;
+    Frames(1);
+    EXPECT_TRUE(picture->ActiveInHierarchy());
+    EXPECT_TRUE(HandShown()) << "the demonstration itself goes on";
 }
 
 // Each step's words name the piece that step lets the player move.
