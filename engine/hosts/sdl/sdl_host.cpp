@@ -153,9 +153,13 @@ void SdlHost::FrameDone(double /*seconds*/) {
     bool redraw = window_->TakeRedrawRequest();
     resting_ = !changed && !redraw && drawn_;
     if (resting_) {
+        // A rest of some frames (not a tween's step that happened to change nothing): what only the
+        // frames before it needed can go.
+        if (++restingFrames_ == kFramesBeforeRelease) window_->ReleaseUnused();
         ++framesSkipped_;
         return;
     }
+    restingFrames_ = 0;
     window_->Present(LastFrame(), LastClearColor());
     if (framesShown_++ == 0) {
         auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - programStart);

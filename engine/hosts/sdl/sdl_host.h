@@ -89,6 +89,8 @@ private:
     bool resting_ = false;  // the last frame's picture was the one already on screen
     long long framesShown_ = 0;
     long long framesSkipped_ = 0;
+    static constexpr int kFramesBeforeRelease = 10;
+    int restingFrames_ = 0;  // frames in a row that showed nothing new
 };
 
 }  // namespace engine

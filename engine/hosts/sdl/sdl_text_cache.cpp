@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -59,9 +60,19 @@ SdlTextCache::~SdlTextCache() {
 }
 
 void SdlTextCache::Clear() {
-    for (auto& entry : textLru) SDL_DestroyTexture(entry.line.texture);
-    textLru.clear();
-    texts.clear();
+    sizes.clear();
+    texts.Clear();
+    if (oversized.texture) SDL_DestroyTexture(oversized.texture);
+    oversized = {};
+    for (auto& entry : fontLru) TTF_CloseFont(entry.font);
+    fontLru.clear();
+    fonts.clear();
+}
+
+void SdlTextCache::DropUnused() {
+    texts.DropUnused();
+    if (oversized.texture) SDL_DestroyTexture(oversized.texture);
+    oversized = {};
     for (auto& entry : fontLru) TTF_CloseFont(entry.font);
     fontLru.clear();
     fonts.clear();
@@ -116,6 +127,32 @@ _TTF_Font* SdlTextCache::Font(std::string_view fontFile, int pixelSize, bool bol
     return font;
 }
 
+std::optional<SdlTextCache::FontMetrics> SdlTextCache::Metrics(std::string_view fontFile, int pixelSize,
+                                                               bool bold) {
+    if (!ttfReady || pixelSize <= 0) return std::nullopt;
+    pixelSize = std::min(pixelSize, kMaxPixelSize);
+    const std::string_view fileName = fontFile.empty() ? std::string_view(kDefaultFontFile) : fontFile;
+    std::string& key = fontKeyScratch;
+    FontKey(key, fileName, pixelSize, bold);
+    if (auto it = sizes.find(key); it != sizes.end()) return it->second.metrics;
+    TTF_Font* font = Font(fontFile, pixelSize, bold);
+    if (!font) return std::nullopt;
+    if (sizes.size() >= kSizeCapacity) sizes.clear();  // made again as they are drawn
+    FontKey(key, fileName, pixelSize, bold);
+    sizes.emplace(key, KnownSize{Metrics(font), std::string(fileName), pixelSize, bold});
+    return Metrics(font);
+}
+
+int SdlTextCache::KnownSizeFrom(std::string_view fontFile, bool bold, int pixelSize, int largest) const {
+    const std::string_view fileName = fontFile.empty() ? std::string_view(kDefaultFontFile) : fontFile;
+    int best = 0;
+    for (const auto& [key, known] : sizes)
+        if (known.bold == bold && known.pixelSize >= pixelSize && known.pixelSize <= largest &&
+            (best == 0 || known.pixelSize < best) && known.file == fileName)
+            best = known.pixelSize;
+    return best;
+}
+
 SdlTextCache::FontMetrics SdlTextCache::Metrics(_TTF_Font* font) const {
     if (!font) return {};
     return {TTF_FontHeight(font), TTF_FontLineSkip(font)};
@@ -138,10 +175,7 @@ SdlTextCache::LineTexture SdlTextCache::Line(std::string_view fontFile, int pixe
     AppendNumber(key, rgb & 0xffffff);
     key += '\x1f';
     key += line;
-    if (auto it = texts.find(key); it != texts.end()) {
-        MoveToFront(textLru, it->second);
-        return it->second->line;
-    }
+    if (const CachedTexture* kept = texts.Find(key)) return *kept;
     TTF_Font* font = Font(fontFile, pixelSize, bold);
     if (!font) return {};
     SDL_Color color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb),
@@ -158,12 +192,14 @@ SdlTextCache::LineTexture SdlTextCache::Line(std::string_view fontFile, int pixe
         return {};
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    textLru.push_front({key, result});
-    texts[key] = textLru.begin();
-    if (textLru.size() > kTextCapacity) {
-        texts.erase(textLru.back().key);
-        SDL_DestroyTexture(textLru.back().line.texture);
-        textLru.pop_back();
+    // Drawn at another size now and then (a text changing size comes from a nearby size's lines).
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (texts.Fits(result.width, result.height)) {
+        texts.Keep(key, result);
+    } else {
+        // Too large to keep: drawn this once, and destroyed when the next such line comes.
+        if (oversized.texture) SDL_DestroyTexture(oversized.texture);
+        oversized = result;
     }
     return result;
 }

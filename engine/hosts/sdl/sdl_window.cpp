@@ -1,9 +1,15 @@
 #include "engine/hosts/sdl/sdl_window.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -24,6 +30,30 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync) {
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     return renderer;
+}
+
+bool DrawsNowhere(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
+// Whether SDL_VIDEODRIVER (one name, or several separated by commas) names the driver.
+bool Requested(std::string_view driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked) return false;
+    std::string_view names(asked);
+    while (!names.empty()) {
+        const std::size_t comma = names.find(',');
+        std::string_view name = names.substr(0, comma);
+        if (name.size() == driver.size() &&
+            std::equal(name.begin(), name.end(), driver.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return true;
+        if (comma == std::string_view::npos) break;
+        names.remove_prefix(comma + 1);
+    }
+    return false;
 }
 
 }  // namespace
@@ -53,6 +83,18 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("no window: SDL video did not start: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Where no display answers, SDL falls back to a driver that draws nowhere: a window nobody sees
+    // that runs until killed. Only a run that asks for one of those (SDL_VIDEODRIVER) gets it.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && DrawsNowhere(driver) && !Requested(driver)) {
+        Log::Error(std::string("no window: no display to open it on (SDL found none and fell back to its '") +
+                   driver +
+                   "' driver); set DISPLAY or WAYLAND_DISPLAY, run with --headless, or ask for that driver "
+                   "with SDL_VIDEODRIVER=" +
+                   driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     int width = options.width > 0 ? options.width : Options{}.width;
@@ -162,6 +204,16 @@ void SdlWindow::Present(const DrawList& list, Color clear) {
         SDL_RenderSetViewport(renderer, nullptr);
     }
     SDL_RenderPresent(renderer);
+    if (canvas->DrewStandIns()) redrawRequested = true;
+}
+
+void SdlWindow::ReleaseUnused() {
+    canvas->DropUnused();
+#ifdef __GLIBC__
+    // Textures of several megabytes come and go while pieces move and screens fade; the C library
+    // keeps the heap they were in unless asked, and a long game held four times what it uses.
+    malloc_trim(0);
+#endif
 }
 
 void SdlWindow::Poll() {

@@ -75,8 +75,12 @@ public:
     void OnQuit(std::function<void()> callback) { quitCallback = std::move(callback); }
     void RequestQuit();
     // True once after the window was shown, exposed, resized, restored or focused, or lost its
-    // renderer's contents: the picture on screen must be drawn again even if nothing in it changed.
+    // renderer's contents, or drew a text from a stand-in size (SdlCanvas::DrewStandIns): the picture
+    // on screen must be drawn again even if nothing in it changed.
     bool TakeRedrawRequest();
+    // The picture on screen stays for a while: the canvas keeps only what redrawing it takes, and
+    // the memory freed goes back to the system.
+    void ReleaseUnused();
 
     // Fills the bars, clears the game area to the colour, draws the list in the game area's pixels
     // (nothing of it reaches the bars) and shows the frame.

@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <set>
-
-#include "engine/core/log.h"
 
 namespace engine {
 namespace {
-
-// NaN (which Clamp01 lets through) comes out as 0, as on the window.
-std::uint32_t Channel(float v) {
-    return v > 0 ? static_cast<std::uint32_t>(std::min(v, 1.f) * 255.f + 0.5f) : 0;
-}
 
 bool Finite(float v) {
     return std::isfinite(v);
@@ -25,16 +17,7 @@ bool Finite(Rect r) {
     return Finite(r.x) && Finite(r.y) && Finite(r.width) && Finite(r.height);
 }
 
-void ReportOnce(const std::string& message) {
-    static std::set<std::string> reported;
-    if (reported.insert(message).second) Log::Warning(message);
-}
-
 }  // namespace
-
-std::uint32_t DrawPacker::PackColor(Color c) {
-    return (Channel(c.r) << 24) | (Channel(c.g) << 16) | (Channel(c.b) << 8) | Channel(c.a);
-}
 
 void DrawPacker::AddFloat(float value) {
     std::uint32_t word;
@@ -118,20 +101,17 @@ void DrawPacker::Command(const PolylineCommand& c) {
 
 void DrawPacker::Command(const ImageCommand& c) {
     if (!Finite(c.rect) || !Finite(c.rotation)) return;
-    const ImageData* data = ImageLibrary::Find(c.imageName);
-    if (!data) {
-        ReportOnce("image '" + c.imageName + "' is not registered; not drawn");
-        return;
-    }
-    auto sent = sent_.find(c.imageName);
-    if (sent == sent_.end() || sent->second != data->generation) {
+    const auto found = sent_.Find(c.imageName);
+    if (!found.data) return;
+    const ImageData* data = found.data;
+    if (!found.copy) {
         ++commands_;
         Add(kPixels);
         AddString(c.imageName);
         Add(static_cast<std::uint32_t>(data->width));
         Add(static_cast<std::uint32_t>(data->height));
         AddString(std::string_view(reinterpret_cast<const char*>(data->rgba.data()), data->rgba.size()));
-        sent_[c.imageName] = data->generation;
+        sent_.Keep(c.imageName, *data, true);
     }
     ++commands_;
     Add(kImage);

@@ -24,11 +24,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/drawing/color_bytes.h"
 #include "engine/drawing/draw_list.h"
 #include "engine/hosts/game_area.h"
+#include "engine/drawing/image_copies.h"
 
 namespace engine {
 
@@ -55,9 +56,9 @@ public:
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
     // The replayer lost its images (a new page, a lost canvas): every image is sent again.
-    void ForgetSentImages() { sent_.clear(); }
+    void ForgetSentImages() { sent_.Clear(); }
 
-    static std::uint32_t PackColor(Color color);
+    static std::uint32_t PackColor(Color color) { return PackRgba(color); }
 
 private:
     void Add(std::uint32_t word) { words_.push_back(word); }
@@ -76,7 +77,9 @@ private:
     std::vector<std::uint32_t> words_;
     std::vector<std::uint8_t> bytes_;
     std::uint32_t commands_ = 0;
-    std::unordered_map<std::string, std::uint64_t> sent_;  // image name -> generation the page holds
+    // The page holds the copy: there is nothing to release here.
+    static void Sent(bool&) {}
+    ImageCopies<bool, Sent> sent_;  // the images whose pixels the page holds
 };
 
 }  // namespace engine
