@@ -137,7 +137,7 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
     // In the best-score line's place (the line gives way while it shows), no taller than the line, so
     // the score's digits above stay clear.
     engine::SceneObject& banner =
-        Pill(block, "NewBestScore", kBottom, {0, 446}, {400, 60}, kNewBestColor, "NEW BEST!", 44);
+        Pill(block, "NewBestScore", kBottom, {0, 446}, {400, 60}, kNewBestColor, "NEW BEST!", 48);
     banner.SetActive(false);
     engine::SceneObject& bannerSparks =
         At(block, "NewBestScoreParticle", kBottom, {0, 448}, {10, 10}).Object();
@@ -198,7 +198,7 @@ void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
     moves.HolderTR = &holder;
     moves.ExtraMoveCornerTR = &corner;
     moves.ExtraMoveCenterTR = &centre;
-    moves.ExtraMoveWarning = look.warning;
+    moves.ExtraMoveWarning = look.warningBadge;
 
     // Beside the badge: below it the screen ends, and the board-size switch keeps the other corner.
     constexpr Vec2 kBesideBadge{255, 150};

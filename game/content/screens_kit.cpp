@@ -9,14 +9,16 @@ namespace game::screens_kit {
 Look LightLook() {
     return {
         engine::Color::Hex(0x3A3541),         // text
-        engine::Color::Hex(0x8A8190),         // softText
+        engine::Color::Hex(0x6E6675),         // softText
         engine::Color::Hex(0xFFFFFF),         // card
         engine::Color::Hex(0x3A3541, 0.12f),  // track
-        engine::Color::Hex(0xF28F1C),         // accent
+        engine::Color::Hex(0xC2410C),         // accent
         engine::Color::Hex(0xFFFFFF),         // onAccent
-        engine::Color::Hex(0x3FA96A),         // button
+        engine::Color::Hex(0x2F8F55),         // button
         engine::Color::Hex(0xFFFFFF),         // onButton
-        engine::Color::Hex(0xD63333),         // warning
+        engine::Color::Hex(0xB82C2C),         // warning
+        engine::Color::Hex(0xB82C2C),         // warningBadge
+        engine::Color::Hex(0x8A8190),         // switchOff
     };
 }
 
@@ -26,11 +28,13 @@ Look DarkLook() {
         engine::Color::Hex(0x9AA3B5),         // softText
         engine::Color::Hex(0x2A3046),         // card
         engine::Color::Hex(0xFFFFFF, 0.14f),  // track
-        engine::Color::Hex(0x4DABF7),         // accent
+        engine::Color::Hex(0x1971C2),         // accent
         engine::Color::Hex(0xFFFFFF),         // onAccent
-        engine::Color::Hex(0x3FA96A),         // button
+        engine::Color::Hex(0x2F8F55),         // button
         engine::Color::Hex(0xFFFFFF),         // onButton
         engine::Color::Hex(0xFF6B6B),         // warning
+        engine::Color::Hex(0xC92A2A),         // warningBadge
+        engine::Color::Hex(0x5C6378),         // switchOff
     };
 }
 

@@ -16,15 +16,17 @@
 namespace game::screens_kit {
 
 struct Look {
-    engine::Color text;      // main texts
-    engine::Color softText;  // labels and captions
-    engine::Color card;      // panels behind texts
-    engine::Color track;     // empty part of bars, quiet buttons
-    engine::Color accent;    // level badge, extra moves
-    engine::Color onAccent;  // text on accent
-    engine::Color button;    // the main action
-    engine::Color onButton;  // its label
-    engine::Color warning;   // the extra moves with none left, and what that means
+    engine::Color text;          // main texts
+    engine::Color softText;      // labels and captions
+    engine::Color card;          // panels behind texts
+    engine::Color track;         // empty part of bars, quiet buttons
+    engine::Color accent;        // level badge, extra moves
+    engine::Color onAccent;      // text on accent
+    engine::Color button;        // the main action
+    engine::Color onButton;      // its label
+    engine::Color warning;       // the line that says what no extra move left means
+    engine::Color warningBadge;  // the extra-moves badge with none left, under its white number
+    engine::Color switchOff;     // a settings switch that is off, under its white word
 };
 
 Look LightLook();
@@ -33,6 +35,8 @@ Look DarkLook();
 inline constexpr engine::Color kGold{1.f, 0.80f, 0.22f, 1};
 inline constexpr engine::Color kDim{0.05f, 0.06f, 0.10f, 0.62f};
 inline constexpr engine::Color kGreen{0.25f, 0.72f, 0.40f, 1};
+// A settings switch that is on, under its white word.
+inline constexpr engine::Color kSwitchOn = engine::Color::Hex(0x2F8F55);
 inline constexpr engine::Color kRed{0.90f, 0.33f, 0.33f, 1};
 inline constexpr engine::Color kNewBestColor = engine::Color::Hex(0xE8546A);
 

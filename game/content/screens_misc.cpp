@@ -76,7 +76,7 @@ void BuildCoinsScreen(const std::string& name) {
     engine::SceneObject& card = Card(root, {0, 0}, {860, 640}, look.card);
     engine::SceneObject& coin = At(card, "Coin", kCentre, {0, 150}, {170, 170}).Object();
     AddImage(coin, kGold, 85);
-    AddText(coin, "C", 100, engine::Color::White(), true);
+    AddText(coin, "C", 100, look.text, true);
     AddText(At(card, "Title", kCentre, {0, -30}, {800, 110}).Object(), "COINS COLLECTED", 70, look.text,
             true);
     AddButton(card, "CloseButton", kCentre, {0, -210}, {420, 140}, "CLOSE", 60, look.button, look.onButton);

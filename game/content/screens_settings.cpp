@@ -24,7 +24,7 @@ SettingsPanel::Switch BuildSwitch(engine::SceneObject& card, const std::string& 
     AddImage(object, look.track, kSwitchSize.y / 2, true);
     SettingsPanel::Switch toggle;
     toggle.Button = &object.AddComponent<engine::Button>();
-    toggle.StateText = &AddText(At(object, "State", kMiddle, {0, 0}, {110, 60}).Object(), "ON", 34,
+    toggle.StateText = &AddText(At(object, "State", kMiddle, {0, 0}, {110, 60}).Object(), "ON", 48,
                                 engine::Color::White(), true);
     auto& knob = At(object, "Knob", kMiddle, {0, 0}, {kKnob, kKnob});
     AddImage(knob.Object(), engine::Color::White(), kKnob / 2);
@@ -46,8 +46,8 @@ void BuildSettings(engine::SceneObject& root, engine::SceneObject& bar, const Lo
     settings.HintToggle = BuildSwitch(card, "HintToggle", "Hints", -135, look);
     settings.CloseButton = &AddButton(card, "SettingsClose", kMiddle, {0, -305}, {400, 130}, "DONE", 58,
                                       look.button, look.onButton);
-    settings.OnColor = kGreen;
-    settings.OffColor = look.track.WithAlpha(0.45f);
+    settings.OnColor = kSwitchOn;
+    settings.OffColor = look.switchOff;
     settings.PanelGO = &panel;
     panel.SetActive(false);
 }

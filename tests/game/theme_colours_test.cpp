@@ -1,6 +1,7 @@
-// The shipped themes as the player reads them: every numeral stands out from its tile, neighbouring
-// values stay apart for normal, deuteranope and protanope eyes, no two values share a colour however
-// far the table grows through the theme switch, and a piece draws its numeral in its theme's colour.
+// The shipped themes as the player reads them: every numeral stands out from its tile, every text of
+// every screen stands out from what is drawn behind it, neighbouring values stay apart for normal,
+// deuteranope and protanope eyes, no two values share a colour however far the table grows through
+// the theme switch, and a piece draws its numeral in its theme's colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,14 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "engine/drawing/screen.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/config/gui_configuration.h"
 #include "game/config/theme_so.h"
+#include "game/ui/extra_moves.h"
+#include "game/ui/settings_panel.h"
 
 using namespace game;
 using board_test::BoardTest;
@@ -87,6 +95,124 @@ TEST_F(ThemeColours, EveryNumeralStandsOutFromItsTile) {
         }
         RecordProperty(theme->name + "_worst_contrast", std::to_string(worst));
     }
+}
+
+// --- the screens' texts
+// -------------------------------------------------------------------------------------
+
+// Text of this size (reference units) and more is large at 540 x 960 (24 pixels): 3:1 is enough there.
+constexpr float kLargeText = 48;
+constexpr float kMinTextContrast = 4.5f, kMinLargeTextContrast = 3;
+
+engine::Color Over(engine::Color top, engine::Color below) {
+    const float a = top.a;
+    return {top.r * a + below.r * (1 - a), top.g * a + below.g * (1 - a), top.b * a + below.b * (1 - a), 1};
+}
+
+struct Drawn {
+    const engine::SceneObject* object;
+    engine::Rect rect;
+    engine::Color color;
+};
+
+// A screen's images and texts in drawing order (a parent before its children, children in order).
+void Walk(const engine::SceneObject& o, std::vector<Drawn>& images, std::vector<Drawn>& texts) {
+    const auto* rect = o.GetComponent<engine::RectTransform>();
+    if (rect) {
+        if (const auto* image = o.GetComponent<engine::Image>())
+            images.push_back({&o, rect->ScreenRect(), image->color});
+        if (const auto* text = o.GetComponent<engine::Text>())
+            texts.push_back({&o, rect->ScreenRect(), text->color});
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) Walk(*o.Child(i), images, texts);
+}
+
+// Shown whenever its screen is: it and its parents up to the screen's root are active.
+bool Shown(const engine::SceneObject* o) {
+    for (; o && o->Parent(); o = o->Parent())
+        if (!o->ActiveSelf()) return false;
+    return true;
+}
+
+bool IsAncestorOrSelf(const engine::SceneObject* a, const engine::SceneObject* of) {
+    for (const engine::SceneObject* o = of; o; o = o->Parent())
+        if (o == a) return true;
+    return false;
+}
+
+// What is drawn behind a text's middle, over the play field's colour: the images before it that are
+// shown with it (its own and its parents', and any shown one under its middle).
+engine::Color Behind(const std::vector<Drawn>& images, const Drawn& text, engine::Color field) {
+    engine::Color seen = field;
+    const engine::Vec2 middle = text.rect.Center();
+    for (const Drawn& image : images) {
+        if (image.object == text.object) {
+            seen = Over(image.color, seen);
+            break;
+        }
+        const bool own = IsAncestorOrSelf(image.object, text.object);
+        if (!own && (!Shown(image.object) || !image.rect.Contains(middle))) continue;
+        if (!own && IsAncestorOrSelf(text.object, image.object)) continue;
+        seen = Over(image.color, seen);
+    }
+    return seen;
+}
+
+TEST_F(ThemeColours, EveryTextOfEveryScreenStandsOutFromWhatIsBehindIt) {
+    engine::Screen::SetSize(540, 960);
+    const engine::Color fields[] = {Themes()[0]->backgroundColor->color, Themes()[1]->backgroundColor->color};
+    int checked = 0;
+    float worst = 21;
+    auto check = [&](const std::string& where, engine::Color text, engine::Color behind, float size) {
+        const float contrast = ContrastRatio(text.WithAlpha(1), behind);
+        EXPECT_GE(contrast, size >= kLargeText ? kMinLargeTextContrast : kMinTextContrast)
+            << where << " (" << size << " units)";
+        worst = std::min(worst, contrast);
+        ++checked;
+    };
+    for (const GUIScreenTemplate& entry : GUIConfiguration::instance().AllGUIScreens) {
+        const engine::SceneObject* root = entry.screenTemplate.Get();
+        if (!root) continue;
+        std::vector<Drawn> images, texts;
+        Walk(*root, images, texts);
+        // A HUD sits on its own theme's play field; any other screen may show over either.
+        std::vector<engine::Color> under;
+        if (entry.screenType == GUIScreenType::GameplayWhite)
+            under = {fields[0]};
+        else if (entry.screenType == GUIScreenType::GameplayBlack)
+            under = {fields[1]};
+        else
+            under = {fields[0], fields[1]};
+        const auto* settings = root->GetComponentInChildren<SettingsPanel>(true);
+        for (const Drawn& text : texts) {
+            const auto* t = text.object->GetComponent<engine::Text>();
+            if (t->text.empty() && t->color.a == 0) continue;
+            // A switch's word sits on the colour its state gives the switch: below.
+            if (settings && t == settings->SoundToggle.StateText.Get()) continue;
+            if (settings && t == settings->MusicToggle.StateText.Get()) continue;
+            if (settings && t == settings->HintToggle.StateText.Get()) continue;
+            const float size = t->fontSize * text.object->GetTransform().localScale.x;
+            for (engine::Color field : under)
+                check(root->name + "/" + text.object->name + " \"" + t->text + "\"",
+                      Over(text.color, Behind(images, text, field)), Behind(images, text, field), size);
+        }
+        // Colours the screens change as they run: the extra-moves badge with none left, the switches.
+        if (const auto* moves = root->GetComponentInChildren<ExtraMoves>(true)) {
+            const engine::Text* count = moves->extraMoves.Get();
+            check(root->name + " badge with no extra move left", count->color, moves->ExtraMoveWarning,
+                  count->fontSize);
+        }
+        if (settings) {
+            const engine::Text* word = settings->SoundToggle.StateText.Get();
+            // The card the switch sits on is opaque.
+            const engine::SceneObject* cardObject = word->Object().Parent()->Parent();
+            const engine::Color card = cardObject->GetComponent<engine::Image>()->color;
+            for (engine::Color track : {settings->OnColor, settings->OffColor})
+                check(root->name + " switch word", word->color, Over(track, card), word->fontSize);
+        }
+    }
+    EXPECT_GT(checked, 50);
+    RecordProperty("worst_text_contrast", std::to_string(worst));
 }
 
 TEST_F(ThemeColours, NeighbouringValuesStayApartForEveryEye) {
