@@ -261,6 +261,69 @@ TEST(Picture, TextCacheStaysBoundedAndKeepsDrawing) {
     EXPECT_TRUE(FindInk(picture.Pixels(), kWhite).Any());
 }
 
+// A text whose size changes from one list to the next is drawn from a size already drawn, scaled;
+// the canvas says so, and the same list drawn again (as the window then does) is the exact picture a
+// fresh canvas draws. A text new in its list, or at the size of the list before, is always exact.
+TEST(Picture, TextChangingSizeIsDrawnFromANearbySizeUntilItStops) {
+    auto list = [](int size) {
+        DrawList l;
+        l.Text("128", "", size, kInk, {0, 0, 300, 200}, {}, true);
+        return l;
+    };
+    auto fresh = [](const DrawList& l) { return Picture::Render(l, 300, 200, kWhite).rgba; };
+    Picture picture(300, 200);
+    ASSERT_TRUE(picture.Ok());
+    picture.Draw(list(100), kWhite);
+    EXPECT_FALSE(picture.Canvas()->DrewStandIns()) << "new in its list";
+    EXPECT_EQ(picture.Pixels().rgba, fresh(list(100)));
+    const std::size_t fonts = picture.Canvas()->Figures().fonts;
+    for (int size : {97, 94, 91, 88}) {
+        SCOPED_TRACE(size);
+        picture.Draw(list(size), kWhite);
+        EXPECT_TRUE(picture.Canvas()->DrewStandIns());
+        const Ink ink = FindInk(picture.Pixels(), kWhite);
+        const Ink exact = FindInk(Picture::Render(list(size), 300, 200, kWhite), kWhite);
+        EXPECT_NEAR(ink.right - ink.left, exact.right - exact.left, 3) << "as wide as the exact text";
+        EXPECT_NEAR(ink.bottom - ink.top, exact.bottom - exact.top, 3);
+    }
+    EXPECT_EQ(picture.Canvas()->Figures().fonts, fonts) << "drawn from the size already open";
+    picture.Draw(list(88), kWhite);
+    EXPECT_FALSE(picture.Canvas()->DrewStandIns()) << "the same size as the list before";
+    EXPECT_EQ(picture.Pixels().rgba, fresh(list(88)));
+}
+
+// The canvas's textures stay within their budgets of pixel bytes over many different shapes, and a
+// shape too large for its budget is still drawn (from a texture made for that list alone) exactly as
+// a fresh canvas draws it. At rest only what the last list used is kept, and no font stays open.
+TEST(Picture, CanvasTexturesStayWithinTheirBudgetsAndAtRestKeepOnlyThePicturesOwn) {
+    using canvas::CanvasTextures;
+    Picture picture(1080, 1920);
+    ASSERT_TRUE(picture.Ok());
+    const std::size_t budget = CanvasTextures::kSizedBudget + CanvasTextures::kShapeBudget +
+                               CanvasTextures::kCornerBudget + SdlTextCache::kTextBudget;
+    for (int i = 0; i < 60; ++i) {
+        DrawList l;
+        l.FillRect({0, 0, 1080, 1920}, kWhite);
+        l.FillRect({20, 20, 600.f + i, 600.f + i}, kRed.WithAlpha(0.5f), 30);  // a translucent shape
+        l.FillRect({700, 20, 200, 200}, Color::Hex(0x3060c0), 10.f + i);       // an opaque corner disc
+        l.Text(std::to_string(i), "", 40 + i, kInk, {0, 1000, 1080, 200});
+        picture.Draw(l, kWhite);
+        ASSERT_LE(picture.Canvas()->Figures().textureBytes, budget) << i;
+    }
+    DrawList shade;
+    shade.FillRect({0, 0, 1080, 1920}, kWhite);
+    shade.FillRect({0, 0, 1080, 1920}, Color::Black().WithAlpha(0.4f), 0);
+    shade.Text("OUT OF MOVES", "", 80, kInk, {0, 800, 1080, 200});
+    picture.Draw(shade, kWhite);
+    EXPECT_EQ(picture.Pixels().rgba, Picture::Render(shade, 1080, 1920, kWhite).rgba);
+    picture.Canvas()->DropUnused();
+    const SdlCanvas::CacheFigures rest = picture.Canvas()->Figures();
+    EXPECT_EQ(rest.fonts, 0u);
+    EXPECT_EQ(rest.textLines, 1u) << "the shade's one line";
+    picture.Draw(shade, kWhite);
+    EXPECT_EQ(picture.Pixels().rgba, Picture::Render(shade, 1080, 1920, kWhite).rgba) << "redrawn at rest";
+}
+
 TEST(Picture, ClipsIntersectAndPopBack) {
     DrawList list;
     list.PushClip({0, 0, 60, 100});
