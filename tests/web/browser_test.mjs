@@ -275,3 +275,56 @@ test('a phone of another shape at twice the pixels, a drag with a second finger 
     await context.close();
   }
 });
+
+// A reload right after a move: the page saves as it is left (pagehide) and writes that save into the
+// browser's database at once, so the next load starts from it, not from the save before the move.
+test('a reload just after a move starts from what the page saved as it was left', async () => {
+  const context = await browser.newContext({
+    viewport: {width: kWidth, height: kHeight}, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+  try {
+    let {page, problems} = await openPage(context);
+    const before = await databaseRecord(page);
+    assert.equal(before?.appQuitTime, 0, 'nothing has paused the game yet');
+    await page.waitForTimeout(2500);
+    await drag(page, tutorialCell(1, 4, kWidth, kHeight), tutorialCell(1, 0, kWidth, kHeight), 24);
+    await page.waitForTimeout(150);
+    await page.reload();
+    await page.waitForFunction(() => globalThis.mergelineWeb && mergelineWeb.framesShown > 0,
+                               null, {timeout: 20000});
+    const after = await savedRecord(page);
+    assert.ok(after?.appQuitTime > 0, 'the save made as the page was left came back: ' + JSON.stringify(after));
+    assert.ok(after.globalLevelDoneCount >= 1, 'with the level the move was made in');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// Two tabs on one browser's data would each save over the other: the second says the game is open
+// in the first and never starts; once the first is gone, it plays.
+test('a second tab of the page says the game is open in the first and writes nothing', async () => {
+  const context = await browser.newContext({viewport: {width: kWidth, height: kHeight}, deviceScaleFactor: 1});
+  try {
+    const first = await openPage(context);
+    const saved = await databaseRecord(first.page);
+    const second = await context.newPage();
+    await second.goto(address + '?seed=' + kSeed);
+    await second.waitForFunction(() => {
+      const box = document.getElementById('problem');
+      return box && box.style.display === 'block';
+    }, null, {timeout: 20000});
+    assert.match(await second.locator('#problem').textContent(), /open in another tab/);
+    await second.waitForTimeout(1000);
+    assert.equal(await second.evaluate(() => mergelineWeb.framesShown), 0, 'the second tab never started');
+    assert.deepEqual(await databaseRecord(first.page), saved, 'nothing was written over the first tab\'s save');
+    assert.ok((await first.page.evaluate(() => mergelineWeb.framesShown)) > 0);
+    assert.deepEqual(first.problems, []);
+
+    await first.page.close();
+    await second.reload();
+    await second.waitForFunction(() => globalThis.mergelineWeb && mergelineWeb.framesShown > 0,
+                                 null, {timeout: 20000});
+  } finally {
+    await context.close();
+  }
+});

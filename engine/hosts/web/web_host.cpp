@@ -31,23 +31,91 @@ EM_JS(void, mergeline_web_vibrate, (int milliseconds), { mergelineWeb.vibrate(mi
 EM_JS(void, mergeline_web_finished, (), { mergelineWeb.finished(); });
 // The directory lives in memory and is copied from the browser's database (IndexedDB) before the
 // game starts; afterwards every copy the other way waits for the one under way, then copies again.
+// One tab at a time plays on the browser's copy of the data: the page takes a Web Lock named after
+// the directory for its whole life (or, where the page has no locks, as over plain http from another
+// machine, asks on a BroadcastChannel whether a tab already plays). A tab that finds the game open
+// elsewhere says so and never reads or writes the data.
 EM_JS(void, mergeline_web_mount_storage, (const char* path), {
     const dir = UTF8ToString(path);
-    const state = Module.mergelineStorage = {dir: dir, mounted: false, busy: false, again: false};
+    const state = Module.mergelineStorage = {dir: dir, mounted: false, busy: false, again: false, elsewhere: false};
     const ready = () => Module._mergeline_storage_ready(state.mounted ? 1 : 0);
-    try {
-        FS.mkdirTree(dir);
-        FS.mount(IDBFS, {}, dir);
-    } catch (e) {
-        console.warn('mergeline: the browser database cannot be used (' + e + '); progress lasts only as long as the page');
-        setTimeout(ready, 0);
-        return;
+    const mount = () => {
+        try {
+            FS.mkdirTree(dir);
+            FS.mount(IDBFS, {}, dir);
+        } catch (e) {
+            console.warn('mergeline: the browser database cannot be used (' + e + '); progress lasts only as long as the page');
+            setTimeout(ready, 0);
+            return;
+        }
+        FS.syncfs(true, (error) => {
+            if (error) console.warn('mergeline: the saved progress could not be read from the browser database: ' + error);
+            state.mounted = !error;
+            ready();
+        });
+    };
+    const refuse = () => {
+        state.elsewhere = true;
+        const text = 'The game is open in another tab of this browser. It plays there; close that tab and reload this one to play here.';
+        console.warn('mergeline: ' + text);
+        if (typeof mergelinePageFailed === 'function') mergelinePageFailed(text);
+    };
+    const name = 'mergeline ' + dir;
+    if (typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request) {
+        navigator.locks.request(name, {ifAvailable: true}, (lock) => {
+            if (!lock) {
+                refuse();
+                return;
+            }
+            mount();
+            return new Promise(() => {});
+        }).catch((e) => {
+            console.warn('mergeline: no lock on the data (' + e + ')');
+            mount();
+        });
+    } else if (typeof BroadcastChannel === 'function') {
+        const channel = new BroadcastChannel(name);
+        let playing = false, answered = false;
+        channel.onmessage = (event) => {
+            if (event.data === 'who plays?' && playing) channel.postMessage('playing');
+            if (event.data === 'playing' && !playing) answered = true;
+        };
+        channel.postMessage('who plays?');
+        setTimeout(() => {
+            if (answered) {
+                channel.close();
+                refuse();
+                return;
+            }
+            playing = true;
+            mount();
+        }, 300);
+    } else {
+        mount();
     }
-    FS.syncfs(true, (error) => {
-        if (error) console.warn('mergeline: the saved progress could not be read from the browser database: ' + error);
-        state.mounted = !error;
-        ready();
-    });
+});
+// Writes every file of the directory into the browser's database in one transaction begun now, so a
+// page that is being left (a reload, a closed tab) still gets its last save there: the copy by syncfs
+// first reads the database and would be cut short. Through the database handle the mount opened.
+EM_JS(void, mergeline_web_flush_storage, (), {
+    const state = Module.mergelineStorage;
+    if (!state || !state.mounted) return;
+    const db = IDBFS.dbs[state.dir];
+    if (!db) return;
+    try {
+        const transaction = db.transaction(['FILE_DATA'], 'readwrite');
+        const store = transaction.objectStore('FILE_DATA');
+        for (const name of FS.readdir(state.dir)) {
+            if (name === '.' || name === '..') continue;
+            const file = state.dir + '/' + name;
+            IDBFS.loadLocalEntry(file, (error, entry) => {
+                if (!error && entry.contents) store.put(entry, file);
+            });
+        }
+        if (transaction.commit) transaction.commit();
+    } catch (e) {
+        console.warn('mergeline: progress could not be written into the browser database: ' + e);
+    }
 });
 EM_JS(void, mergeline_web_mirror_storage, (), {
     const state = Module.mergelineStorage;
@@ -205,7 +273,9 @@ void WebHost::MirrorStorage() {
 
 void WebHost::OnPauseChanged(bool paused) {
     mergeline_web_sound_paused(paused);
-    // Pausing saves the game: into the database before the page may be frozen or closed.
+    // Pausing saves the game (the page is hidden or being left): into the database at once, before
+    // the page may be frozen or gone.
+    if (paused) mergeline_web_flush_storage();
     MirrorStorage();
 }
 
