@@ -84,9 +84,9 @@ TEST(MergelineExecutable, ExitsWithTwoOnBadOptionsAndZeroOnHelpAndHeadlessRuns) 
 }
 
 TEST(MergelineRun, StderrShowsThePerMoveLinesOnlyWhenVerbose) {
-    const std::string dir = ::testing::TempDir() + "mergeline_verbose_run";
-    std::filesystem::remove_all(dir);
-    const std::string args = "--headless --seed 7 --autoplay 3 --data-dir " + dir;
+    // A folder of its own: another suite running at the same time must not hold the same data.
+    storage_test::TempDirectory data;
+    const std::string args = "--headless --seed 7 --autoplay 3 --data-dir '" + data.Path().string() + "'";
     ProcessRun quiet = RunMergeline(args);
     ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
     EXPECT_EQ(quiet.output.find("OnDrag - direction"), std::string::npos) << quiet.output;
@@ -95,5 +95,4 @@ TEST(MergelineRun, StderrShowsThePerMoveLinesOnlyWhenVerbose) {
     ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
     EXPECT_NE(verbose.output.find("OnDrag - direction"), std::string::npos);
     EXPECT_NE(verbose.output.find("board size: "), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
