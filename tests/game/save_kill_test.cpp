@@ -6,3 +6,9 @@ TEST(SaveUnderKill, TwentyKillsNeverLeaveASaveTheNextStartCannotLoad) {
     reliability_test::Report(report);
     EXPECT_EQ(report.kills, 20);
 }
+
+TEST(SaveUnderKill, AStartFromASaveItCannotTakeWholeNeverLosesItsBytesWhenKilled) {
+    const int kills = reliability_test::KillHostileStarts(2, 11);
+    std::printf("hostile starts killed: %d\n", kills);
+    ::testing::Test::RecordProperty("hostileKills", kills);
+}

@@ -22,6 +22,7 @@
 #include "engine/storage/json.h"
 #include "engine/storage/temp_directory.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_codec.h"
 #include "game/persistence/save_encoding.h"
 
 namespace reliability_test {
@@ -231,6 +232,78 @@ inline KillReport KillRuns(int kills, std::uint32_t seed) {
     EXPECT_FALSE(HasBadCopy(data.Path()));
     EXPECT_GT(CheckSave(data.Path(), "after the last run"), levelsStarted);
     return report;
+}
+
+// The saves a start cannot take whole, each written before a run that is killed at a random moment
+// of its start (before, during or after it keeps the file aside and saves what it read): whatever
+// the moment, the file's bytes are never lost (they are still the save, or a bad copy holds them),
+// and the next start, unkilled, plays, leaves the one bad copy and a save it reads whole. While a
+// run is under way, a second run on the same data leaves with 1 and touches nothing. Answers the
+// kills.
+struct HostileSave {
+    const char* what;
+    std::string bytes;
+};
+
+inline std::vector<HostileSave> HostileSaves() {
+    const auto encoded = [](const std::string& json) { return game::SaveEncoding::Encode(json); };
+    return {
+        {"a level as text", encoded(R"({"Level": "5", "tutorialDone": true, "BestScore": 50})")},
+        {"negative experience", encoded(R"({"Level": 4, "tutorialDone": true, "CurrentExp": -100})")},
+        {"a piece table of one capped value",
+         encoded(R"({"Level": 4, "tutorialDone": true, "levelSaved": true, "levelProgress": {"LevelSize": 3,
+             "Nodes": [2, 4, 8, 4, 8, 2, 8, 2, 32], "ExtraMoves": 3, "NodesData": [{"NodeType": 4611686018427387904}],
+             "PossibleNodes": [2, 4, 8]}})")},
+        {"not Base64", "~~~ not a save ~~~"},
+    };
+}
+
+inline int KillHostileStarts(int rounds, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delay(0, 40000);  // microseconds after the start
+    storage_test::TempDirectory scratch;
+    const auto log = scratch / "run.log";
+    int kills = 0;
+    for (int round = 0; round < rounds; ++round)
+        for (const HostileSave& hostile : HostileSaves()) {
+            const std::string when = std::string(hostile.what) + ", round " + std::to_string(round);
+            storage_test::TempDirectory data;
+            EXPECT_TRUE(engine::WriteFileAtomic(data / "vexpp", hostile.bytes));
+            int status = 0;
+            const pid_t pid = StartRun(data.Path(), 1, log);
+            if (KillAt(pid, Clock::now() + std::chrono::microseconds(delay(random)), status)) ++kills;
+            const std::string save = engine::ReadFile(data / "vexpp").value_or("");
+            const std::string bad = engine::ReadFile(data / "vexpp.bad").value_or("");
+            EXPECT_TRUE(save == hostile.bytes || bad == hostile.bytes) << when << ": the file's bytes went";
+
+            // Two starts at once: the one that takes the data plays, the other leaves with 1 (unless
+            // it came after the first had ended and ran as a start of its own).
+            const auto firstLog = scratch / "first.log", secondLog = scratch / "second.log";
+            const pid_t a = StartRun(data.Path(), 2, firstLog);
+            const pid_t b = StartRun(data.Path(), 3, secondLog);
+            int statusA = 0, statusB = 0;
+            ::waitpid(a, &statusA, 0);
+            ::waitpid(b, &statusB, 0);
+            int played = 0;
+            for (const auto& [runStatus, runLog] :
+                 {std::pair{statusA, firstLog}, std::pair{statusB, secondLog}}) {
+                const std::string said = engine::ReadFile(runLog).value_or("");
+                const bool refused =
+                    said.find("mergeline is already running with this data") != std::string::npos;
+                EXPECT_TRUE(WIFEXITED(runStatus) && WEXITSTATUS(runStatus) == (refused ? 1 : 0))
+                    << when << ": " << said;
+                if (!refused) ++played;
+            }
+            EXPECT_GE(played, 1) << when;
+            EXPECT_EQ(engine::ReadFile(data / "vexpp.bad").value_or(""), hostile.bytes) << when;
+            EXPECT_FALSE(std::filesystem::exists(data / "vexpp.bad.1")) << when << ": one copy, kept once";
+            const auto record =
+                game::SaveCodec::FromFileContent(engine::ReadFile(data / "vexpp").value_or(""));
+            EXPECT_TRUE(record && record->fallbacks == 0) << when << ": the save reads whole";
+            EXPECT_EQ(Temporaries(data.Path()), "") << when;
+            if (::testing::Test::HasFailure()) return kills;
+        }
+    return kills;
 }
 
 inline void Report(const KillReport& report) {

@@ -6,3 +6,9 @@ TEST(SaveUnderKill, ThreeHundredKillsNeverLeaveASaveTheNextStartCannotLoad) {
     reliability_test::Report(report);
     EXPECT_EQ(report.kills, 300);
 }
+
+TEST(SaveUnderKill, AStartFromASaveItCannotTakeWholeNeverLosesItsBytesWhenKilled) {
+    const int kills = reliability_test::KillHostileStarts(25, 20270103);
+    std::printf("hostile starts killed: %d\n", kills);
+    ::testing::Test::RecordProperty("hostileKills", kills);
+}
