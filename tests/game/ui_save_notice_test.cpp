@@ -1,12 +1,15 @@
-// The notice that progress is not being saved: it comes once per run, when the save file cannot be
-// opened at start or when a save fails, and OK puts it away.
+// The notice that progress is not being saved or was not all read: it comes once per run, when the
+// save file cannot be opened at start, when a save fails, or when the start kept a copy of a save it
+// could not take whole, and OK puts it away.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/storage/file_io.h"
 #include "engine/ui/text.h"
+#include "game/flow/game_manager.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 #include "game/ui/save_notice.h"
 #include "ui_fixture.h"
 
@@ -90,4 +93,26 @@ TEST_F(SaveNoticeTest, AFailedSaveIsSaidOnce) {
     Pause();
     EXPECT_FALSE(notice->IsShown()) << "once per run";
     EXPECT_EQ(PlayerProgressHelper::State().failedSaves, 2);
+}
+
+TEST_F(SaveNoticeTest, ASaveReadOnlyInPartIsSaidOnceWithTheNameOfItsCopy) {
+    ASSERT_TRUE(engine::WriteFileAtomic(
+        SaveFile(), game::SaveEncoding::Encode(R"({"Level": "7", "tutorialDone": true, "BestScore": 90})")));
+    StartGame();
+    ASSERT_TRUE(notice->IsShown());
+    EXPECT_NE(Message().find("vexpp.bad"), std::string::npos) << Message();
+    ASSERT_TRUE(ClickOk());
+    Frames(2);
+    Pause();
+    EXPECT_FALSE(notice->IsShown()) << "once per run";
+    EXPECT_TRUE(std::filesystem::exists(data / "vexpp.bad"));
+}
+
+TEST_F(SaveNoticeTest, AWholeNumberWrittenWithAFractionIsNoNews) {
+    ASSERT_TRUE(engine::WriteFileAtomic(
+        SaveFile(), game::SaveEncoding::Encode(R"({"Level": 6.0, "tutorialDone": true, "BestScore": 90})")));
+    StartGame();
+    EXPECT_FALSE(notice->IsShown());
+    EXPECT_EQ(game::GameManager::instance()->Progress.Level, 7) << "level 6 read, and the next one started";
+    EXPECT_FALSE(std::filesystem::exists(data / "vexpp.bad"));
 }
