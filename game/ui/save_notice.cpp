@@ -32,8 +32,8 @@ void SaveNotice::Update() {
     else if (state.failedSaves > 0)
         Show("PROGRESS NOT SAVED", "The game could not write its save file\n(a full or read-only disk?).");
     else if (!state.keptAside.empty())
-        Show("SOME PROGRESS COULD NOT BE READ",
-             "A copy of the save file was kept\nas " + state.keptAside.filename().string() + ".");
+        Show("PROGRESS PARTLY READ", "Some of it could not be read; a copy of\nthe save file is kept as " +
+                                         state.keptAside.filename().string() + ".");
 }
 
 void SaveNotice::Show(const std::string& title, const std::string& message) {
