@@ -54,7 +54,8 @@ const char* HelpText() {
            "  --screenshot FILE     write a PNG of the last frame before exiting\n"
            "  --size WxH            screen size in pixels (default 540x960)\n"
            "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
-           "  --clear-data          delete the save file and preferences of the data directory, then exit\n"
+           "  --clear-data          delete what the game keeps in the data directory (save, its copies,\n"
+           "                        preferences, analytics log), then exit\n"
            "  --help, --version\n"
            "script commands, one a line (# starts a comment); cells are (x, y) from the bottom-left, "
            "0-based:\n"
@@ -106,7 +107,7 @@ engine::CommandLine CommandLineFor(Options& options) {
                            options.audioOut = std::string(v);
                            return std::string();
                        });
-    commandLine.Flag("--clear-data", "delete the save file and preferences of the data directory, then exit",
+    commandLine.Flag("--clear-data", "delete what the game keeps in the data directory, then exit",
                      options.clearData);
     return commandLine;
 }
