@@ -59,6 +59,9 @@ void Host::Pause(bool paused) {
     if (finished_ || paused == paused_) return;
     paused_ = paused;
     scene_->ApplicationPause(paused);
+    // What the pause handlers changed (a gesture ended, a piece set down) is what the paused
+    // application shows, not the frame before them.
+    if (paused && everDrawn_) DrawLater();
     OnPauseChanged(paused);
 }
 

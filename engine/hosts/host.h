@@ -50,7 +50,8 @@ public:
     bool Finished() const { return finished_; }
 
     // Application pause (true: to the background) and resume (false). Components hear
-    // OnApplicationPause on every change; a repeat of the current state is not passed on.
+    // OnApplicationPause on every change; a repeat of the current state is not passed on. After a
+    // pause, LastFrame() is the scene as the pause handlers left it.
     void Pause(bool paused);
     bool Paused() const { return paused_; }
 

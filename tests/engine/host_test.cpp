@@ -34,8 +34,11 @@ struct HostProbe : Behaviour<HostProbe> {
         if (calls) calls->push_back("Update");
         if (onUpdate) onUpdate();
     }
+    std::function<void(bool)> onPause;
+
     void OnApplicationPause(bool paused) override {
         if (calls) calls->push_back(paused ? "Pause(true)" : "Pause(false)");
+        if (onPause) onPause(paused);
     }
     void OnApplicationQuit() override {
         if (calls) calls->push_back("Quit");
@@ -670,6 +673,59 @@ TEST_F(SdlHostTest, OnlyChangedOrExposedPicturesAreShown) {
         host->RunFrames(2);
         EXPECT_EQ(host->FramesShown(), before + 1) << int(what);
     }
+}
+
+// Going to the background ends a drag (its handler sets the piece down): the paused application
+// shows that, not the frame before it with the piece where the finger last was. The window shows
+// it at once and keeps it; the headless host's last frame is it.
+TEST_F(SdlHostTest, APauseShowsTheSceneAsThePauseHandlersLeftIt) {
+    SceneObject& eye = host->GetScene().CreateObject("camera");
+    eye.GetTransform().localPosition = {0, 0, -10};
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.backgroundColor = Color::Hex(0x101010);
+    SceneObject& piece = host->GetScene().CreateObject("piece");
+    piece.GetTransform().localPosition = {1.5f, 0, 0};  // held half a cell or so off its place
+    auto& sprite = piece.AddComponent<SpriteRenderer>();
+    sprite.color = Color::Hex(0xff0000);
+    probe->onPause = [&](bool paused) {
+        if (paused) piece.GetTransform().localPosition = {0, 0, 0};
+    };
+    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(host->WindowId()));
+    auto shownAt = [&](Vec3 world) {
+        const Vec3 p = camera.WorldToScreenPoint(world);
+        SDL_Rect pixel{static_cast<int>(p.x), 960 - static_cast<int>(p.y), 1, 1};
+        Uint32 argb = 0;
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, &pixel, SDL_PIXELFORMAT_ARGB8888, &argb, 4), 0);
+        return argb & 0xffffff;
+    };
+    host->RunFrames(1);
+    EXPECT_EQ(shownAt({1.5f, 0, 0}), 0xff0000u);
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    host->RunFrames(3);
+    ASSERT_TRUE(host->Paused());
+    EXPECT_EQ(shownAt({0, 0, 0}), 0xff0000u) << "set down";
+    EXPECT_EQ(shownAt({1.5f, 0, 0}), 0x101010u) << "no longer held";
+}
+
+TEST(HeadlessHost, APausesLastFrameIsTheSceneAsThePauseHandlersLeftIt) {
+    HeadlessHost host;
+    Scene& scene = host.GetScene();
+    scene.CreateObject("camera").AddComponent<Camera>().GetTransform().localPosition = {0, 0, -10};
+    SceneObject& piece = scene.CreateObject("piece");
+    piece.GetTransform().localPosition = {1.5f, 0, 0};
+    piece.AddComponent<SpriteRenderer>();
+    AddProbe(host).onPause = [&](bool paused) {
+        if (paused) piece.GetTransform().localPosition = {0, 0, 0};
+    };
+    auto centreX = [&] {
+        const Rect r = std::get<FillRectCommand>(host.LastFrame().Commands().at(0)).rect;
+        return r.x + r.width / 2;
+    };
+    host.RunFrames(1);
+    const float held = centreX();  // drawn now: the frame on screen while the drag goes on
+    host.Pause(true);
+    EXPECT_NEAR(centreX(), 270, 0.5f);
+    EXPECT_GT(held, 300);
 }
 
 // Once the picture stands still the host stops pacing at 60 fps: it waits for input or for the

@@ -170,6 +170,9 @@ void SdlHost::FrameDone(double /*seconds*/) {
 
 void SdlHost::OnPauseChanged(bool paused) {
     if (audio_) audio_->SetPaused(paused);
+    // No frame runs in the background: the window keeps this picture, the scene as the pause left it
+    // (a drag let go of, not a piece floating where the finger was).
+    if (paused && drawn_) window_->Present(LastFrame(), LastClearColor());
 }
 
 void SdlHost::OnFinished() {
