@@ -26,6 +26,23 @@ Tween TextFade(TextRenderer& text, float alpha, float duration) {
         *t, [t] { return t->color.a; }, [t](float a) { t->color.a = a; }, alpha, duration, t);
 }
 
+Tween MeshMaterial(MeshRenderer& mesh, const std::shared_ptr<Material>& to, float duration) {
+    Kill(mesh);
+    if (!to || !mesh.material || !(duration > 0) || mesh.material->color == to->color) {
+        mesh.material = to;
+        return {};
+    }
+    auto blend = std::make_shared<Material>(*mesh.material);
+    mesh.material = blend;
+    MeshRenderer* m = &mesh;
+    return To(
+               *m, [blend] { return blend->color; }, [blend](Color c) { blend->color = c; }, to->color,
+               duration, m)
+        .OnComplete([m, blend, to] {
+            if (m->material == blend) m->material = to;
+        });
+}
+
 Tween MaterialColor(const Lived& owner, const std::shared_ptr<Material>& material, Color to, float duration) {
     if (!material) return {};
     std::shared_ptr<Material> m = material;

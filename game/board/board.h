@@ -79,8 +79,9 @@ public:
     void OnBoardSlotSelected(BoardSlot* _boardSlot);
     void ClearBoardAnimation();
 
-    // Themes.
-    void ChangeThemeOnBoard();
+    // Themes: the pieces on the board take the table's looks, their colours blending over that many
+    // seconds (0: at once).
+    void ChangeThemeOnBoard(float blendSeconds = 0);
 
 private:
     void CreateHelperSlots();

@@ -1,5 +1,6 @@
-// Re-skinning the pieces already on the board after a theme switch.
+// Re-skinning the pieces already on the board after a theme switch, at once or blending.
 #include "engine/world/text_renderer.h"
+#include "engine/world/world_tweens.h"
 #include "game/board/board.h"
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
@@ -9,7 +10,7 @@
 
 namespace game {
 
-void Board::ChangeThemeOnBoard() {
+void Board::ChangeThemeOnBoard(float blendSeconds) {
     const auto& table = NodeTable().NodesData;
     if (table.empty()) return;
     for (const auto& columnRef : BoardColumns) {
@@ -27,13 +28,19 @@ void Board::ChangeThemeOnBoard() {
                     break;
                 }
             if (!entry) continue;
-            if (auto* body = node->BackMR.Get()) body->material = entry->NodeMeshMaterial;
+            if (auto* body = node->BackMR.Get())
+                engine::tween::MeshMaterial(*body, entry->NodeMeshMaterial, blendSeconds);
             if (node->NodeData)
                 node->NodeData->NodeMeshMaterial = node->NodeData->MergePartcileMat =
                     node->NodeData->TrailMaterial = entry->NodeMeshMaterial;
             if (auto* label = node->NodeText.Get()) {
                 label->font = entry->FontAsset;
-                label->color = PieceNumeralColor(entry->NodeMeshMaterial.get());
+                const engine::Color numeral = PieceNumeralColor(entry->NodeMeshMaterial.get());
+                engine::tween::Kill(*label);
+                if (blendSeconds > 0)
+                    engine::tween::TextColor(*label, numeral, blendSeconds);
+                else
+                    label->color = numeral;
                 if (node->NodeData) node->NodeData->FontAsset = label->font;
             }
         }

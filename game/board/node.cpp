@@ -63,13 +63,18 @@ void Node::SetupNode(BoardSlot* _boardSlot, std::shared_ptr<game::NodeData> _nod
 
 void Node::UpdateVisuals() {
     if (!NodeData) return;
+    // A theme's colours blending in give way to the piece's new look.
     if (auto* label = NodeText.Get()) {
+        engine::tween::Kill(*label);
         label->text = NodeData->NodeText;
         label->fontSize = NodeData->FontSize;
         label->color = PieceNumeralColor(NodeData->NodeMeshMaterial.get());
     }
     if (auto* rect = NodeTextRT.Get()) rect->GetTransform().localPosition.y = NodeData->FontPosY;
-    if (auto* body = BackMR.Get()) body->material = NodeData->NodeMeshMaterial;
+    if (auto* body = BackMR.Get()) {
+        engine::tween::Kill(*body);
+        body->material = NodeData->NodeMeshMaterial;
+    }
 
     if (shouldActivateParticle && NodeData->NodeText == nodeString) {
         if (engine::SceneObject* proto = nextNodeMagnitudeParticle.Get()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/events/event_bus.h"
+#include "engine/tween/tween.h"
 #include "engine/world/mesh_renderer.h"
 #include "game/board/board.h"
 #include "game/board/level_state.h"
@@ -74,7 +75,9 @@ std::shared_ptr<NodeData> NodeDataTable::AddNodeData() {
     const NodeTextMetrics metrics = TextMetricsForLength(record->NodeText.size());
     record->FontSize = metrics.fontSize;
     record->FontPosY = metrics.fontPosY;
-    if (auto* mesh = dynamic_cast<engine::MeshRenderer*>(gameplay->backgroundRenderer.Get()))
+    // (Unless the switch above is blending the play field into that theme's colour.)
+    if (auto* mesh = dynamic_cast<engine::MeshRenderer*>(gameplay->backgroundRenderer.Get());
+        mesh && !engine::tween::IsTweening(*mesh))
         mesh->material = theme.backgroundColor;
     record->MergePartcileMat = record->TrailMaterial = record->NodeMeshMaterial;
 

@@ -9,6 +9,7 @@
 #include "engine/world/renderer.h"
 #include "engine/world/sprite_renderer.h"
 #include "engine/world/trail_effect.h"
+#include "engine/world/world_tweens.h"
 #include "game/board/board.h"
 #include "game/config/assets_configuration.h"
 #include "game/flow/game_manager.h"
@@ -25,10 +26,10 @@ const ThemeSO& CurrentTheme(int index) {
     return *themes[static_cast<size_t>(((index % count) + count) % count)];
 }
 
-void SetBackground(const ThemeSO& theme) {
+void SetBackground(const ThemeSO& theme, float blendSeconds = 0) {
     if (auto* mesh =
             dynamic_cast<engine::MeshRenderer*>(GameplayManager::instance()->backgroundRenderer.Get()))
-        mesh->material = theme.backgroundColor;
+        engine::tween::MeshMaterial(*mesh, theme.backgroundColor, blendSeconds);
 }
 
 // Gives a renderer of any kind the material (a sprite takes its colour).
@@ -150,10 +151,11 @@ void Themes::SwitchTheme() {
         record->FontAsset = theme.fontMaterial;
         m = m + 1 == count ? 0 : m + 1;
     }
-    SetBackground(theme);
+    SetBackground(theme, kBlendSeconds);
     SetMaterialsAndSpriteForMotive();
-    ChangeGUIScreen();
-    if (Board* board = GameplayManager::instance()->currentBoard.Get()) board->ChangeThemeOnBoard();
+    ChangeGUIScreen();  // the new HUD fades in as it opens
+    if (Board* board = GameplayManager::instance()->currentBoard.Get())
+        board->ChangeThemeOnBoard(kBlendSeconds);
 }
 
 void Themes::SetMaterialsAndSpriteForMotive() {

@@ -13,11 +13,14 @@ namespace game {
 
 class Themes : public ThemeCycle {
 public:
+    // A switch in play blends the board's and the play field's colours over this long.
+    static constexpr float kBlendSeconds = 0.4f;
     int currentTheme = 0;
 
     int CurrentThemeIndex() const override { return currentTheme; }
     void NextTheme() override;
 
+    // The current theme in play: the pieces and the play field blend into its colours.
     void SwitchTheme();
     void SetMaterialsAndSpriteForMotive();
     int FindIndexOfMaterial() const;

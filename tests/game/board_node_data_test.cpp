@@ -177,6 +177,7 @@ TEST_F(ThemeSwitch, ValueAfterTheLastMaterialSwitchesAndTheLongerTableReusesMate
     EXPECT_EQ(gm->nodeDataTable.NodesData[0]->NodeMeshMaterial, record->NodeMeshMaterial)
         << "the new value takes the material the first entry got in the same switch";
     EXPECT_EQ(gameplay->currentMaterial, 1);
+    Frames(25);  // the colours blend in
     EXPECT_EQ(background->material, themes[0]->backgroundColor);
     EXPECT_EQ(screens->opened, (std::vector<GUIScreenType>{themes[0]->gameplayScreen}));
     for (int x = 0; x < 3; ++x)

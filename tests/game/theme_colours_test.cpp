@@ -273,6 +273,7 @@ TEST_F(ThemeColours, APieceDrawsItsNumeralInItsThemesColour) {
     // 4096 opens the second theme, which re-colours the pieces already on the board.
     GrowTableTo(4096);
     ASSERT_EQ(gm->themes.currentTheme, 1);
+    Frames(25);  // the colours blend in
     numeralsMatchTheirTheme(*Themes()[1]);
 }
 

@@ -57,3 +57,45 @@ TEST_F(WorldTweensTest, AMaterialTweenRecoloursItsMaterial) {
     ExpectColor(material->color, Color::Hex(0x204060));
     EXPECT_FALSE(tween::MaterialColor(*owner, nullptr, Color::Black(), 1).IsActive());
 }
+
+// Two meshes share the old material (as pieces of one value do): each blends on a copy of its own,
+// the shared one and the new one keep their colours, and at the end each mesh holds the new one.
+TEST_F(WorldTweensTest, AMeshBlendsIntoANewMaterialWithoutTouchingEitherMaterial) {
+    auto old = std::make_shared<Material>(Material{"light", Color::Black()});
+    auto next = std::make_shared<Material>(Material{"dark", Color(1, 0.5f, 0)});
+    auto& a = scene.CreateObject("a").AddComponent<MeshRenderer>();
+    auto& b = scene.CreateObject("b").AddComponent<MeshRenderer>();
+    a.material = b.material = old;
+    tween::MeshMaterial(a, next, 0.5f).SetEase(tween::Ease::Linear);
+    tween::MeshMaterial(b, next, 0.5f).SetEase(tween::Ease::Linear);
+    Frames(15);
+    ASSERT_NE(a.material, old);
+    ASSERT_NE(a.material, next);
+    EXPECT_NE(a.material, b.material);
+    ExpectColor(a.material->color, Color(0.5f, 0.25f, 0), 0.02f);
+    ExpectColor(old->color, Color::Black());
+    ExpectColor(next->color, Color(1, 0.5f, 0));
+
+    // Given another material meanwhile (a piece levelling up), b keeps that one.
+    auto other = std::make_shared<Material>(Material{"other", Color::White()});
+    b.material = other;
+    Frames(16);
+    EXPECT_EQ(a.material, next);
+    EXPECT_EQ(b.material, other);
+    EXPECT_FALSE(tween::IsTweening(a));
+
+    // A second blend under way goes on from where the first one stands.
+    tween::MeshMaterial(a, old, 0.5f).SetEase(tween::Ease::Linear);
+    Frames(15);
+    tween::MeshMaterial(a, other, 0.5f).SetEase(tween::Ease::Linear);
+    ExpectColor(a.material->color, Color(0.5f, 0.25f, 0), 0.02f);
+    Frames(31);
+    EXPECT_EQ(a.material, other);
+
+    // No time, or nothing to blend from: at once.
+    tween::MeshMaterial(a, next, 0);
+    EXPECT_EQ(a.material, next);
+    b.material = nullptr;
+    tween::MeshMaterial(b, next, 0.5f);
+    EXPECT_EQ(b.material, next);
+}
