@@ -33,11 +33,6 @@ std::vector<nlohmann::json> EventFormatters::Format(EventArgs args) const {
     return values;
 }
 
-void EventFormatters::Reset() {
-    formatters_.clear();
-    RegisterBuiltIns();
-}
-
 void EventFormatters::RegisterBuiltIns() {
     Register<bool>([](const bool& v) { return nlohmann::json(v); });
     Register<int>([](const int& v) { return nlohmann::json(v); });
@@ -48,21 +43,23 @@ void EventFormatters::RegisterBuiltIns() {
     Register<const char*>([](const char* const& v) { return v ? nlohmann::json(v) : nlohmann::json(); });
 }
 
-EventFormatters& Formatters() {
-    static EventFormatters formatters;
-    return formatters;
-}
-
-EventBus::Observer JsonObserver(
-    std::function<void(std::string_view name, const std::vector<nlohmann::json>& args)> observer) {
+EventBus::Observer JsonObserver(EventFormatters formatters, JsonObserverFunction observer) {
     if (!observer) return nullptr;
-    return [observer = std::move(observer)](std::string_view name, EventArgs args) {
-        observer(name, Formatters().Format(args));
+    return [formatters = std::move(formatters), observer = std::move(observer)](std::string_view name,
+                                                                                 EventArgs args) {
+        observer(name, formatters.Format(args));
     };
 }
 
-void SetJsonObserver(
-    std::function<void(std::string_view name, const std::vector<nlohmann::json>& args)> observer) {
+EventBus::Observer JsonObserver(JsonObserverFunction observer) {
+    return JsonObserver(EventFormatters(), std::move(observer));
+}
+
+void SetJsonObserver(EventFormatters formatters, JsonObserverFunction observer) {
+    Bus().SetObserver(JsonObserver(std::move(formatters), std::move(observer)));
+}
+
+void SetJsonObserver(JsonObserverFunction observer) {
     Bus().SetObserver(JsonObserver(std::move(observer)));
 }
 

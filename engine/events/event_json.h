@@ -48,24 +48,23 @@ public:
     nlohmann::json Format(const EventArg& arg) const;
     std::vector<nlohmann::json> Format(EventArgs args) const;
 
-    // Only the built-in formatters again.
-    void Reset();
-
 private:
     void RegisterBuiltIns();
 
     std::unordered_map<std::type_index, std::function<nlohmann::json(const void*)>> formatters_;
 };
 
-// The process-wide formatters: they belong to the app (the trace) and outlive scene teardown.
-EventFormatters& Formatters();
+using JsonObserverFunction =
+    std::function<void(std::string_view name, const std::vector<nlohmann::json>& args)>;
 
-// A bus observer that sees each broadcast's arguments as JSON, through Formatters().
-EventBus::Observer JsonObserver(
-    std::function<void(std::string_view name, const std::vector<nlohmann::json>& args)> observer);
+// A bus observer that sees each broadcast's arguments as JSON through `formatters`. It keeps its own
+// copy, so what its owner registered there lasts as long as the observer and reaches no other.
+EventBus::Observer JsonObserver(EventFormatters formatters, JsonObserverFunction observer);
+// The same with the built-in formatters only.
+EventBus::Observer JsonObserver(JsonObserverFunction observer);
 
-// Bus().SetObserver(JsonObserver(observer)).
-void SetJsonObserver(
-    std::function<void(std::string_view name, const std::vector<nlohmann::json>& args)> observer);
+// Bus().SetObserver(JsonObserver(...)).
+void SetJsonObserver(EventFormatters formatters, JsonObserverFunction observer);
+void SetJsonObserver(JsonObserverFunction observer);
 
 }  // namespace engine

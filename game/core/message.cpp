@@ -29,12 +29,12 @@ const char* ToString(GameState state) {
     return "?";
 }
 
-void RegisterMessageFormatters() {
+void RegisterMessageFormatters(engine::EventFormatters& formatters) {
     std::vector<std::pair<GameState, std::string>> states;
     for (int i = 0; i <= static_cast<int>(GameState::GameOverLose); ++i)
         states.emplace_back(static_cast<GameState>(i), ToString(static_cast<GameState>(i)));
-    engine::Formatters().RegisterEnumNames<GameState>(std::move(states));
-    engine::Formatters().RegisterEnumNames<MoveDirection>(
+    formatters.RegisterEnumNames<GameState>(std::move(states));
+    formatters.RegisterEnumNames<MoveDirection>(
         {{MoveDirection::Horizontal, "Horizontal"}, {MoveDirection::Vertical, "Vertical"}});
 }
 

@@ -16,6 +16,10 @@
 #include "game/core/game_state.h"
 #include "game/core/move_direction.h"
 
+namespace engine {
+class EventFormatters;
+}  // namespace engine
+
 namespace game {
 
 class Board;
@@ -82,7 +86,7 @@ struct Message {
     static constexpr engine::Event<std::string> OnMilestoneReached{"OnMilestoneReached"};
 };
 
-// Teaches the bus's trace to show the game's enums by name. Safe to call more than once.
-void RegisterMessageFormatters();
+// Teaches a set of formatters (an observer's, such as the trace's) to show the game's enums by name.
+void RegisterMessageFormatters(engine::EventFormatters& formatters);
 
 }  // namespace game

@@ -28,7 +28,6 @@
 namespace game {
 
 int Startup() {
-    RegisterMessageFormatters();
     try {
         GameplayConfiguration::instance();
         AssetsConfiguration::instance();

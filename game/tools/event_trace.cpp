@@ -71,8 +71,8 @@ void SceneStamp(std::int64_t& frame, double& time) {
 }
 
 template <class T>
-void RegisterObjectName() {
-    engine::Formatters().Register<T*>([](T* const& thing) -> json {
+void RegisterObjectName(engine::EventFormatters& formatters) {
+    formatters.Register<T*>([](T* const& thing) -> json {
         if (!thing) return nullptr;
         return thing->Object().name;
     });
@@ -81,8 +81,7 @@ void RegisterObjectName() {
 }  // namespace
 
 EventTrace::EventTrace(std::ostream& out, bool verbose) : out_(out), verbose_(verbose) {
-    RegisterTraceFormatters();
-    engine::SetJsonObserver([this](std::string_view name, const std::vector<json>& args) {
+    engine::SetJsonObserver(TraceFormatters(), [this](std::string_view name, const std::vector<json>& args) {
         std::string event = std::string(name) + json(args).dump();
         const bool repeat = name == Message::LockInput.name && event == previousEvent_;
         previousEvent_ = std::move(event);
@@ -129,12 +128,13 @@ std::string EventTrace::LogLine(std::int64_t frame, double time, std::string_vie
     return line + "}";
 }
 
-void RegisterTraceFormatters() {
-    RegisterMessageFormatters();
-    RegisterObjectName<Node>();
-    RegisterObjectName<BoardSlot>();
-    RegisterObjectName<Board>();
-    engine::Formatters().Register<std::shared_ptr<InputData>>(
+engine::EventFormatters TraceFormatters() {
+    engine::EventFormatters formatters;
+    RegisterMessageFormatters(formatters);
+    RegisterObjectName<Node>(formatters);
+    RegisterObjectName<BoardSlot>(formatters);
+    RegisterObjectName<Board>(formatters);
+    formatters.Register<std::shared_ptr<InputData>>(
         [](const std::shared_ptr<InputData>& record) -> json {
             if (!record) return nullptr;
             return {{"moveDirection",
@@ -148,7 +148,8 @@ void RegisterTraceFormatters() {
           GUIScreenType::GameplayBlack, GUIScreenType::GameoverLoseBlack,
           GUIScreenType::GameoverLoseBlackTutorial, GUIScreenType::Example})
         screens.emplace_back(type, ToString(type));
-    engine::Formatters().RegisterEnumNames<GUIScreenType>(std::move(screens));
+    formatters.RegisterEnumNames<GUIScreenType>(std::move(screens));
+    return formatters;
 }
 
 }  // namespace game

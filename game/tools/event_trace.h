@@ -11,13 +11,15 @@
 #include <string_view>
 #include <vector>
 #include "engine/core/log.h"
+#include "engine/events/event_json.h"
 
 namespace game {
 
 class EventTrace {
 public:
     // Starts writing to `out` (which must outlive the trace): takes the bus's observer and the log's
-    // listener, and teaches the bus the game's argument formats (RegisterTraceFormatters).
+    // listener. Its observer shows the game's arguments through TraceFormatters(), its own copy: they
+    // end with the trace and reach no other observer.
     // Without `verbose` it leaves out debug log lines and an "OnLockInput" that repeats the one
     // broadcast just before it (the drag controller sends one every frame while locked).
     explicit EventTrace(std::ostream& out, bool verbose = false);
@@ -42,7 +44,7 @@ private:
 
 // How the trace shows the game's arguments: a scene thing (piece, slot, board) as its scene object's
 // name or null, the drag line record as {"moveDirection":...,"directionSense":...}, the game's enums
-// by name. Safe to call more than once.
-void RegisterTraceFormatters();
+// by name.
+engine::EventFormatters TraceFormatters();
 
 }  // namespace game

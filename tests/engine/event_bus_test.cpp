@@ -45,11 +45,9 @@ class EventBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Bus().Reset();
-        engine::Formatters().Reset();
     }
     void TearDown() override {
         Bus().Reset();
-        engine::Formatters().Reset();
     }
 
     Probe MakeProbe(std::string id) { return Probe{&journal, std::move(id)}; }
@@ -407,11 +405,11 @@ struct Opaque {
 
 TEST_F(EventBusTest, ObserverSeesEveryBroadcastBeforeDeliveryWithFormattedArguments) {
     std::vector<std::pair<std::string, std::string>> seen;
-    engine::SetJsonObserver([&](std::string_view name, const std::vector<nlohmann::json>& args) {
+    engine::EventFormatters formatters;
+    formatters.RegisterEnumNames<InputState>({{InputState::Idle, "Idle"}, {InputState::Dragging, "Dragging"}});
+    engine::SetJsonObserver(formatters, [&](std::string_view name, const std::vector<nlohmann::json>& args) {
         seen.emplace_back(std::string(name), nlohmann::json(args).dump());
     });
-    engine::Formatters().RegisterEnumNames<InputState>(
-        {{InputState::Idle, "Idle"}, {InputState::Dragging, "Dragging"}});
     Probe p = MakeProbe("p");
     Bus().Subscribe("OnValue", &p, &Probe::OnValue);
 
@@ -441,6 +439,22 @@ TEST_F(EventBusTest, ObserverSeesEveryBroadcastBeforeDeliveryWithFormattedArgume
     EXPECT_EQ(seen, expected);
 }
 
+TEST_F(EventBusTest, WhatAnObserverRegisteredEndsWithIt) {
+    std::vector<std::string> seen;
+    engine::EventFormatters named;
+    named.RegisterEnumNames<InputState>({{InputState::Locked, "Locked"}});
+    engine::SetJsonObserver(named, [&](std::string_view, const std::vector<nlohmann::json>& args) {
+        seen.push_back(nlohmann::json(args).dump());
+    });
+    Bus().Broadcast("OnState", InputState::Locked);
+    engine::SetJsonObserver([&](std::string_view, const std::vector<nlohmann::json>& args) {
+        seen.push_back(nlohmann::json(args).dump());
+    });
+    Bus().Broadcast("OnState", InputState::Locked);
+    EXPECT_EQ(seen, (std::vector<std::string>{R"(["Locked"])", "[null]"}))
+        << "the next observer knows no formatter of the first one";
+}
+
 TEST_F(EventBusTest, Int64ArgumentReachesTheObserverAsAnExactInteger) {
     std::vector<nlohmann::json> args;
     engine::SetJsonObserver([&](std::string_view, const std::vector<nlohmann::json>& a) { args = a; });
@@ -452,7 +466,8 @@ TEST_F(EventBusTest, Int64ArgumentReachesTheObserverAsAnExactInteger) {
 
 TEST_F(EventBusTest, FormattersRunOnlyWhileAnObserverIsSet) {
     int formatted = 0;
-    engine::Formatters().Register<Opaque>([&](const Opaque& o) {
+    engine::EventFormatters formatters;
+    formatters.Register<Opaque>([&](const Opaque& o) {
         ++formatted;
         return nlohmann::json{{"x", o.x}};
     });
@@ -460,8 +475,9 @@ TEST_F(EventBusTest, FormattersRunOnlyWhileAnObserverIsSet) {
     EXPECT_EQ(formatted, 0);
 
     std::string dumped;
-    engine::SetJsonObserver(
-        [&](std::string_view, const std::vector<nlohmann::json>& a) { dumped = nlohmann::json(a).dump(); });
+    engine::SetJsonObserver(formatters, [&](std::string_view, const std::vector<nlohmann::json>& a) {
+        dumped = nlohmann::json(a).dump();
+    });
     Bus().Broadcast("OnOpaque", Opaque{2});
     EXPECT_EQ(formatted, 1);
     EXPECT_EQ(dumped, R"([{"x":2}])");

@@ -410,11 +410,11 @@ TEST(HeadlessHost, HostsDestroyedOutOfOrderNeverLeaveAFreedOneCurrent) {
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "engine/hosts/frame_drawing.h"
 #include "engine/hosts/sdl/picture.h"
 #include "engine/hosts/sdl/sdl_host.h"
+#include "engine/hosts/sdl/sdl_window.h"
 #include "engine/world/camera.h"
 #include "engine/world/sprite_renderer.h"
 
@@ -495,13 +495,37 @@ TEST(HeadlessHost, ScreenshotWritesAPngOfTheLastFrame) {
     std::filesystem::remove(path);
 }
 
-// The window host on SDL's dummy video driver: its events go through SDL's real queue.
+// A clock that moves only when the host waits or the test moves it: what a frame counts is exact, on
+// a quiet machine or a loaded one.
+class ManualFrameClock : public FrameClock {
+public:
+    TimePoint Now() override { return now_; }
+    void SleepUntil(TimePoint until) override { now_ = std::max(now_, until); }
+    // An event already queued ends the wait at once; otherwise the whole wait passes.
+    bool WaitForEvent(SdlWindow& window, int milliseconds) override {
+        if (window.WaitForEvent(0)) return true;
+        now_ += std::chrono::milliseconds(milliseconds);
+        return false;
+    }
+    void Advance(double seconds) {
+        now_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds));
+    }
+
+private:
+    TimePoint now_{};
+};
+
+// The window host on SDL's dummy video driver: its events go through SDL's real queue, its frames
+// by the manual clock.
 class SdlHostTest : public ::testing::Test {
 public:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        host = SdlHost::Open(SdlHost::Options{});
+        SdlHost::Options options;
+        options.clock = clock;
+        host = SdlHost::Open(options);
         ASSERT_NE(host, nullptr);
         probe = &host->GetScene().CreateObject("probe").AddComponent<HostProbe>();
         probe->calls = &calls;
@@ -525,6 +549,7 @@ public:
         Push(e);
     }
 
+    std::shared_ptr<ManualFrameClock> clock = std::make_shared<ManualFrameClock>();
     std::unique_ptr<SdlHost> host;
     HostProbe* probe = nullptr;
     std::vector<std::string> calls;
@@ -634,13 +659,13 @@ TEST_F(SdlHostTest, MinimiseAndFocusPauseTheApplicationAndCloseQuitsIt) {
 TEST_F(SdlHostTest, AStalledFrameCountsAsATenthOfASecondAtMost) {
     int frame = 0;
     probe->onUpdate = [&] {
-        if (++frame == 2) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (++frame == 2) clock->Advance(0.25);
     };
     host->RunFrames(3);
     ASSERT_EQ(probe->deltas.size(), 3u);
-    EXPECT_GT(probe->deltas[2], 0.09f);
-    EXPECT_LE(probe->deltas[2], 0.1f);
-    EXPECT_LE(host->GetScene().clock.unscaledDeltaTime, 0.1f);
+    EXPECT_FLOAT_EQ(probe->deltas[1], 1.f / 60) << "a frame on time counts its period";
+    EXPECT_FLOAT_EQ(probe->deltas[2], 0.1f) << "the frame after a quarter-second stall";
+    EXPECT_FLOAT_EQ(host->GetScene().clock.unscaledDeltaTime, 0.1f);
 }
 
 // At rest the game's logic still runs every frame, but a picture the same as the one on screen is
@@ -753,20 +778,18 @@ TEST_F(SdlHostTest, AtRestTheWindowWaitsForInputOrTheNextDelayedCall) {
     for (int i = 0; i < 10 && host->FramesSkipped() == 0; ++i) host->RunFrames(1);
     ASSERT_GT(host->FramesSkipped(), 0);
     host->RunFrames(1);
-    EXPECT_GE(probe->deltas.back(), 0.09f) << "nothing due: a capped frame's wait";
-    EXPECT_LE(probe->deltas.back(), 0.1f);
+    EXPECT_FLOAT_EQ(probe->deltas.back(), 0.1f) << "nothing due: a capped frame's wait";
 
     Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
     host->RunFrames(1);
     EXPECT_TRUE(probe->pointers.back().pressedThisFrame);
-    EXPECT_LT(probe->deltas.back(), 0.09f) << "waiting input ends the wait";
+    EXPECT_EQ(probe->deltas.back(), 0.f) << "waiting input ends the wait at once";
 
     int fired = 0;
     probe->Invoke(0.04, [&] { ++fired; });
     host->RunFrames(1);
     EXPECT_EQ(fired, 1) << "the frame comes when the call is due";
-    EXPECT_GE(probe->deltas.back(), 0.039f);
-    EXPECT_LT(probe->deltas.back(), 0.09f);
+    EXPECT_FLOAT_EQ(probe->deltas.back(), 0.04f);
 }
 
 TEST_F(SdlHostTest, ScreenshotIsTheLastFrameAtTheDrawableSize) {

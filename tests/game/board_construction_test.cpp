@@ -113,7 +113,7 @@ TEST_F(BoardConstruction, AnnouncesItselfWithItsTypesAndPool) {
     RecordBroadcasts();
     Board& board = NewBoard({3, 3});
     ASSERT_FALSE(broadcasts.empty());
-    EXPECT_EQ(broadcasts.front(), "OnBoardCreated null");
+    EXPECT_EQ(broadcasts.front(), "OnBoardCreated \"" + board.Object().name + "\"");
     EXPECT_EQ(gameplay->currentBoard.Get(), &board);
     EXPECT_EQ(board.BoardSize, (Vector2Int{3, 3}));
     EXPECT_EQ(board.NumberOfNodeTypes, GameplayConfiguration::instance().NumberOfNodesOnStart_3x3);
@@ -217,7 +217,7 @@ TEST_F(BoardConstruction, TutorialBoardKeepsItsAuthoredLayout) {
     EXPECT_EQ(board.currentPossibleNodes, (std::vector<std::int64_t>{2, 4, 8, 16, 32}));
     EXPECT_TRUE(board.helperSlots.empty());
     ASSERT_FALSE(broadcasts.empty());
-    EXPECT_EQ(broadcasts.front(), "OnBoardCreated null");
+    EXPECT_EQ(broadcasts.front(), "OnBoardCreated \"" + board.Object().name + "\"");
     EXPECT_EQ(gameplay->currentBoard.Get(), &board);
 }
 

@@ -26,6 +26,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/tools/event_trace.h"
 #include "game/ui/gui_manager.h"
 #include "spine_fixture.h"
 
@@ -120,9 +121,10 @@ protected:
 
     // Every broadcast by name, in order, with its first argument written out.
     void RecordBroadcasts() {
-        engine::SetJsonObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
-            broadcasts.push_back(std::string(name) + (args.empty() ? "" : " " + args[0].dump()));
-        });
+        engine::SetJsonObserver(
+            game::TraceFormatters(), [this](std::string_view name, const std::vector<nlohmann::json>& args) {
+                broadcasts.push_back(std::string(name) + (args.empty() ? "" : " " + args[0].dump()));
+            });
     }
 
     engine::Scene scene;

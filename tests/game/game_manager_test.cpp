@@ -20,6 +20,7 @@
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/persistence/save_encoding.h"
+#include "game/tools/event_trace.h"
 #include "game/ui/gui_manager.h"
 #include "spine_fixture.h"
 
@@ -66,11 +67,12 @@ protected:
         SpineTest::SetUp();
         ASSERT_EQ(Startup(), 0);
         SetPublisher(std::make_unique<TimelineAnalytics>(*this));
-        engine::SetJsonObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
-            if (name == Message::PreGameStateChange.name || name == Message::PostGameStateChange.name)
-                Note(std::string(name == Message::PreGameStateChange.name ? "Pre " : "Post ") +
-                     args[0].get<std::string>() + " " + args[1].get<std::string>());
-        });
+        engine::SetJsonObserver(
+            TraceFormatters(), [this](std::string_view name, const std::vector<nlohmann::json>& args) {
+                if (name == Message::PreGameStateChange.name || name == Message::PostGameStateChange.name)
+                    Note(std::string(name == Message::PreGameStateChange.name ? "Pre " : "Post ") +
+                         args[0].get<std::string>() + " " + args[1].get<std::string>());
+            });
     }
     void TearDown() override {
         engine::Bus().SetObserver({});

@@ -43,7 +43,7 @@ TEST_F(MendTest, OneLongFrameEndingTheFlyInAndTheRoundWaitStillRefillsEveryCell)
     StartPastTutorial();
     LayOut(kLOfFours);
     Drag(2, 0, 1, 0);
-    ASSERT_EQ(LogCount("FindMerges: [2]"), 1);
+    ASSERT_EQ(PiecesFlyingIntoMerge(), 2) << "the drag made the L of three";
     // A stalled frame: the 0.35 s round wait and the 0.25 s fly-in both end in it.
     scene.Frame(0.5);
     ASSERT_TRUE(Settle()) << "a hole was left behind and input stayed locked";

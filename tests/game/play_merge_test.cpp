@@ -124,7 +124,7 @@ TEST_F(MergeTest, AnLOfThreeFoursMadeByADragMergesIntoTheDraggedPieceAsOneEight)
     LayOut({{4, 2, 8}, {16, 4, 32}, {4, 64, 128}});
     events.clear();
     Drag(2, 0, 1, 0);
-    EXPECT_EQ(LogCount("FindMerges: [2]"), 1);
+    EXPECT_EQ(PiecesFlyingIntoMerge(), 2);
     EXPECT_EQ(MergePayloads(), (std::vector<int>{1}));
     EXPECT_EQ(Piece(1, 0)->Value(), 8) << "one value step for the whole group";
     EXPECT_TRUE(Piece(0, 0)->flyingIntoMerge);
@@ -140,7 +140,8 @@ TEST_F(MergeTest, APairMadeByAMoveMergesUncountedCostsALifeAndItsCellIsRefilled)
     LayOut({{2, 4, 8}, {16, 2, 64}, {128, 256, 512}});
     events.clear();
     Drag(1, 1, 1, 0);  // the 2 lands beside the other 2
-    EXPECT_EQ(LogCount("FindMerges: []"), 1) << "the pair is not listed";
+    EXPECT_EQ(PiecesFlyingIntoMerge(), 1);
+    EXPECT_TRUE(MergePayloads().empty()) << "the pair is not counted";
     EXPECT_EQ(Piece(1, 0)->Value(), 4);
     ASSERT_TRUE(Settle()) << "the board froze";
     EXPECT_EQ(Count("OnMergeFeedback"), 0);
@@ -157,7 +158,7 @@ TEST_F(MergeTest, AChainOfCountedGroupsRaisesEachScoreValue) {
     LayOut({{4, 4, 2, 8}, {4, 32, 16, 8}, {2, 4, 4, 16}, {32, 4, 4, 8}});
     events.clear();
     Drag(3, 3, 2, 3);
-    EXPECT_EQ(LogCount("FindMerges: [2]"), 1);
+    EXPECT_EQ(PiecesFlyingIntoMerge(), 2) << "the drag's check finds only the three 8s";
     ASSERT_TRUE(Settle());
     const std::vector<int> payloads = MergePayloads();
     ASSERT_GE(payloads.size(), 3u);

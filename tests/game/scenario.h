@@ -127,6 +127,15 @@ protected:
         return grid;
     }
 
+    // The pieces on their way into a merge's receiver, as a move's check left them.
+    int PiecesFlyingIntoMerge() {
+        int n = 0;
+        for (int x = 0; x < CurrentBoard().ColumnCount(); ++x)
+            for (int y = 0; y < CurrentBoard().RowCount(x); ++y)
+                n += Piece(x, y) && Piece(x, y)->flyingIntoMerge;
+        return n;
+    }
+
     // Gives the pieces on the board these values (the table grows to reach them, as merges would grow
     // it). Nothing is checked: groups laid out here wait for the next check.
     void LayOut(const Grid& grid) {

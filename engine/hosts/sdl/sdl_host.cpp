@@ -21,6 +21,15 @@ constexpr int kPausedWaitMilliseconds = 100;
 // Taken while the program's statics are made, just after it was loaded: the start of the wait that
 // the first frame's log line reports.
 const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
+
+class SteadyFrameClock : public FrameClock {
+public:
+    TimePoint Now() override { return std::chrono::steady_clock::now(); }
+    void SleepUntil(TimePoint until) override { std::this_thread::sleep_until(until); }
+    bool WaitForEvent(SdlWindow& window, int milliseconds) override {
+        return window.WaitForEvent(milliseconds);
+    }
+};
 }  // namespace
 
 SdlHost::SdlHost() = default;
@@ -49,6 +58,7 @@ std::unique_ptr<SdlHost> SdlHost::Attach(std::unique_ptr<SdlHost> host, const Op
     windowOptions.keepAspect = options.keepAspect;
     host->window_ = SdlWindow::Open(windowOptions);
     if (!host->window_) return nullptr;
+    host->clock_ = options.clock ? options.clock : std::make_shared<SteadyFrameClock>();
     SdlHost* self = host.get();
     host->window_->OnPause([self](bool paused) { self->Pause(paused); });
     host->window_->OnQuit([self] { self->RequestQuit(); });
@@ -92,24 +102,24 @@ double SdlHost::WaitForFrame() {
     auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     if (!started_) {
         started_ = true;
-        lastFrameStart_ = Clock::now();
+        lastFrameStart_ = clock_->Now();
         nextFrame_ = lastFrameStart_ + period;
         return 1.0 / rate;
     }
     Clock::time_point now;
     if (Paused()) {
-        SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
-        now = Clock::now();
+        clock_->WaitForEvent(*window_, kPausedWaitMilliseconds);
+        now = clock_->Now();
         nextFrame_ = now + period;
     } else {
         if (resting_) {
             double wait = RestingFrameSeconds(GetScene().SecondsUntilDue(), 1.0 / rate);
             WaitForEventUntil(lastFrameStart_ + std::chrono::duration_cast<Clock::duration>(
                                                     std::chrono::duration<double>(wait)));
-        } else if (Clock::now() < nextFrame_) {
-            std::this_thread::sleep_until(nextFrame_);
+        } else if (clock_->Now() < nextFrame_) {
+            clock_->SleepUntil(nextFrame_);
         }
-        now = Clock::now();
+        now = clock_->Now();
         // A late frame starts the schedule anew instead of rushing frames to catch up.
         nextFrame_ = now - nextFrame_ > period ? now + period : nextFrame_ + period;
     }
@@ -126,12 +136,12 @@ double SdlHost::RestingFrameSeconds(double secondsUntilDue, double period) {
 
 void SdlHost::WaitForEventUntil(Clock::time_point until) {
     while (true) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - clock_->Now()).count();
         if (left <= 0) break;
-        if (window_->WaitForEvent(static_cast<int>(left))) return;
+        if (clock_->WaitForEvent(*window_, static_cast<int>(left))) return;
     }
     // SDL counts whole milliseconds: the rest of the last one is slept.
-    std::this_thread::sleep_until(until);
+    clock_->SleepUntil(until);
 }
 
 void SdlHost::Poll() {

@@ -26,6 +26,19 @@ namespace engine {
 class SdlAudioDevice;
 class SdlWindow;
 
+// The time the window paces its frames by, and its waits. The host uses the machine's steady clock
+// unless its options give another: a test passes one whose time moves only when the host waits (or
+// the test moves it), so what a frame counts does not depend on how busy the machine is.
+class FrameClock {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    virtual ~FrameClock() = default;
+    virtual TimePoint Now() = 0;
+    virtual void SleepUntil(TimePoint until) = 0;
+    // Waits up to `milliseconds` for the window's next event; true when one is waiting.
+    virtual bool WaitForEvent(SdlWindow& window, int milliseconds) = 0;
+};
+
 class SdlHost : public Host {
 public:
     // A frame never counts as longer than this, so a stall or a return from the background does not
@@ -43,6 +56,8 @@ public:
         bool audio = true;
         // The game area keeps width : height when the window is resized (bars fill the rest).
         bool keepAspect = true;
+        // None: the machine's steady clock and SDL's own waits.
+        std::shared_ptr<FrameClock> clock;
     };
 
     // nullptr, with a log line saying why, when no window can be opened (no display).
@@ -82,6 +97,7 @@ private:
 
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlAudioDevice> audio_;
+    std::shared_ptr<FrameClock> clock_;
     Clock::time_point lastFrameStart_{};
     Clock::time_point nextFrame_{};
     bool started_ = false;
