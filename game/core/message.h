@@ -30,7 +30,8 @@ struct InputData;
 struct Message {
     // (GameState newState, GameState previousState), before the stored state changes.
     static constexpr engine::Event<GameState, GameState> PreGameStateChange{"PreGameStateChange"};
-    // (GameState newState, GameState previousState), right after it changed.
+    // (GameState newState, GameState previousState), right after it changed; for the trace, nothing
+    // hears it.
     static constexpr engine::Event<GameState, GameState> PostGameStateChange{"PostGameStateChange"};
     // Declared only: never sent, never heard.
     static constexpr const char* GUIPanelChange = "GUIPanelChange";
@@ -38,9 +39,11 @@ struct Message {
     static constexpr engine::Event<bool> LockInput{"OnLockInput"};
     // ()
     static constexpr engine::Event<> OnDisableInput{"OnDisableInput"};
-    // (MoveDirection axis, bool lock)
+    // (MoveDirection axis, bool lock): the axis a tutorial step demonstrates, for the trace; no drag
+    // obeys it, nothing hears it.
     static constexpr engine::Event<MoveDirection, bool> OnLockInputAxis{"OnLockInputAxis"};
-    // (Node* piece)
+    // (Node* piece). Declared only: a press announces itself as OnBoardSlotSelected; nothing sends
+    // or hears this.
     static constexpr engine::Event<Node*> OnUserNodePickedUp{"OnUserNodePickedUp"};
     // (Node* piece), always sent with nullptr.
     static constexpr engine::Event<Node*> OnUserNodePutDown{"OnUserNodePutDown"};

@@ -46,10 +46,6 @@ void GameplayManager::OnInputDone(std::shared_ptr<InputData> record, bool validM
         StartCheck(CheckBoardRoutine(std::move(record)));
 }
 
-void GameplayManager::OnUserNodePickedUp(Node* node) {
-    ShowMasks(node, true);
-}
-
 void GameplayManager::OnUserNodePutDown(Node* node) {
     ShowMasks(node, false);
 }

@@ -12,7 +12,6 @@ namespace game {
 void GameplayManager::Awake() {
     Listen(Message::OnBoardCreated, &GameplayManager::OnBoardCreated);
     Listen(Message::OnBoardReady, &GameplayManager::OnBoardReady);
-    Listen(Message::OnUserNodePickedUp, &GameplayManager::OnUserNodePickedUp);
     Listen(Message::OnUserNodePutDown, &GameplayManager::OnUserNodePutDown);
     Listen(Message::OnInputDone, &GameplayManager::OnInputDone);
 }

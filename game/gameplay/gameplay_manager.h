@@ -59,7 +59,6 @@ public:
     // The check cycle.
     void OnBoardReady();
     void OnInputDone(std::shared_ptr<InputData> record, bool validMove);
-    void OnUserNodePickedUp(Node* node);
     void OnUserNodePutDown(Node* node);
     void CheckForGameOver();
     void ShowMasks(Node* node, bool show);

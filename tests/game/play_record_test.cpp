@@ -136,9 +136,9 @@ TEST_F(RecordTest, AGestureWritesItsDiagnosticLines) {
     EXPECT_TRUE(frameLine);
 }
 
-TEST_F(RecordTest, APickedUpPieceDimsEveryPieceOutsideItsRowAndColumnAndAPutDownClearsThem) {
+TEST_F(RecordTest, TheMasksDimEveryPieceOutsideARowAndColumnAndAPutDownClearsThem) {
     Node* centre = Piece(1, 2);
-    engine::Bus().Broadcast<Node*>(Message::OnUserNodePickedUp, centre);
+    Gameplay().ShowMasks(centre, true);
     Seconds(0.3);
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 4; ++y) {

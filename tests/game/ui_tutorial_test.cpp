@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/drawing/draw_list.h"
 #include "engine/drawing/screen.h"
+#include "engine/events/event_json.h"
 #include "engine/hosts/frame_drawing.h"
 #include "engine/ui/ui_tweens.h"
 #include "engine/world/layers.h"
@@ -20,6 +22,7 @@
 #include "game/config/assets_configuration.h"
 #include "game/content/play_content.h"
 #include "game/core/message.h"
+#include "game/tools/event_trace.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/tutorial_screen.h"
 #include "ui_fixture.h"
@@ -207,25 +210,25 @@ TEST_F(TutorialTest, AfterTheTutorialOnlyTheLastTutorialChecksEndPutsTheHandAway
     EXPECT_EQ(tutorial->tutorialStep, 3);
 }
 
-TEST_F(TutorialTest, TheReadyBoardAnnouncesTheAxisOfTheStep) {
-    struct Axis {
-        std::vector<std::string> seen;
-        void On(MoveDirection axis, bool lock) {
-            seen.push_back(std::string(axis == MoveDirection::Vertical ? "Vertical" : "Horizontal") +
-                           (lock ? " locked" : " free"));
-        }
-    } axis;
-    engine::Bus().Subscribe(Message::OnLockInputAxis, &axis, &Axis::On);
+// Nothing obeys the axis (the drag controller takes either); the trace shows which one the step
+// demonstrates.
+TEST_F(TutorialTest, TheReadyBoardPutsTheAxisOfTheStepInTheTrace) {
+    std::vector<std::string> axes;
+    engine::SetJsonObserver(TraceFormatters(),
+                            [&](std::string_view name, const std::vector<nlohmann::json>& args) {
+                                if (name == Message::OnLockInputAxis.name)
+                                    axes.push_back(nlohmann::json(args).dump());
+                            });
     engine::Bus().Broadcast(Message::OnBoardReady);
-    EXPECT_TRUE(axis.seen.empty()) << "no tutorial yet";
+    EXPECT_TRUE(axes.empty()) << "no tutorial yet";
     NewBoard(0);
     for (int step : {0, 1, 2}) {
         tutorial->tutorialStep = step;
         engine::Bus().Broadcast(Message::OnBoardReady);
     }
-    EXPECT_EQ(axis.seen,
-              (std::vector<std::string>{"Vertical locked", "Horizontal locked", "Horizontal free"}));
-    engine::Bus().Unsubscribe(Message::OnLockInputAxis, &axis, &Axis::On);
+    engine::Bus().SetObserver(nullptr);
+    EXPECT_EQ(axes, (std::vector<std::string>{R"(["Vertical",true])", R"(["Horizontal",true])",
+                                              R"(["Horizontal",false])"}));
 }
 
 TEST_F(TutorialTest, TheTutorialScreenSaysWhatEachDemonstrationShows) {
