@@ -30,8 +30,7 @@ struct InputData;
 struct Message {
     // (GameState newState, GameState previousState), before the stored state changes.
     static constexpr engine::Event<GameState, GameState> PreGameStateChange{"PreGameStateChange"};
-    // (GameState newState, GameState previousState), right after it changed; for the trace, nothing
-    // hears it.
+    // (GameState newState, GameState previousState), right after it changed.
     static constexpr engine::Event<GameState, GameState> PostGameStateChange{"PostGameStateChange"};
     // Declared only: never sent, never heard.
     static constexpr const char* GUIPanelChange = "GUIPanelChange";

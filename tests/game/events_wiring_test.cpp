@@ -22,8 +22,6 @@ enum class Sides { Both, SentOnly, DeclaredOnly };
 
 // The events that do not have both sides, and why.
 const std::map<std::string, std::pair<Sides, const char*>> kOneSided = {
-    {"PostGameStateChange",
-     {Sides::SentOnly, "the state after a change, for the trace; no component acts on it"}},
     {"OnLockInputAxis",
      {Sides::SentOnly,
       "the axis a tutorial step demonstrates, for the trace; the drag controller obeys no axis"}},
