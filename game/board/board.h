@@ -63,6 +63,11 @@ public:
     std::vector<std::shared_ptr<NodeData>> GetAllNodeDataOnBoard() const;
     // Distinct values in the order first met (x outer, y inner).
     std::vector<std::int64_t> GetAllUniqueNodeDataOnBoard() const;
+    // The pieces' values where they belong (a falling piece counts in the slot it falls to); 0 for an
+    // empty slot.
+    ValueGrid Values() const;
+    // Some drag of one piece makes a group that counts as a merge.
+    bool HasMergingDrag() const;
     void CreateNodeTypeRandomList();
 
     // Gravity drop and the other slot-to-slot moves.
@@ -96,6 +101,20 @@ private:
     // some drag makes a merge that counts.
     ValueGrid DealFreshBoard(std::vector<std::int64_t>& values);
     ValueGrid DealValues(std::vector<std::int64_t>& values);
+    // A new piece of the refill being made, with what the spawn rule looked at when it chose the
+    // value: the pieces then beside its slot and the value it had to give if it could.
+    struct RefillPiece {
+        Node* node = nullptr;
+        std::vector<Node*> neighbours;
+        std::int64_t nodeToSpawn = 0;
+    };
+    // While a refill is made with dead boards avoided, the new pieces in the order they were made.
+    std::vector<RefillPiece> refillPieces;
+    bool recordingRefill = false;
+    // The refill just made, dealt again by the same rule and random source until the board has a
+    // merging drag or a group that the next check merges (whose own refill is looked at then).
+    void DealRefillAgainWhileDead(std::vector<std::int64_t>& possibleNodes);
+
     // A new piece in the slot by the spawn rule, marked as the slot's taken piece.
     Node* SpawnInto(BoardSlot* slot, std::vector<std::int64_t>& possibleNodes, std::int64_t nodeToSpawn);
     void Climb(int x, int fromRow, std::vector<std::int64_t>& possibleNodes, std::int64_t nodeToSpawn);

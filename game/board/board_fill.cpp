@@ -68,7 +68,11 @@ void Board::FillBoard_DataOnly_Random(bool useHighNodeProtection) {
             if (monitoredCount == 0) numbersMonitored.erase(smallest);
         }
         engine::Log::Debug("Zostalo: " + std::to_string(monitoredCount));
+        recordingRefill = GameplayConfiguration::instance().AvoidDeadBoards;
         CheckForEmptyFieldsAndDrop(possible, monitoredCount);
+        if (recordingRefill) DealRefillAgainWhileDead(possible);
+        recordingRefill = false;
+        refillPieces.clear();
     } else {
         std::vector<std::int64_t> values = GetAllUniqueNodeDataOnBoard();
         const Vector2Int devSize = GameplayConfiguration::instance().BoardSize;
@@ -177,6 +181,39 @@ ValueGrid Board::DealFreshBoard(std::vector<std::int64_t>& values) {
     return dealt;
 }
 
+void Board::DealRefillAgainWhileDead(std::vector<std::int64_t>& possibleNodes) {
+    constexpr int kMaxDeals = 100;
+    const GameplayConfiguration& config = GameplayConfiguration::instance();
+    const int counted = std::max(kSmallestCountedGroup, config.NeightboursToMerge);
+    if (refillPieces.empty()) return;
+    // The boards dealt so far, for the designer's log line: often the spawn rule leaves the new
+    // pieces few values to take.
+    std::vector<ValueGrid> dealt;
+    for (int deal = 1;; ++deal) {
+        const ValueGrid values = Values();
+        // A group the whole-board check merges: a refill follows it, and that one is looked at.
+        if (LargestGroup(values) >= config.NeightboursToMerge || AnyDragMakesMerge(values, counted)) return;
+        if (std::find(dealt.begin(), dealt.end(), values) == dealt.end()) dealt.push_back(values);
+        if (deal == kMaxDeals) {
+            engine::Log::Warning("Board: " + std::to_string(kMaxDeals) + " deals of a refill's " +
+                                 std::to_string(refillPieces.size()) + " new pieces (" +
+                                 std::to_string(dealt.size()) +
+                                 " different boards) leave no drag that merges; the last one stays");
+            return;
+        }
+        // The same draws as the refill's own, piece by piece in the order they were made: a piece
+        // dealt again before its neighbour counts with its new value.
+        for (const RefillPiece& piece : refillPieces) {
+            std::vector<std::int64_t> excluded;
+            for (const Node* neighbour : piece.neighbours)
+                if (neighbour->NodeData) excluded.push_back(neighbour->NodeData->NodeType);
+            std::int64_t value = NotMergableValue(excluded, possibleNodes, piece.nodeToSpawn);
+            if (value == 0) value = NextFallbackValue();
+            piece.node->ChangeValue(NodeTable().GetNodeData(value));
+        }
+    }
+}
+
 std::int64_t Board::NotMergableValue(const std::vector<std::int64_t>& excluded,
                                      std::vector<std::int64_t>& possibleNodes,
                                      std::int64_t nodeToSpawn) const {
@@ -195,7 +232,17 @@ Node* Board::CreateNotMergableNode(BoardSlot* _boardSlot, std::vector<std::int64
             if (Node* node = slot->CurrentNode.Get(); node && node->NodeData)
                 excluded.push_back(node->NodeData->NodeType);
     const std::int64_t value = NotMergableValue(excluded, possibleNodes, nodeToSpawn);
-    return value != 0 ? CreateNode(_boardSlot, value) : CreateRandomNode(_boardSlot);
+    Node* node = value != 0 ? CreateNode(_boardSlot, value) : CreateRandomNode(_boardSlot);
+    if (recordingRefill && node) {
+        RefillPiece& piece = refillPieces.emplace_back();
+        piece.node = node;
+        piece.nodeToSpawn = nodeToSpawn;
+        for (const auto& neighbour : _boardSlot->AllNeightbours)
+            if (BoardSlot* slot = neighbour.Get())
+                if (Node* other = slot->CurrentNode.Get(); other && other != node)
+                    piece.neighbours.push_back(other);
+    }
+    return node;
 }
 
 Node* Board::CreateNode(BoardSlot* _boardSlot, std::int64_t nt) {
@@ -250,6 +297,22 @@ std::vector<std::shared_ptr<NodeData>> Board::GetAllNodeDataOnBoard() const {
                 if (Node* node = slot->CurrentNode.Get(); node && node->NodeData)
                     records.push_back(node->NodeData);
     return records;
+}
+
+ValueGrid Board::Values() const {
+    ValueGrid grid(static_cast<size_t>(ColumnCount()));
+    for (int x = 0; x < ColumnCount(); ++x)
+        for (int y = 0; y < RowCount(x); ++y) {
+            const BoardSlot* slot = SlotAt(x, y);
+            const Node* node = slot ? slot->CurrentNode.Get() : nullptr;
+            grid[x].push_back(node ? node->Value() : 0);
+        }
+    return grid;
+}
+
+bool Board::HasMergingDrag() const {
+    const int counted = std::max(kSmallestCountedGroup, GameplayConfiguration::instance().NeightboursToMerge);
+    return AnyDragMakesMerge(Values(), counted);
 }
 
 std::vector<std::int64_t> Board::GetAllUniqueNodeDataOnBoard() const {

@@ -61,6 +61,12 @@ void Node::SetupNode(BoardSlot* _boardSlot, std::shared_ptr<game::NodeData> _nod
     UpdateVisuals();
 }
 
+void Node::ChangeValue(std::shared_ptr<game::NodeData> _nodeData) {
+    NodeData = std::move(_nodeData);
+    if (auto* label = engine::FindText(Object(), true); label && NodeData) label->font = NodeData->FontAsset;
+    UpdateVisuals();
+}
+
 void Node::UpdateVisuals() {
     if (!NodeData) return;
     // A theme's colours blending in give way to the piece's new look.

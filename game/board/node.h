@@ -61,6 +61,8 @@ public:
 
     void SetupNode(BoardSlot* _boardSlot, std::shared_ptr<game::NodeData> _nodeData);
     void UpdateVisuals();
+    // Another value for a piece just made (a refill dealt again): its record, numeral and face.
+    void ChangeValue(std::shared_ptr<game::NodeData> _nodeData);
     // Animated move to a new resting place; the piece starts wherever it is now.
     void SetPositions(engine::Vec3 _fromPosition, engine::Vec3 _toPosition);
     void AssignToBoardSlot(BoardSlot* currentSnappedSlot);

@@ -40,6 +40,7 @@ void GameplayConfiguration::Read(ConfigReader& r) {
     r.Int("NeightboursToMerge", NeightboursToMerge, 2, 5);
     r.Int("RemoveTopValuesFromRandomNodes", RemoveTopValuesFromRandomNodes, 0, 4);
     r.Bool("CheckBoardFromLowerToHigher", CheckBoardFromLowerToHigher);
+    r.Bool("AvoidDeadBoards", AvoidDeadBoards);
     r.Int("PlayerLives", ExtraMovesOnStart, 1, 3);
     r.IntList("LevelUpExperience", LevelUpExperience, 1);
     r.IntList("ComboExperience", ComboExperience, 1);

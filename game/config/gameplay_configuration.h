@@ -25,6 +25,9 @@ public:
     int NeightboursToMerge = 2;              // 2 to 5
     int RemoveTopValuesFromRandomNodes = 2;  // 0 to 4
     bool CheckBoardFromLowerToHigher = false;
+    // A refill whose settled board would offer no merging drag deals its new pieces again (a bounded
+    // number of times). Off, the spawn rule alone decides, as designed.
+    bool AvoidDeadBoards = false;
     // The extra moves a level starts with (the file calls them "PlayerLives").
     int ExtraMovesOnStart = 1;  // 1 to 3
     // Player levels

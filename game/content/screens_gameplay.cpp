@@ -12,6 +12,7 @@
 #include "game/content/screens_kit.h"
 #include "game/content/screens_parts.h"
 #include "game/ui/chain_stars.h"
+#include "game/ui/dead_board_note.h"
 #include "game/ui/extra_moves.h"
 #include "game/ui/gameplay_screen.h"
 #include "game/ui/move_hint.h"
@@ -177,7 +178,8 @@ void BuildScore(engine::SceneObject& safe, GameplayScreen& hud, const Look& look
     score.congratulations = &congratsText;
 }
 
-void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
+// Returns the last-move warning's text.
+engine::Text& BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
     engine::SceneObject& area = Fill(safe, "ExtraMoves").Object();
     auto& moves = area.AddComponent<ExtraMoves>();
     auto& corner = At(area, "ExtraMoveCorner", {0, 0}, {150, 150}, {10, 10});
@@ -205,8 +207,8 @@ void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
     constexpr Vec2 kNoteSize{540, 140};
     engine::SceneObject& warning =
         Place(area, "LastMoveWarning", {0, 0}, {0, 0}, {0, 0.5f}, kBesideBadge, kNoteSize).Object();
-    AddText(warning, "One more move without\na merge ends the game", 36, look.warning, true,
-            engine::HorizontalAlign::Left);
+    auto& warningText = AddText(warning, "One more move without\na merge ends the game", 36, look.warning,
+                                true, engine::HorizontalAlign::Left);
     warning.SetActive(false);
     moves.LastMoveWarningGO = &warning;
 
@@ -217,6 +219,20 @@ void BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
             "A move that merges nothing\nuses one extra move", 31, look.text, true);
     tip.SetActive(false);
     moves.ExtraMoveTipGO = &tip;
+    return warningText;
+}
+
+// The line that says no drag merges on the board at rest: below the best score, in the room the
+// combo's text takes while a chain runs (a board at rest has no chain running).
+void BuildDeadBoardNote(engine::SceneObject& safe, engine::Text& warning, const Look& look) {
+    engine::SceneObject& area = Fill(safe, "DeadBoard").Object();
+    auto& note = area.AddComponent<DeadBoardNote>();
+    engine::SceneObject& line = At(area, "NoMergeNote", kBottom, {0, 356}, {900, 100}).Object();
+    auto& text = AddText(line, DeadBoardNote::kNoMerge, 36, look.text, true);
+    line.SetActive(false);
+    note.NoteGO = &line;
+    note.NoteText = &text;
+    note.WarningText = &warning;
 }
 
 }  // namespace
@@ -229,7 +245,8 @@ void BuildGameplayScreen(const std::string& name, GUIScreenType type, const Look
     safe.Object().AddComponent<Vex_SafeAreaPanel>();
     engine::SceneObject& bar = BuildTopBar(safe.Object(), hud, look);
     BuildScore(safe.Object(), hud, look);
-    BuildExtraMoves(safe.Object(), look);
+    engine::Text& warning = BuildExtraMoves(safe.Object(), look);
+    BuildDeadBoardNote(safe.Object(), warning, look);
     BuildLevelSizeSwitch(root, safe.Object(), look);
     BuildHudPanels(root, bar, hud, look);
     root.AddComponent<MoveHint>().LineLength = LineMarkerFit::kLength;

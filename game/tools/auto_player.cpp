@@ -48,6 +48,8 @@ nlohmann::ordered_json AutoplayReport::Json() const {
     j["simulatedSeconds"] = simulatedSeconds;
     j["wallSeconds"] = wallSeconds;
     j["movesPerWallSecond"] = MovesPerWallSecond();
+    j["settledBoards"] = settledBoards;
+    j["deadBoards"] = deadBoards;
     j["faultyBoards"] = faultyBoards;
     if (!firstBoardFault.empty()) j["firstBoardFault"] = firstBoardFault;
     j["frameMicroseconds"] = FrameSpread(frameMicroseconds);
@@ -187,7 +189,14 @@ AutoplayReport AutoPlayer::Play(int moves, std::optional<int> games) {
             settled = true;
             continue;
         }
-        std::optional<Drag> drag = Choose(probe.Values(), probe.MergeThreshold(), refused, random_);
+        const BoardValues values = probe.Values();
+        // A refused drag leaves the same board: it is counted once.
+        if (refused.empty()) {
+            ++report.settledBoards;
+            if (!AnyDragMakesMerge(values, std::max(kSmallestCountedGroup, probe.MergeThreshold())))
+                ++report.deadBoards;
+        }
+        std::optional<Drag> drag = Choose(values, probe.MergeThreshold(), refused, random_);
         if (!drag) {
             report.end = "refused";
             break;

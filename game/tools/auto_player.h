@@ -36,6 +36,10 @@ struct AutoplayReport {
     int score = 0;                // the game's score at the end
     double simulatedSeconds = 0;  // game time at the end
     double wallSeconds = 0;
+    // The settled boards the player met (once each, when it was about to choose a drag), and those
+    // of them on which no drag makes a merge that counts.
+    int settledBoards = 0;
+    int deadBoards = 0;
     // Boards found faulty (FindBoardFaults) when the game took input again, and the first fault.
     int faultyBoards = 0;
     std::string firstBoardFault;

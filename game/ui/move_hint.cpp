@@ -32,17 +32,6 @@ constexpr float kLineOverhang = 0.5f;
 // pieces, a little nearer than their faces), where it can be seen.
 constexpr float kLineOverFaces = -0.005f;
 
-ValueGrid ValuesOf(const Board& board) {
-    ValueGrid grid(static_cast<size_t>(board.ColumnCount()));
-    for (int x = 0; x < board.ColumnCount(); ++x)
-        for (int y = 0; y < board.RowCount(x); ++y) {
-            const BoardSlot* slot = board.SlotAt(x, y);
-            const Node* node = slot ? slot->CurrentNode.Get() : nullptr;
-            grid[x].push_back(node ? node->Value() : 0);
-        }
-    return grid;
-}
-
 // Something of the UI (a panel's veil, a result screen) lies over this point of the world.
 bool CoveredByUI(engine::Vec3 world) {
     const engine::Camera* camera = engine::Camera::Main();
@@ -91,7 +80,10 @@ void MoveHint::OnGameStateChange(GameState /*newState*/, GameState /*previousSta
 }
 
 bool MoveHint::Ready() const {
-    if (!HintOn()) return false;
+    return HintOn() && BoardAtRest();
+}
+
+bool MoveHint::BoardAtRest() {
     if (!PlayerRecord().tutorialDone || GameFlow().GameState() != GameState::Gameplay) return false;
     const InputManager* input = InputManager::instance();
     if (!input || !input->InputEnabled || input->InputLocked || input->lockGameplay ||
@@ -123,7 +115,7 @@ void MoveHint::Update() {
 
 void MoveHint::Show(Board& board) {
     const int counted = std::max(kSmallestCountedGroup, GameplayConfiguration::instance().NeightboursToMerge);
-    const std::optional<Drag> drag = FindMergingDrag(ValuesOf(board), counted);
+    const std::optional<Drag> drag = FindMergingDrag(board.Values(), counted);
     if (!drag) return;
     BoardSlot* from = board.SlotAt(drag->x, drag->y);
     BoardSlot* to = board.SlotAt(drag->alongRow ? drag->x + drag->cells : drag->x,

@@ -47,6 +47,10 @@ public:
     static bool HintOn();
     static void SetHintOn(bool on);
 
+    // A settled board in play after the tutorial, input open and nothing held: where the hint (or
+    // the note that no drag merges) may show.
+    static bool BoardAtRest();
+
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -60,7 +64,7 @@ private:
     void OnBoardSlotSelected(BoardSlot* slot);
     void OnBoardCreated(Board* board);
     void OnGameStateChange(GameState newState, GameState previousState);
-    // The board is settled, input is open, nothing is held and the hint may show.
+    // The board is at rest and the Hints switch is on.
     bool Ready() const;
     void Show(Board& board);
 

@@ -728,8 +728,12 @@ TEST(MergelineAutoplay, PlaysTheTutorialAndALevelAndReportsInOneJsonLine) {
     const json report = json::parse(lines.back(), nullptr, false);
     ASSERT_TRUE(report.is_object()) << lines.back();
     for (const char* field : {"moves", "levels", "games", "merges", "bestChain", "highest", "score",
-                              "simulatedSeconds", "wallSeconds", "movesPerWallSecond"})
+                              "simulatedSeconds", "wallSeconds", "movesPerWallSecond", "settledBoards",
+                              "deadBoards"})
         EXPECT_TRUE(report.contains(field) && report[field].is_number()) << field;
+    EXPECT_GE(report["settledBoards"].get<int>(), report["moves"].get<int>())
+        << "each move is chosen on a settled board";
+    EXPECT_LE(report["deadBoards"].get<int>(), report["settledBoards"].get<int>());
     EXPECT_TRUE(report["autoplay"] == "lost" || report["autoplay"] == "moves") << report.dump();
     EXPECT_GE(report["levels"].get<int>(), 3) << "both tutorial levels are won by their counted merge";
     EXPECT_GT(report["moves"].get<int>(), 2);

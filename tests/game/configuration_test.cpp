@@ -72,6 +72,7 @@ TEST_F(ConfigurationTest, ShippedAssetsLoadWithTheDesignerValues) {
     EXPECT_EQ(gameplay.NumberOfNodesOnStart_4x4, 4);
     EXPECT_EQ(gameplay.NeightboursToMerge, 3);
     EXPECT_FALSE(gameplay.CheckBoardFromLowerToHigher);
+    EXPECT_FALSE(gameplay.AvoidDeadBoards) << "refills follow the spawn rule alone";
     EXPECT_EQ(LevelsConfiguration::instance().NumberOfTutorialLevels, 2);
     for (const auto* list : {&gameplay.LevelUpExperience, &gameplay.ComboExperience}) {
         EXPECT_GE(list->size(), 8u);
