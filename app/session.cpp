@@ -20,6 +20,7 @@
 #include "game/tools/auto_player.h"
 #include "game/tools/event_trace.h"
 #include "game/tools/game_driver.h"
+#include "game/tools/host_devices.h"
 #include "game/tools/play_script.h"
 #include "game/tools/script_player.h"
 
@@ -156,7 +157,7 @@ int RunSession(const Options& options) {
     // A recording must sound the same every time: the music is there from the first frame instead of
     // whenever its making thread happens to finish.
     if (!options.audioOut.empty()) game::GameSounds::MusicNow();
-    game::InstallGameScene(host->GetScene(), options.board);
+    game::InstallGameScene(host->GetScene(), options.board, game::DevicesOf(*host));
 
     int code = 0;
     auto* headless = dynamic_cast<engine::HeadlessHost*>(host.get());

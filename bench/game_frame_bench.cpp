@@ -39,6 +39,7 @@
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/tools/game_driver.h"
+#include "game/tools/host_devices.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ public:
         game::PlayerProgressHelper::SavePlayerProgress(record);
         host = std::make_unique<engine::HeadlessHost>(scene);
         host->SetQuitOnSignals(false);
-        game::InstallGameScene(scene);
+        game::InstallGameScene(scene, 0, game::DevicesOf(*host));
         driver = std::make_unique<game::GameDriver>(*host);
         size_ = size;
         Restart();

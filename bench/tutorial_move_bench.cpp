@@ -19,6 +19,7 @@
 #include "game/config/configuration.h"
 #include "game/flow/game_scene.h"
 #include "game/tools/game_driver.h"
+#include "game/tools/host_devices.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void TutorialFirstMove(benchmark::State& state) {
             engine::Scene scene;
             auto host = std::make_unique<engine::HeadlessHost>(scene);
             host->SetQuitOnSignals(false);
-            game::InstallGameScene(scene);
+            game::InstallGameScene(scene, 0, game::DevicesOf(*host));
             game::GameDriver driver(*host);
             host->SetFrameTiming(true);
             driver.Settle();

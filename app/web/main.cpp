@@ -18,6 +18,7 @@
 #include "engine/storage/data_directory.h"
 #include "engine/storage/resources.h"
 #include "game/flow/game_scene.h"
+#include "game/tools/host_devices.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void Begin(bool storageKept) {
     page.aspectWidth = page.aspectHeight = 0;
     host = std::make_unique<engine::WebHost>(page);
     engine::Scene& scene = host->GetScene();
-    game::InstallGameScene(scene, options.board);
+    game::InstallGameScene(scene, options.board, game::DevicesOf(*host));
     host->Start();
 }
 

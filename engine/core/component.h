@@ -75,6 +75,8 @@ public:
     Scene* GetScene() const { return object_ ? object_->GetScene() : nullptr; }
 
     bool Enabled() const { return enabled_; }
+    // Its Awake has begun (it stays so until it is destroyed).
+    bool Awoken() const { return awoken_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
 

@@ -8,10 +8,10 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/events/event_bus.h"
-#include "engine/hosts/host.h"
 #include "engine/tween/tween.h"
 #include "game/config/audio_configuration.h"
 #include "game/core/collections_extensions.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/persistence/player_progress.h"
 
@@ -38,12 +38,12 @@ void AudioManager::Awake() {
     _randomOtherIndexes.assign(kSoundCount, -1);
     GameSounds::Register();
     if (!sfxAS.HasMixer()) {
-        if (engine::Host* host = engine::Host::Current()) SetMixer(&host->GetMixer());
+        if (engine::Mixer* mixer = GameContext::Of(*this).mixer) SetMixer(mixer);
     }
 }
 
 void AudioManager::Start() {
-    const PlayerProgress& record = PlayerRecord();
+    const PlayerProgress& record = GameContext::Of(*this).Record();
     musicInOn = record.musicOn;
     sfxIsOn = record.sfxOn;
     if (musicInOn) StartMusic();
@@ -68,8 +68,8 @@ void AudioManager::OnMergeFeedback(int value) {
     PlaySfxOneShotWithPitch(Sound::Merge, value);
     // On a phone each merge is felt as well as heard, unless the player keeps haptics off. The
     // record is read at every merge: the switch needs no restart.
-    if (!PlayerRecord().hapticOn) return;
-    if (engine::Host* host = engine::Host::Current()) host->Vibrate(kMergeVibrationMilliseconds);
+    if (!GameContext::Of(*this).Record().hapticOn) return;
+    if (const auto& vibrate = GameContext::Of(*this).vibrate) vibrate(kMergeVibrationMilliseconds);
 }
 
 void AudioManager::PlaySfxOneShot(Sound sound) {
@@ -132,7 +132,7 @@ engine::ClipPtr AudioManager::ChooseClip(Sound sound, const std::vector<engine::
 // --- settings and music -----------------------------------------------------------------------------
 
 void AudioManager::SetSfxOn(bool on) {
-    PlayerRecord().sfxOn = on;
+    GameContext::Of(*this).Record().sfxOn = on;
     sfxIsOn = on;
     if (on) return;
     sfxAS.Stop();
@@ -140,7 +140,7 @@ void AudioManager::SetSfxOn(bool on) {
 }
 
 void AudioManager::SetMusicOn(bool on) {
-    PlayerRecord().musicOn = on;
+    GameContext::Of(*this).Record().musicOn = on;
     musicInOn = on;
     if (on) {
         if (!musicStarted) StartMusic();

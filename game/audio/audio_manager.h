@@ -51,7 +51,7 @@ public:
     void SetMusicOn(bool on);
 
     // Plays through this mixer from now on (tests pass their own); nullptr makes the manager
-    // silent. Without a call the manager uses the running host's mixer, if there is a host.
+    // silent. Without a call the manager uses the scene's mixer (the game context's), if it has one.
     void SetMixer(engine::Mixer* mixer);
 
     void Awake() override;

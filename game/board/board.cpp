@@ -13,6 +13,7 @@
 #include "game/config/assets_configuration.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/collections_extensions.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/persistence/player_progress.h"
 
@@ -68,7 +69,7 @@ BoardSlot* Board::SlotAt(int x, int y) const {
 void Board::CreateBoard(Vector2Int _boardSize) {
     const auto& config = GameplayConfiguration::instance();
     const auto& assets = AssetsConfiguration::instance();
-    Object().name = "Board_Level_" + std::to_string(PlayerRecord().Level);
+    Object().name = "Board_Level_" + std::to_string(GameContext::Of(*this).Record().Level);
     BoardSize = config.useDevLevelSettings ? config.BoardSize : _boardSize;
     const int width = BoardSize.x, height = BoardSize.y;
     engine::Log::Line("board size: " + std::to_string(width) + std::to_string(height));
@@ -165,7 +166,7 @@ void Board::CreateTutorialBoard() {
 }
 
 void Board::SeedSpawnPool() {
-    const PlayerProgress& progress = PlayerRecord();
+    const PlayerProgress& progress = GameContext::Of(*this).Record();
     if (progress.levelProgress && !progress.levelProgress->PossibleNodes.empty() && progress.levelSaved) {
         const auto& snapshot = *progress.levelProgress;
         currentPossibleNodes.insert(currentPossibleNodes.end(), snapshot.PossibleNodes.begin(),
@@ -174,7 +175,7 @@ void Board::SeedSpawnPool() {
                                 snapshot.MonitoredNumbers.end());
         return;
     }
-    const auto& known = PlayingLevel().ascendingNodeTypes;
+    const auto& known = GameContext::Of(*this).Level().ascendingNodeTypes;
     currentPossibleNodes.insert(currentPossibleNodes.end(), known.begin(), known.end());
 }
 

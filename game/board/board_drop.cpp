@@ -14,6 +14,7 @@
 #include "game/board/node.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/config/gui_configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
 
@@ -168,7 +169,7 @@ bool Board::IsNotSettled() const {
         }
     // While a check runs, a gesture could start under a merge and have its release swallowed by the
     // refill's input lock.
-    const LevelState& gameplay = PlayingLevel();
+    const LevelState& gameplay = GameContext::Of(*this).Level();
     return gameplay.globalCombo != -1 || gameplay.IsCheckRunning();
 }
 
@@ -186,7 +187,7 @@ void Board::OnFalldownAnimationDone() {
     if (CheckBoardForAvailableMoves())
         engine::Bus().Broadcast(Message::OnBoardReadyForInput);
     else
-        GameFlow().OpenScreen(GUIScreenType::Reshuffle);
+        GameContext::Of(*this).Flow().OpenScreen(GUIScreenType::Reshuffle);
 }
 
 void Board::OnBoardSlotSelected(BoardSlot* /*_boardSlot*/) {}
@@ -208,7 +209,7 @@ void Board::ClearBoardAnimation() {
     const float wait =
         height * kStep + width * kStep + kLeaveTime + GUIConfiguration::instance().WinPanelWaitTime;
     engine::tween::DelayedCall(
-        Object(), wait, [] { GameFlow().StartNextLevel(); }, true);
+        Object(), wait, [this] { GameContext::Of(*this).Flow().StartNextLevel(); }, true);
 }
 
 }  // namespace game

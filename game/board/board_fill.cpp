@@ -16,6 +16,7 @@
 #include "game/config/assets_configuration.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/collections_extensions.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/persistence/player_progress.h"
 
@@ -57,7 +58,7 @@ Node* Board::SpawnInto(BoardSlot* slot, std::vector<std::int64_t>& possibleNodes
 void Board::FillBoard_DataOnly_Random(bool useHighNodeProtection) {
     engine::Bus().Broadcast(Message::LockInput, true);
     engine::Bus().Broadcast(Message::OnDisableInput);
-    LevelState& gameplay = PlayingLevel();
+    LevelState& gameplay = GameContext::Of(*this).Level();
 
     if (gameplay.fillingDuringGameplay) {
         std::vector<std::int64_t> possible = PoolWithoutLargest();
@@ -110,7 +111,7 @@ void Board::FillBoard_DataOnly_Random(bool useHighNodeProtection) {
 }
 
 void Board::FillBoard_DataOnly_FromSave() {
-    const PlayerProgress& progress = PlayerRecord();
+    const PlayerProgress& progress = GameContext::Of(*this).Record();
     static const std::vector<std::int64_t> kNone;
     const std::vector<std::int64_t>& saved = progress.levelProgress ? progress.levelProgress->Nodes : kNone;
     size_t k = 0;
@@ -209,7 +210,7 @@ void Board::DealRefillAgainWhileDead(std::vector<std::int64_t>& possibleNodes) {
                 if (neighbour->NodeData) excluded.push_back(neighbour->NodeData->NodeType);
             std::int64_t value = NotMergableValue(excluded, possibleNodes, piece.nodeToSpawn);
             if (value == 0) value = NextFallbackValue();
-            piece.node->ChangeValue(NodeTable().GetNodeData(value));
+            piece.node->ChangeValue(GameContext::Of(*this).NodeTable().GetNodeData(value));
         }
     }
 }
@@ -259,7 +260,7 @@ Node* Board::CreateNode(BoardSlot* _boardSlot, std::int64_t nt) {
         engine::Log::Warning("Board: the piece template has no Node; no piece is made");
         return nullptr;
     }
-    node->SetupNode(_boardSlot, NodeTable().GetNodeData(nt));
+    node->SetupNode(_boardSlot, GameContext::Of(*this).NodeTable().GetNodeData(nt));
     _boardSlot->CurrentNode = node;
     return node;
 }
@@ -276,7 +277,7 @@ std::int64_t Board::NextFallbackValue() {
         value = loopedRandomizedNodeTypes[static_cast<size_t>(loopIndex) % loopedRandomizedNodeTypes.size()];
     } else {
         // No base types configured: the smallest known value stands in for the bag.
-        const auto& table = NodeTable().NodesData;
+        const auto& table = GameContext::Of(*this).NodeTable().NodesData;
         if (!table.empty() && table.front()) value = table.front()->NodeType;
     }
     return value;

@@ -11,6 +11,7 @@
 #include "game/board/level_state.h"
 #include "game/board/node.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 
 namespace game {
@@ -78,7 +79,7 @@ void BoardSlot::HideVisuals() {
 
 bool BoardSlot::IsOnBoard() const {
     int width = 0, height = 0;
-    if (Board* board = PlayingLevel().currentBoard.Get()) {
+    if (Board* board = GameContext::Of(*this).Level().currentBoard.Get()) {
         width = static_cast<int>(board->BoardColumns.size());
         if (width > 0)
             if (BoardColumn* first = board->BoardColumns[0].Get())

@@ -7,11 +7,12 @@
 #include "game/board/node.h"
 #include "game/board/node_data_table.h"
 #include "game/config/theme_so.h"
+#include "game/core/game_context.h"
 
 namespace game {
 
 void Board::ChangeThemeOnBoard(float blendSeconds) {
-    const auto& table = NodeTable().NodesData;
+    const auto& table = GameContext::Of(*this).NodeTable().NodesData;
     if (table.empty()) return;
     for (const auto& columnRef : BoardColumns) {
         BoardColumn* column = columnRef.Get();

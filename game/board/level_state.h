@@ -43,8 +43,4 @@ protected:
     ~LevelState() = default;
 };
 
-// The level in play (the gameplay manager's state), for the board layer, which may not include the
-// rules above it.
-LevelState& PlayingLevel();
-
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/board/piece_draw_order.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/config/theme_so.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 
 namespace game {
@@ -125,8 +126,8 @@ void Node::AssignToBoardSlot(BoardSlot* currentSnappedSlot) {
 
 void Node::LevelUp() {
     if (!NodeData) return;
-    NodeTable().GrowFor(NodeData->NodeType);
-    NodeData = NodeTable().GetLevelUpNodeData(*NodeData);
+    GameContext::Of(*this).NodeTable().GrowFor(NodeData->NodeType);
+    NodeData = GameContext::Of(*this).NodeTable().GetLevelUpNodeData(*NodeData);
     if (!NodeData) return;
     if (auto* animator = NodeAnimator.Get()) animator->OnLevelUpAnim(NodeData);
     engine::Bus().Broadcast<std::int64_t>(Message::OnNodeMerge, NodeData->NodeType);
@@ -175,7 +176,7 @@ void Node::UnlockInput() {
 
 void Node::BringToFront(bool toFront) {
     lastLayerMask = frontRank;
-    if (toFront) frontRank = PlayingLevel().GetNextSortingLayer();
+    if (toFront) frontRank = GameContext::Of(*this).Level().GetNextSortingLayer();
     Update();
 }
 

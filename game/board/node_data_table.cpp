@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "engine/events/event_bus.h"
@@ -32,9 +33,14 @@ const char* MilestoneLabel(std::int64_t threshold) {
 }
 }  // namespace
 
+LevelState& NodeDataTable::Level() const {
+    if (!level) throw std::logic_error("NodeDataTable: no level in play is set");
+    return *level;
+}
+
 void NodeDataTable::FillStartNodeData() {
     NodesData = {};
-    LevelState* gameplay = &PlayingLevel();
+    LevelState* gameplay = &Level();
     gameplay->ascendingNodeTypes.clear();
     const int count = GameplayConfiguration::instance().howManyNodesOnBeginning;
     for (int i = 0; i < count; ++i) {
@@ -45,7 +51,7 @@ void NodeDataTable::FillStartNodeData() {
 }
 
 std::shared_ptr<NodeData> NodeDataTable::AddNodeData() {
-    LevelState* gameplay = &PlayingLevel();
+    LevelState* gameplay = &Level();
     const auto& themeAssets = AssetsConfiguration::instance().themes;
     auto themeIndex = [this] { return static_cast<size_t>(themes ? themes->CurrentThemeIndex() : 0); };
     auto record = std::make_shared<NodeData>();
@@ -114,7 +120,7 @@ void NodeDataTable::GrowFor(std::int64_t value) {
 
     auto record = AddNodeData();
     table.push_back(record);
-    LevelState& gameplay = PlayingLevel();
+    LevelState& gameplay = Level();
     gameplay.ascendingNodeTypes.push_back(record->NodeType);
     Board* board = gameplay.currentBoard.Get();
     if (!board) return;

@@ -12,6 +12,8 @@
 namespace game {
 
 // The theme side of the table: which theme hands out the materials, and moving on to the next.
+class LevelState;
+
 class ThemeCycle {
 public:
     virtual int CurrentThemeIndex() const = 0;
@@ -27,6 +29,9 @@ public:
     // Set by the owner of the table and the themes (the game manager); none: the first theme, never
     // switched.
     ThemeCycle* themes = nullptr;
+    // The level whose known values and generator state the table keeps up to date; set by the owner
+    // of the table once the level in play is there.
+    LevelState* level = nullptr;
     std::vector<std::shared_ptr<NodeData>> NodesData;  // ascending by value
     // The next milestone a new value announces (1K, 1M, 1B, 1T).
     std::int64_t nextBigValue = 1000;
@@ -41,9 +46,9 @@ public:
     // value, adds the next record, widens the board's spawn pool by it and retires the pool's smallest
     // value into monitoring.
     void GrowFor(std::int64_t value);
-};
 
-// The table in play (the game manager's), for the board layer below the manager.
-NodeDataTable& NodeTable();
+private:
+    LevelState& Level() const;
+};
 
 }  // namespace game

@@ -34,7 +34,4 @@ protected:
     ~LevelFlow() = default;
 };
 
-// The flow of the running game (the game manager).
-LevelFlow& GameFlow();
-
 }  // namespace game

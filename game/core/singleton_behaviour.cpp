@@ -17,3 +17,11 @@ std::string ShortTypeName(const std::type_info& type) {
 }
 
 }  // namespace game
+
+namespace game {
+
+void ThrowMissingSingleton(const std::type_info& type) {
+    throw MissingSingleton(ShortTypeName(type) + "::instance(): the scene has none awake");
+}
+
+}  // namespace game

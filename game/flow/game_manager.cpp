@@ -9,6 +9,7 @@
 #include "game/analytics/publisher_analytics.h"
 #include "game/board/board.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/level_snapshot.h"
@@ -18,18 +19,6 @@
 #include "game/ui/gui_manager.h"
 
 namespace game {
-
-PlayerProgress& PlayerRecord() {
-    return GameManager::instance()->Progress;
-}
-
-NodeDataTable& NodeTable() {
-    return GameManager::instance()->nodeDataTable;
-}
-
-LevelFlow& GameFlow() {
-    return *GameManager::instance();
-}
 
 void GameManager::SetGameState(game::GameState value) {
     _previousGameState = _gameState;
@@ -46,6 +35,11 @@ void GameManager::Awake() {
         Object().Destroy();
         return;
     }
+    GameContext& context = GameContext::Of(*this);
+    context.record = &Progress;
+    context.nodeTable = &nodeDataTable;
+    context.flow = this;
+    nodeDataTable.level = &context.Level();
     // A settled move is saved when input opens again after it.
     Listen(Message::OnInputDone, &GameManager::OnMoveDone);
     Listen(Message::LockInput, &GameManager::OnLockInput);
@@ -86,6 +80,12 @@ void GameManager::RebuildNodeDataFromSnapshot(LevelProgress& snapshot) {
 }
 
 void GameManager::OnDestroy() {
+    GameContext& context = GameContext::Of(*this);
+    if (context.flow == this) {
+        context.record = nullptr;
+        context.nodeTable = nullptr;
+        context.flow = nullptr;
+    }
     // A scene that goes (a reload) leaves no save of its own still on the way.
     PlayerProgressHelper::FinishSaves();
 }
@@ -210,7 +210,9 @@ void GameManager::SaveProgress(Board* board) {
 }
 
 Board* GameManager::LevelBoard() const {
-    return LevelManager::instance()->CurrentBoard.Get();
+    // The HUD may ask while the scene is still waking, before the level manager has.
+    const LevelManager* levels = LevelManager::Find();
+    return levels ? levels->CurrentBoard.Get() : nullptr;
 }
 
 void GameManager::SetBoardSize(int columns, int slots) {

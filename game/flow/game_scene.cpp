@@ -17,6 +17,7 @@
 #include "game/content/play_content.h"
 #include "game/content/save_notice_content.h"
 #include "game/content/screens.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
@@ -45,7 +46,10 @@ int Startup() {
     return 0;
 }
 
-void BuildGameScene(engine::Scene& scene) {
+void BuildGameScene(engine::Scene& scene, const GameDevices& devices) {
+    GameContext& context = GameContext::Of(scene);
+    context.mixer = devices.mixer;
+    context.vibrate = devices.vibrate;
     // Awake before the managers, which take it as the main camera when they are created.
     engine::SceneObject& eye = scene.CreateObject("Main Camera");
     auto& camera = eye.AddComponent<engine::Camera>();
@@ -78,14 +82,11 @@ void BuildGameScene(engine::Scene& scene) {
     root.SetActive(true);
 }
 
-void InstallGameScene(engine::Scene& scene, int boardSize) {
-    if (boardSize == 0)
-        scene.SetBuilder(&BuildGameScene);
-    else
-        scene.SetBuilder([boardSize](engine::Scene& built) {
-            BuildGameScene(built);
-            LevelManager::instance()->SetBoardSize(boardSize, boardSize);
-        });
+void InstallGameScene(engine::Scene& scene, int boardSize, GameDevices devices) {
+    scene.SetBuilder([boardSize, devices = std::move(devices)](engine::Scene& built) {
+        BuildGameScene(built, devices);
+        if (boardSize != 0) LevelManager::instance()->SetBoardSize(boardSize, boardSize);
+    });
     scene.Build();
 }
 

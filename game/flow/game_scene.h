@@ -1,7 +1,13 @@
 // Starting the game: loading what it needs before a scene exists, and building its scene objects.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/scene.h"
+
+namespace engine {
+class Mixer;
+}
 
 namespace game {
 
@@ -12,13 +18,21 @@ inline constexpr int kConfigurationError = 3;
 // can start; otherwise logs the message naming the file and the field and answers kConfigurationError.
 int Startup();
 
-// Creates the game's scene objects. They are created inactive under one root and woken together, so
-// each manager's creation step can already find the others.
-void BuildGameScene(engine::Scene& scene);
+// What the host lends the game scene: the mixer its sound plays through and the device's buzz. None
+// of either: a silent, still game.
+struct GameDevices {
+    engine::Mixer* mixer = nullptr;
+    std::function<void(int milliseconds)> vibrate;
+};
+
+// Creates the game's scene objects and puts the devices in the scene's game context. They are
+// created inactive under one root and woken together, in the order the managers that own the
+// context's parts (the gameplay manager, then the game manager) come before those that read them.
+void BuildGameScene(engine::Scene& scene, const GameDevices& devices = {});
 
 // Builds the game scene now and again on every reload (a script's restart). With a board size (3 or
 // 4) the fresh boards take that size, as after the player's size switch; a restored level keeps its
 // own. 0 keeps the configured size.
-void InstallGameScene(engine::Scene& scene, int boardSize = 0);
+void InstallGameScene(engine::Scene& scene, int boardSize = 0, GameDevices devices = {});
 
 }  // namespace game

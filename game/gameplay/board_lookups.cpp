@@ -5,6 +5,7 @@
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
+#include "game/core/game_context.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress.h"
 
@@ -14,7 +15,7 @@ std::vector<engine::Ref<Node>> GameplayManager::GetMyRow(BoardSlot* slot) const 
     std::vector<engine::Ref<Node>> row;
     Board* board = currentBoard.Get();
     if (!slot || !board) return row;
-    if (PlayerRecord().tutorialDone) {
+    if (GameContext::Of(*this).Record().tutorialDone) {
         for (int x = 0; x < board->ColumnCount(); ++x) {
             BoardSlot* cell = board->SlotAt(x, slot->BoardCoord.y);
             row.emplace_back(cell ? cell->CurrentNode.Get() : nullptr);

@@ -9,6 +9,7 @@
 #include "game/board/node.h"
 #include "game/board/node_data_table.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_data.h"
@@ -155,7 +156,7 @@ void GameplayManager::CheckForGameOver() {
     extraMoves -= 1;
     engine::Bus().Broadcast(Message::OnPlayerLifesChanged, extraMoves, true);
     if (extraMoves >= 0) return;
-    NodeTable().NodesData.clear();
+    GameContext::Of(*this).NodeTable().NodesData.clear();
     engine::Bus().Broadcast(Message::LockInput, true);
     currentHighestNode = 2;
     currentMaterial = 0;

@@ -4,16 +4,23 @@
 #include "game/board/board.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/collections_extensions.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/input/input_data.h"
 
 namespace game {
 
 void GameplayManager::Awake() {
+    GameContext::Of(*this).level = this;
     Listen(Message::OnBoardCreated, &GameplayManager::OnBoardCreated);
     Listen(Message::OnBoardReady, &GameplayManager::OnBoardReady);
     Listen(Message::OnUserNodePutDown, &GameplayManager::OnUserNodePutDown);
     Listen(Message::OnInputDone, &GameplayManager::OnInputDone);
+}
+
+void GameplayManager::OnDestroy() {
+    GameContext& context = GameContext::Of(*this);
+    if (context.level == this) context.level = nullptr;
 }
 
 void GameplayManager::OnDisable() {
@@ -28,10 +35,6 @@ void GameplayManager::OnBoardCreated(Board* board) {
     globalCombo = -1;
     currentBoard = board;
     engine::Bus().Broadcast(Message::OnPlayerLifesChanged, extraMoves, false);
-}
-
-LevelState& PlayingLevel() {
-    return *GameplayManager::instance();
 }
 
 std::vector<std::shared_ptr<NodeData>> GameplayManager::GetNodeTypesToSpawn() {

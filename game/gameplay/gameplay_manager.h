@@ -34,6 +34,7 @@ public:
 
     void Awake() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // "OnBoardCreated": the new board becomes the current one and the lives display shows its lives.
     void OnBoardCreated(Board* board);

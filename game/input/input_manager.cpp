@@ -19,6 +19,7 @@
 #include "game/board/node.h"
 #include "game/board/node_input.h"
 #include "game/config/assets_configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
@@ -74,11 +75,11 @@ void InputManager::Awake() {
     gameplay.CurrentLineVisuals = CurrentLineVisuals;
     gameplay.CurrentLineCrossVisuals = CurrentLineCrossVisuals;
     gameplay.CurrentNodeLocation = CurrentNodeLocation;
-    GameFlow().SetMaterialsAndSpriteForMotive();
+    GameContext::Of(*this).Flow().SetMaterialsAndSpriteForMotive();
     for (LineVisuals* marker :
          {CurrentLineVisuals.Get(), CurrentLineCrossVisuals.Get(), CurrentNodeLocation.Get()})
         if (marker) marker->Hide();
-    tutorialDone = PlayerRecord().tutorialDone;
+    tutorialDone = GameContext::Of(*this).Record().tutorialDone;
 }
 
 void InputManager::RemapRefs(const engine::RefRemap& remap) {

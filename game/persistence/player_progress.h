@@ -52,8 +52,4 @@ struct PlayerProgress {
     }
 };
 
-// The record in play. The game manager owns it, loads it at start-up and saves it; the board, the
-// rules, the screens and the sound read and change it here, below the manager.
-PlayerProgress& PlayerRecord();
-
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/board/board_column.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress.h"
@@ -28,8 +29,8 @@ BoardSlot* SlotOf(const Board& board, size_t c, size_t s) {
     return column->BoardSlots[s].Get();
 }
 
-int RecordLevel() {
-    return PlayerRecord().Level;
+int RecordLevel(const engine::Component& asking) {
+    return GameContext::Of(asking).Record().Level;
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ void TutorialManager::Update() {
 }
 
 void TutorialManager::OnBoardCreated(Board* board) {
-    const int level = RecordLevel();
+    const int level = RecordLevel(*this);
     if (level >= kTutorialLevels) return;
     // Merges are heard from the first tutorial board on, for as long as the manager is enabled.
     if (!tutorialWasStarted) Listen(Message::OnMergeFeedbackFinal, &TutorialManager::OnMergeFeedback);
@@ -118,7 +119,7 @@ void TutorialManager::OnMergeFeedback(int /*value*/) {
     // tutorial level (whose win has already raised the level) still concerns the tutorial: it puts the
     // hand away. Later boards are left alone.
     const Board* playing = GameplayManager::instance()->currentBoard.Get();
-    if (RecordLevel() >= kTutorialLevels && (!currentBoard || playing != currentBoard.Get())) return;
+    if (RecordLevel(*this) >= kTutorialLevels && (!currentBoard || playing != currentBoard.Get())) return;
     tutorialStep += 1;
     StartHandAnim();
     UnlockAllNodes();

@@ -6,6 +6,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress.h"
@@ -26,8 +27,8 @@ void ExtraMoves::RemapRefs(const engine::RefRemap& remap) {
 
 namespace {
 // The tutorial's levels have no extra moves: there is nothing to count yet.
-bool TutorialDone() {
-    return PlayerRecord().tutorialDone;
+bool TutorialDone(const engine::Component& asking) {
+    return GameContext::Of(asking).Record().tutorialDone;
 }
 }  // namespace
 
@@ -43,7 +44,7 @@ void ExtraMoves::OnPlayerLifesChanged(int lives, bool withAnim) {
     if (pulseSeq.IsActive()) pulseSeq.Kill(true);
     engine::Text* text = extraMoves.Get();
     engine::RectTransform* holder = HolderTR.Get();
-    const bool counted = TutorialDone();
+    const bool counted = TutorialDone(*this);
     if (holder) holder->Object().SetActive(counted);
     if (lives < 0) {
         if (text) text->text = "0";
@@ -102,7 +103,7 @@ void ExtraMoves::SetWarning(bool on, bool pulse) {
 
 void ExtraMoves::OnBoardCreated(Board* /*board*/) {
     HideTip();
-    if (!TutorialDone() || engine::Preferences::GetInt(kTipPreference, 0) != 0) return;
+    if (!TutorialDone(*this) || engine::Preferences::GetInt(kTipPreference, 0) != 0) return;
     ShowTip();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
 #include "engine/math/saturate.h"
+#include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
@@ -61,7 +62,7 @@ void GameplayScreen::UpdateScoreCounter() {
 }
 
 void GameplayScreen::UpdateBestScore() {
-    const PlayerProgress& record = PlayerRecord();
+    const PlayerProgress& record = GameContext::Of(*this).Record();
     engine::Text* text = BestScoreText.Get();
     const bool shown = record.tutorialDone && !newBestShowing;
     if (text) text->Object().SetActive(shown);
@@ -91,7 +92,7 @@ void GameplayScreen::GiveWayToNewBest(bool on) {
 }
 
 void GameplayScreen::ComboPanel(int combo) {
-    if (isComboPanelVisible || LevelEnded(GameFlow().GameState())) return;
+    if (isComboPanelVisible || LevelEnded(GameContext::Of(*this).Flow().GameState())) return;
     engine::SceneObject* panel = nullptr;
     if (combo == 2 || combo == 3)
         panel = Combo2PanelGO.Get();
@@ -125,7 +126,7 @@ void GameplayScreen::HideRestartConfirm() {
 
 void GameplayScreen::RestartGame() {
     HideRestartConfirm();
-    GameFlow().RestartBoard();
+    GameContext::Of(*this).Flow().RestartBoard();
 }
 
 }  // namespace game

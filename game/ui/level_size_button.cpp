@@ -6,6 +6,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/board/board.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
@@ -19,8 +20,8 @@ constexpr float kRevealScale = 1.75f;
 constexpr float kRevealWait = 0.55f;
 constexpr float kRevealTime = 0.35f;
 
-bool OnSmallBoard() {
-    const Board* board = GameFlow().LevelBoard();
+bool OnSmallBoard(const engine::Component& asking) {
+    const Board* board = GameContext::Of(asking).Flow().LevelBoard();
     return board && board->ColumnCount() == 3;
 }
 
@@ -57,18 +58,18 @@ void LevelSizeButton::OnBoardCreated(Board* /*board*/) {
 }
 
 void LevelSizeButton::UpdateLevelSizeButtons() {
-    if (!PlayerRecord().level4x4Unlocked) {
+    if (!GameContext::Of(*this).Record().level4x4Unlocked) {
         Show(Button3x3, false);
         Show(Button4x4, false);
         return;
     }
-    const bool small = OnSmallBoard();
+    const bool small = OnSmallBoard(*this);
     Show(Button4x4, small);
     Show(Button3x3, !small);
 }
 
 void LevelSizeButton::ShowConfirmPanel() {
-    const std::string size = OnSmallBoard() ? "4x4" : "3x3";
+    const std::string size = OnSmallBoard(*this) ? "4x4" : "3x3";
     std::string question = GameplayConfiguration::instance().LevelSizeConfirmText;
     if (!substring.empty())
         for (size_t at = question.find(substring); at != std::string::npos;
@@ -83,21 +84,21 @@ void LevelSizeButton::HideConfirmPanel() {
 }
 
 void LevelSizeButton::OnYesButtonClick() {
-    PlayerProgress& record = PlayerRecord();
+    PlayerProgress& record = GameContext::Of(*this).Record();
     GameplayManager* gameplay = GameplayManager::instance();
     record.levelSaved = false;
     if (record.BestScore < gameplay->CurrentScore) record.BestScore = gameplay->CurrentScore;
     gameplay->CurrentScore = 0;
     OnSwitchLevelSize();
     HideConfirmPanel();
-    GameFlow().StartLevel();
+    GameContext::Of(*this).Flow().StartLevel();
 }
 
 void LevelSizeButton::OnSwitchLevelSize() {
-    if (OnSmallBoard())
-        GameFlow().SetBoardSize(4, 4);
+    if (OnSmallBoard(*this))
+        GameContext::Of(*this).Flow().SetBoardSize(4, 4);
     else
-        GameFlow().SetBoardSize(3, 3);
+        GameContext::Of(*this).Flow().SetBoardSize(3, 3);
 }
 
 void LevelSizeButton::On4x4Unlocked() {

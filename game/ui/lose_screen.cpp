@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/tween/tween.h"
+#include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress.h"
@@ -23,7 +24,7 @@ void LoseScreen::Awake() {
     if (engine::Text* text = scoreText.Get()) text->text = std::to_string(score);
     // The level-done sequence may have raised the best score to this one already; a tutorial level's
     // score never counts.
-    const PlayerProgress& record = PlayerRecord();
+    const PlayerProgress& record = GameContext::Of(*this).Record();
     if (engine::SceneObject* newBest = NewBestGO.Get())
         newBest->SetActive(record.tutorialDone && score > 0 && score >= record.BestScore);
     GUIScreen = Object().GetComponent<game::GUIScreen>();
@@ -34,7 +35,7 @@ void LoseScreen::Awake() {
 }
 
 void LoseScreen::StartNextLevel() {
-    GameFlow().StartLevel();
+    GameContext::Of(*this).Flow().StartLevel();
     if (game::GUIScreen* screen = GUIScreen.Get())
         GUIManager::instance()->RemoveGUIScreen(screen->GUIScreenType);
 }

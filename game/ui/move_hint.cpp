@@ -15,6 +15,7 @@
 #include "game/board/node.h"
 #include "game/board/piece_draw_order.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
@@ -84,8 +85,10 @@ bool MoveHint::Ready() const {
 }
 
 bool MoveHint::BoardAtRest() {
-    if (!PlayerRecord().tutorialDone || GameFlow().GameState() != GameState::Gameplay) return false;
-    const InputManager* input = InputManager::instance();
+    if (!GameContext::Of(*this).Record().tutorialDone ||
+        GameContext::Of(*this).Flow().GameState() != GameState::Gameplay)
+        return false;
+    const InputManager* input = InputManager::Find();
     if (!input || !input->InputEnabled || input->InputLocked || input->lockGameplay ||
         input->IsDragInProgress || input->CurrentInputData)
         return false;
@@ -142,7 +145,8 @@ void MoveHint::Show(Board& board) {
 
     // The drag's own line, laid from the piece to where it should go. It hangs under the start cell,
     // as it hangs under the dragged piece in a drag, so it is kept inside the board's frame.
-    if (LineVisuals* line = InputManager::instance()->CurrentLineVisuals.Get()) {
+    const InputManager* input = InputManager::Find();
+    if (LineVisuals* line = input ? input->CurrentLineVisuals.Get() : nullptr) {
         marker = line;
         engine::Transform& t = line->GetTransform();
         line->Object().SetParent(&from->Object(), true);

@@ -7,6 +7,7 @@
 #include "engine/math/saturate.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/persistence/player_progress.h"
 #include "game/ui/gameplay_screen.h"
@@ -48,9 +49,9 @@ void PlayerExperiencePanel::UpdatePlayerExperienceByMerge(int combo) {
 
 void PlayerExperiencePanel::AddPlayerExp(int exp) {
     if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(exp);
-    PlayerProgress& record = PlayerRecord();
-    const int levelUp =
-        GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(PlayerRecord().PlayerLevel);
+    PlayerProgress& record = GameContext::Of(*this).Record();
+    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
+        GameContext::Of(*this).Record().PlayerLevel);
     const int total = engine::SaturatingAdd(record.CurrentExp, exp);
     if (total < levelUp)
         record.CurrentExp = total;
@@ -63,7 +64,7 @@ void PlayerExperiencePanel::LevelUpAnim(int current, int levelUp) {
     levelUpAnimInProgress = true;
     if (engine::UIAnimationPlayer* anim = LevelUpAnimation.Get(); anim && anim->Object().ActiveInHierarchy())
         anim->Play();
-    PlayerProgress& record = PlayerRecord();
+    PlayerProgress& record = GameContext::Of(*this).Record();
     record.CurrentExp = current - levelUp;
     record.PlayerLevel = engine::SaturatingAdd(record.PlayerLevel, 1);
     if (record.PlayerLevel >= kUnlock4x4PlayerLevel && !record.level4x4Unlocked) {
@@ -100,15 +101,16 @@ void PlayerExperiencePanel::UpdatePlayerExpVisuals(int current, int levelUp, boo
 }
 
 void PlayerExperiencePanel::UpdatePlayerExpVisuals() {
-    UpdatePlayerExpVisuals(
-        PlayerRecord().CurrentExp,
-        GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(PlayerRecord().PlayerLevel), false);
+    UpdatePlayerExpVisuals(GameContext::Of(*this).Record().CurrentExp,
+                           GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
+                               GameContext::Of(*this).Record().PlayerLevel),
+                           false);
 }
 
 void PlayerExperiencePanel::UpdatePlayerExpVisualsInstant() {
-    const int levelUp =
-        GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(PlayerRecord().PlayerLevel);
-    const float fill = Fill(PlayerRecord().CurrentExp, levelUp);
+    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
+        GameContext::Of(*this).Record().PlayerLevel);
+    const float fill = Fill(GameContext::Of(*this).Record().CurrentExp, levelUp);
     greenFillSequence.Kill();
     SetWidth(WhiteRT.Get(), fill);
     SetWidth(GreenRT.Get(), fill);
@@ -117,7 +119,7 @@ void PlayerExperiencePanel::UpdatePlayerExpVisualsInstant() {
 
 void PlayerExperiencePanel::UpdateLevelText() {
     if (engine::Text* text = PlayerLevelText.Get())
-        text->text = std::to_string(std::int64_t{PlayerRecord().PlayerLevel} + 1);
+        text->text = std::to_string(std::int64_t{GameContext::Of(*this).Record().PlayerLevel} + 1);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/events/event_bus.h"
 #include "engine/ui/rect_transform.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress.h"
@@ -49,7 +50,7 @@ void PlayerScorePanel::AddPlayerScore(int exp) {
 }
 
 void PlayerScorePanel::ShowComboMultipler() {
-    PlayerProgress& record = PlayerRecord();
+    PlayerProgress& record = GameContext::Of(*this).Record();
     const int combo = GameplayManager::instance()->globalCombo;
     if (!record.tutorialDone && combo >= 0) {
         if (!levelWinSent) {

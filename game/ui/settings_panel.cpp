@@ -2,6 +2,7 @@
 
 #include "engine/ui/image.h"
 #include "game/audio/audio_manager.h"
+#include "game/core/game_context.h"
 #include "game/persistence/player_progress.h"
 #include "game/ui/move_hint.h"
 
@@ -44,12 +45,12 @@ bool SettingsPanel::IsOpen() const {
 }
 
 void SettingsPanel::OnSoundToggle() {
-    AudioManager::instance()->SetSfxOn(!PlayerRecord().sfxOn);
+    AudioManager::instance()->SetSfxOn(!GameContext::Of(*this).Record().sfxOn);
     UpdateToggles();
 }
 
 void SettingsPanel::OnMusicToggle() {
-    AudioManager::instance()->SetMusicOn(!PlayerRecord().musicOn);
+    AudioManager::instance()->SetMusicOn(!GameContext::Of(*this).Record().musicOn);
     UpdateToggles();
 }
 
@@ -59,7 +60,7 @@ void SettingsPanel::OnHintToggle() {
 }
 
 void SettingsPanel::UpdateToggles() {
-    const PlayerProgress& record = PlayerRecord();
+    const PlayerProgress& record = GameContext::Of(*this).Record();
     Show(SoundToggle, record.sfxOn);
     Show(MusicToggle, record.musicOn);
     Show(HintToggle, MoveHint::HintOn());

@@ -4,6 +4,7 @@
 #include "engine/events/event_bus.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
 #include "game/ui/gui_manager.h"
@@ -28,7 +29,7 @@ void WinScreen::Awake() {
 }
 
 void WinScreen::StartNextLevel() {
-    GameFlow().StartLevel();
+    GameContext::Of(*this).Flow().StartLevel();
     if (game::GUIScreen* screen = GUIScreen.Get())
         GUIManager::instance()->RemoveGUIScreen(screen->GUIScreenType);
 }
@@ -60,7 +61,7 @@ void WinScreen::FlyStarsToLevel() {
     const engine::RectTransform* from = StarsFromRT.Get();
     if (!scene || !star || !from) return;
     auto* collection = scene->FindObjectOfType<Vex_GUICollection>();
-    game::GUIScreen* hud = GameFlow().GameplayScreen();
+    game::GUIScreen* hud = GameContext::Of(*this).Flow().GameplayScreen();
     auto* panel = hud ? hud->Object().GetComponentInChildren<PlayerExperiencePanel>() : nullptr;
     engine::Text* level = panel ? panel->PlayerLevelText.Get() : nullptr;
     auto* target = level ? level->Object().GetComponent<engine::RectTransform>() : nullptr;

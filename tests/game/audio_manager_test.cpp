@@ -15,10 +15,13 @@
 #include "engine/hosts/headless_host.h"
 #include "game/config/audio_configuration.h"
 #include "game/config/clip_registry.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/persistence/player_progress.h"
+#include "game/tools/host_devices.h"
 #include "game/ui/gui_manager.h"
 #include "spine_fixture.h"
 
@@ -324,9 +327,10 @@ TEST_F(AudioManagerTest, MusicOffInTheRecordKeepsTheLoopSilentUntilSwitchedOn) {
     EXPECT_EQ(MusicVoices(), 1);
 }
 
-TEST_F(AudioManagerTest, FindsTheHostsMixerAndIsSilentWithoutOne) {
+TEST_F(AudioManagerTest, TakesTheScenesMixerAndIsSilentWithoutOne) {
     {
         engine::HeadlessHost host(scene);
+        GameContext::Of(scene).mixer = &host.GetMixer();
         Build(nullptr);
         Frames(1);
         PickUp();
@@ -338,6 +342,8 @@ TEST_F(AudioManagerTest, FindsTheHostsMixerAndIsSilentWithoutOne) {
         scene.Clear();
     }
     engine::Scene bare;
+    PlayerProgress record;  // the settings it reads, without a game manager
+    GameContext::Of(bare).record = &record;
     engine::SceneObject& object = bare.CreateObject("AudioManager");
     AudioManager& silent = object.AddComponent<AudioManager>();
     EXPECT_FALSE(silent.sfxAS.HasMixer());
@@ -359,6 +365,7 @@ namespace {
 // effects never buzz.
 TEST_F(AudioManagerTest, EveryMergeBuzzesTheDeviceWhileHapticsAreOn) {
     engine::HeadlessHost host(scene);
+    GameContext::Of(scene).vibrate = DevicesOf(host).vibrate;
     Build(nullptr);
     Frames(1);
     PickUp();

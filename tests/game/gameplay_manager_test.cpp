@@ -29,7 +29,7 @@ struct LivesListener : engine::Behaviour<LivesListener> {
 
 TEST(GameplayManager, SortingLayersCountUpAndWrapToZero) {
     engine::Scene scene;
-    GameplayManager* gameplay = GameplayManager::instance();
+    GameplayManager* gameplay = &scene.CreateObject("GameplayManager").AddComponent<GameplayManager>();
     EXPECT_EQ(gameplay->GetNextSortingLayer(), 1);
     EXPECT_EQ(gameplay->GetNextSortingLayer(), 2);
     gameplay->nodeSortingLayer = 32766;

@@ -36,6 +36,7 @@
 #include "game/input/input_manager.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/tools/game_driver.h"
+#include "game/tools/host_devices.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 #include "spine_fixture.h"
@@ -95,7 +96,7 @@ protected:
         engine::SetJsonObserver([this](std::string_view name, const std::vector<nlohmann::json>& args) {
             events.push_back({std::string(name), args});
         });
-        game::InstallGameScene(scene);
+        game::InstallGameScene(scene, 0, game::DevicesOf(*host));
     }
     // Launches and runs until input opens.
     void Start() {

@@ -20,6 +20,7 @@
 #include "game/persistence/player_progress_helper.h"
 #include "game/tools/game_driver.h"
 #include "game/tools/game_probe.h"
+#include "game/tools/host_devices.h"
 #include "game/tools/play_script.h"
 #include "game/tools/script_player.h"
 #include "game/ui/gameplay_screen.h"
@@ -86,7 +87,7 @@ protected:
 
         host = std::make_unique<engine::HeadlessHost>(scene);
         host->SetQuitOnSignals(false);
-        game::InstallGameScene(scene);
+        game::InstallGameScene(scene, 0, game::DevicesOf(*host));
         driver = std::make_unique<game::GameDriver>(*host);
         ASSERT_TRUE(driver->Settle());
         ASSERT_EQ(driver->Probe().Values(), board);

@@ -27,25 +27,34 @@ void Left::Awake() {
 
 }  // namespace
 
-TEST(SingletonBehaviour, AnEmptySceneGetsAnEmergencySingleton) {
+TEST(SingletonBehaviour, ASceneWithoutOneIsAnErrorAndNothingIsMadeUp) {
     engine::Scene scene;
-    Keeper* keeper = Keeper::instance();
-    ASSERT_NE(keeper, nullptr);
-    EXPECT_EQ(keeper->Object().name, "Keeper_EMERGENCY_SINGLETON");
-    EXPECT_EQ(keeper->seenInAwake, keeper) << "its own creation step finds it, not a second one";
-    EXPECT_EQ(Keeper::instance(), keeper);
-    EXPECT_EQ(scene.Roots().size(), 1u);
+    EXPECT_THROW(Keeper::instance(), MissingSingleton);
+    EXPECT_EQ(Keeper::Find(), nullptr);
+    EXPECT_TRUE(scene.Roots().empty()) << "no stand-in object";
+
+    Keeper& keeper = scene.CreateObject("Keeper").AddComponent<Keeper>();
+    EXPECT_EQ(keeper.seenInAwake, &keeper) << "its own creation step finds it";
+    EXPECT_EQ(Keeper::instance(), &keeper);
 }
 
-TEST(SingletonBehaviour, ManagersCreatedTogetherFindEachOther) {
+// A manager that asks for another before that one has woken is a wrong creation order: it fails
+// loudly instead of being handed a component whose Awake has not run.
+TEST(SingletonBehaviour, OneNotYetWokenIsNotHandedOut) {
     engine::Scene scene;
     auto& root = scene.CreateObject("Scene");
     root.SetActive(false);
-    Left& left = root.CreateChild("Left").AddComponent<Left>();
+    root.CreateChild("Left").AddComponent<Left>();
     root.CreateChild("Right").AddComponent<Right>();
-    root.SetActive(true);
+    EXPECT_THROW(root.SetActive(true), MissingSingleton);
+
+    engine::Scene ordered;
+    auto& second = ordered.CreateObject("Scene");
+    second.SetActive(false);
+    second.CreateChild("Right").AddComponent<Right>();
+    Left& left = second.CreateChild("Left").AddComponent<Left>();
+    second.SetActive(true);
     EXPECT_TRUE(left.sawRight);
-    EXPECT_EQ(scene.Find("Right_EMERGENCY_SINGLETON"), nullptr);
 }
 
 TEST(SingletonBehaviour, TheLookupRunsAgainAfterASceneReload) {

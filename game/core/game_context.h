@@ -1,0 +1,63 @@
+// What the game's layers share in one scene: the player record, the node-data table, the level in
+// play, the flow, the mixer the sound plays through and the device's buzz. The scene holds one; the
+// managers that own a part put it in when they wake and take it out when they go, and the scene's
+// installer puts in the host's devices. A part asked for before it is there is a programming error
+// (a wrong creation order), never a made-up default.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+
+#include "engine/core/scene.h"
+
+namespace engine {
+class Component;
+class Mixer;
+}  // namespace engine
+
+namespace game {
+
+class LevelFlow;
+class LevelState;
+class NodeDataTable;
+struct PlayerProgress;
+
+// The part a scene asked for is not there (its owner is not awake yet, or was never made).
+class MissingContextPart : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+class GameContext : public engine::SceneSystem {
+public:
+    PlayerProgress* record = nullptr;               // the game manager's
+    NodeDataTable* nodeTable = nullptr;             // the game manager's
+    LevelFlow* flow = nullptr;                      // the game manager
+    LevelState* level = nullptr;                    // the gameplay manager
+    engine::Mixer* mixer = nullptr;                 // the host's; none: the game is silent
+    std::function<void(int milliseconds)> vibrate;  // the host's; none: no buzz
+
+    PlayerProgress& Record() const { return Need(record, "player record"); }
+    NodeDataTable& NodeTable() const { return Need(nodeTable, "node-data table"); }
+    LevelFlow& Flow() const { return Need(flow, "game flow"); }
+    LevelState& Level() const { return Need(level, "level in play"); }
+
+    // The scene's context (an empty one the first time it is asked for).
+    static GameContext& Of(engine::Scene& scene) { return scene.System<GameContext>(); }
+    // The context of the scene `component` is in.
+    static GameContext& Of(const engine::Component& component);
+
+    void Advance(engine::Scene&) override {}
+    // The scene's things are gone, and with them every part of the context.
+    void OnSceneCleared() override;
+
+private:
+    template <class T>
+    static T& Need(T* part, const char* what) {
+        if (!part) Missing(what);
+        return *part;
+    }
+    [[noreturn]] static void Missing(const char* what);
+};
+
+}  // namespace game

@@ -1,0 +1,14 @@
+// The devices of a host, as the game scene borrows them.
+#pragma once
+
+#include "engine/hosts/host.h"
+#include "game/flow/game_scene.h"
+
+namespace game {
+
+// The host's mixer and buzz; the host must outlive the scenes that use them.
+inline GameDevices DevicesOf(engine::Host& host) {
+    return {&host.GetMixer(), [&host](int milliseconds) { host.Vibrate(milliseconds); }};
+}
+
+}  // namespace game
