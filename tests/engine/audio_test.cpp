@@ -428,8 +428,9 @@ TEST(AudioMixer, SourceOutlivingItsMixerIsHarmless) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
-// The audio thread mixes while the game thread plays, bends and drops sources; the sanitizers
-// catch any access the mutex fails to cover.
+// The audio thread mixes while the game thread plays, bends and drops sources: every sample stays in
+// range and neither side stops or crashes. It does not prove the mutex covers every access (the
+// address and undefined-behaviour sanitizers of the dev build do not see races).
 TEST(AudioMixer, GameThreadAndAudioThreadShareTheMixer) {
     Mixer mixer(44100, 16);
     ClipPtr clip = Ramp(300);
