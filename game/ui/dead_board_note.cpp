@@ -18,7 +18,7 @@ void DeadBoardNote::Awake() {
 }
 
 void DeadBoardNote::Update() {
-    const bool rest = MoveHint::BoardAtRest();
+    const bool rest = MoveHint::BoardAtRest(*this);
     if (rest == atRest) return;
     atRest = rest;
     const Board* board = rest ? GameplayManager::instance()->currentBoard.Get() : nullptr;

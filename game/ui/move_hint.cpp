@@ -81,12 +81,12 @@ void MoveHint::OnGameStateChange(GameState /*newState*/, GameState /*previousSta
 }
 
 bool MoveHint::Ready() const {
-    return HintOn() && BoardAtRest();
+    return HintOn() && BoardAtRest(*this);
 }
 
-bool MoveHint::BoardAtRest() {
-    if (!GameContext::Of(*this).Record().tutorialDone ||
-        GameContext::Of(*this).Flow().GameState() != GameState::Gameplay)
+bool MoveHint::BoardAtRest(const engine::Component& asker) {
+    if (!GameContext::Of(asker).Record().tutorialDone ||
+        GameContext::Of(asker).Flow().GameState() != GameState::Gameplay)
         return false;
     const InputManager* input = InputManager::Find();
     if (!input || !input->InputEnabled || input->InputLocked || input->lockGameplay ||

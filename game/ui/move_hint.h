@@ -49,7 +49,7 @@ public:
 
     // A settled board in play after the tutorial, input open and nothing held: where the hint (or
     // the note that no drag merges) may show.
-    static bool BoardAtRest();
+    static bool BoardAtRest(const engine::Component& asker);
 
     void OnEnable() override;
     void OnDisable() override;
