@@ -17,6 +17,7 @@
 #include "game/input/input_data.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/player_experience_panel.h"
 
 namespace game {
 
@@ -176,7 +177,7 @@ void GameManager::UpdateProgress() {
 
 void GameManager::SaveProgressInBackground() {
     moveToSave = false;
-    PlayerProgress record = Progress;
+    PlayerProgress record = WithChainExperience(Progress);
     Board* board = BoardInPlay();
     // A level in play counts its score as a pause would; at a level's end the level-done sequence
     // has already decided the best score (a tutorial level's never counts).
@@ -206,7 +207,20 @@ void GameManager::SaveProgress(Board* board) {
     GameplayManager* gameplay = GameplayManager::instance();
     if (gameplay->CurrentScore >= Progress.BestScore) Progress.BestScore = gameplay->CurrentScore;
     Progress.SaveLevel(TakeLevelSnapshot(board));
-    PlayerProgressHelper::SavePlayerProgress(Progress);
+    PlayerProgressHelper::SavePlayerProgress(WithChainExperience(Progress));
+}
+
+PlayerProgress GameManager::WithChainExperience(const PlayerProgress& record) const {
+    PlayerProgress saved = record;
+    // The chain's experience comes when the chain ends, after the level's end was saved: a run that
+    // stops before (a quit, or a pause the app never comes back from) would lose what was earned.
+    // The record in play is left alone: a run that goes on gets the chain's experience as usual.
+    const GameplayManager* gameplay = GameplayManager::instance();
+    const bool levelEnded = _gameState == GameState::GameOverWin || _gameState == GameState::GameOverLose;
+    const int chain = gameplay ? gameplay->globalCombo + 1 : 0;
+    if (levelEnded && chain > 0)
+        PlayerExperiencePanel::GainExperience(saved, GameplayConfiguration::instance().GetComboExp(chain));
+    return saved;
 }
 
 Board* GameManager::LevelBoard() const {

@@ -52,6 +52,9 @@ public:
     void UpdateProgress();
     // Best score, the snapshot of `board` (none: no snapshot) and the save file.
     void SaveProgress(Board* board);
+    // The record as a save that may be the run's last should hold it: with the experience of a chain
+    // still being counted after the level's end.
+    PlayerProgress WithChainExperience(const PlayerProgress& record) const;
     // The HUD's restart: the record is saved without the board, then a fresh board of the same size
     // starts with a fresh table; the player's level, best score, experience and settings stay.
     void RestartBoard() override;

@@ -47,30 +47,38 @@ void PlayerExperiencePanel::UpdatePlayerExperienceByMerge(int combo) {
     AddPlayerExp(GameplayConfiguration::instance().GetComboExp(combo));
 }
 
-void PlayerExperiencePanel::AddPlayerExp(int exp) {
-    if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(exp);
-    PlayerProgress& record = GameContext::Of(*this).Record();
-    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
-        GameContext::Of(*this).Record().PlayerLevel);
+bool PlayerExperiencePanel::GainExperience(PlayerProgress& record, int exp, bool* unlocked4x4) {
+    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(record.PlayerLevel);
     const int total = engine::SaturatingAdd(record.CurrentExp, exp);
-    if (total < levelUp)
+    if (unlocked4x4) *unlocked4x4 = false;
+    if (total < levelUp) {
         record.CurrentExp = total;
-    else
-        LevelUpAnim(total, levelUp);
-    UpdatePlayerExpVisuals(total, levelUp, false);
-}
-
-void PlayerExperiencePanel::LevelUpAnim(int current, int levelUp) {
-    levelUpAnimInProgress = true;
-    if (engine::UIAnimationPlayer* anim = LevelUpAnimation.Get(); anim && anim->Object().ActiveInHierarchy())
-        anim->Play();
-    PlayerProgress& record = GameContext::Of(*this).Record();
-    record.CurrentExp = current - levelUp;
+        return false;
+    }
+    record.CurrentExp = total - levelUp;
     record.PlayerLevel = engine::SaturatingAdd(record.PlayerLevel, 1);
     if (record.PlayerLevel >= kUnlock4x4PlayerLevel && !record.level4x4Unlocked) {
         record.level4x4Unlocked = true;
-        engine::Bus().Broadcast(Message::On4x4Unlocked);
+        if (unlocked4x4) *unlocked4x4 = true;
     }
+    return true;
+}
+
+void PlayerExperiencePanel::AddPlayerExp(int exp) {
+    if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(exp);
+    PlayerProgress& record = GameContext::Of(*this).Record();
+    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(record.PlayerLevel);
+    const int total = engine::SaturatingAdd(record.CurrentExp, exp);
+    bool unlocked4x4 = false;
+    if (GainExperience(record, exp, &unlocked4x4)) LevelUpAnim(unlocked4x4);
+    UpdatePlayerExpVisuals(total, levelUp, false);
+}
+
+void PlayerExperiencePanel::LevelUpAnim(bool unlocked4x4) {
+    levelUpAnimInProgress = true;
+    if (engine::UIAnimationPlayer* anim = LevelUpAnimation.Get(); anim && anim->Object().ActiveInHierarchy())
+        anim->Play();
+    if (unlocked4x4) engine::Bus().Broadcast(Message::On4x4Unlocked);
     levelUpSequence.Kill();
     levelUpSequence = engine::tween::Sequence(*this)
                           .AppendCallback([this] { UpdatePlayerExpVisuals(1, 1, true); })
@@ -101,15 +109,14 @@ void PlayerExperiencePanel::UpdatePlayerExpVisuals(int current, int levelUp, boo
 }
 
 void PlayerExperiencePanel::UpdatePlayerExpVisuals() {
-    UpdatePlayerExpVisuals(GameContext::Of(*this).Record().CurrentExp,
-                           GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
-                               GameContext::Of(*this).Record().PlayerLevel),
-                           false);
+    UpdatePlayerExpVisuals(
+        GameContext::Of(*this).Record().CurrentExp,
+        GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(GameContext::Of(*this).Record().PlayerLevel), false);
 }
 
 void PlayerExperiencePanel::UpdatePlayerExpVisualsInstant() {
-    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
-        GameContext::Of(*this).Record().PlayerLevel);
+    const int levelUp =
+        GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(GameContext::Of(*this).Record().PlayerLevel);
     const float fill = Fill(GameContext::Of(*this).Record().CurrentExp, levelUp);
     greenFillSequence.Kill();
     SetWidth(WhiteRT.Get(), fill);

@@ -13,6 +13,7 @@ namespace game {
 
 class Board;
 class GameplayScreen;
+struct PlayerProgress;
 
 class PlayerExperiencePanel : public engine::Behaviour<PlayerExperiencePanel> {
 public:
@@ -39,7 +40,12 @@ public:
     void OnMergeFeedback(int combo);
     void UpdatePlayerExperienceByMerge(int combo);
     void AddPlayerExp(int exp);
-    void LevelUpAnim(int current, int levelUp);
+    // What experience does to the record: the player levels up once its need is reached (once at
+    // most; the rest carries over) and the 4x4 board unlocks at kUnlock4x4PlayerLevel. True on a
+    // level-up; `unlocked4x4` says whether this gain unlocked the 4x4 board.
+    static bool GainExperience(PlayerProgress& record, int exp, bool* unlocked4x4 = nullptr);
+    // The level-up seen on the panel, after GainExperience levelled the record up.
+    void LevelUpAnim(bool unlocked4x4);
     void UpdatePlayerExpVisuals(int current, int levelUp, bool levelUpAnim);
     void UpdatePlayerExpVisuals();
     void UpdatePlayerExpVisualsInstant();

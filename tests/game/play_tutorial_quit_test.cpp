@@ -1,0 +1,93 @@
+// A tutorial level is won by its first counted merge, while the chain it starts is still being counted
+// and before the win screen opens: a run that stops then keeps the win and the experience earned.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/storage/file_io.h"
+#include "game/persistence/save_encoding.h"
+#include "game/ui/player_experience_panel.h"
+#include "scenario.h"
+
+using namespace game;
+
+namespace {
+
+class TutorialQuitTest : public scenario::Scenario {
+protected:
+    // The window closes: the game saves, and everything goes.
+    void Quit() {
+        scene.ApplicationQuit();
+        engine::Bus().SetObserver({});
+        host.reset();
+        scene.Clear();
+        events.clear();
+    }
+    void Relaunch() {
+        writeRecord = false;
+        Start();
+    }
+    PlayerProgress SavedRecord() {
+        return PlayerProgressHelper::FromJsonText(
+                   SaveEncoding::Decode(engine::ReadFile(SaveFile()).value_or("")))
+            .value_or(PlayerProgress{});
+    }
+    // The first tutorial level's move: the 8 at the top of column 1 down between the two 8s.
+    void FirstTutorialMove() {
+        Start();
+        ASSERT_EQ(Game().Progress.Level, 0);
+        Drag(1, 4, 1, 0);
+    }
+};
+
+TEST_F(TutorialQuitTest, AQuitBeforeTheWinScreenKeepsTheWinAndTheChainsExperience) {
+    FirstTutorialMove();
+    Seconds(0.35);
+    ASSERT_EQ(Game().GameState(), GameState::GameOverWin);
+    ASSERT_EQ(Open(GUIScreenType::GameoverWin), nullptr) << "the win screen is still to come";
+    const int chain = Gameplay().globalCombo + 1;
+    ASSERT_GE(chain, 1) << "the chain is being counted";
+    Quit();
+    const PlayerProgress saved = SavedRecord();
+    EXPECT_EQ(saved.Level, 1) << "the next tutorial level";
+    EXPECT_EQ(saved.CurrentExp, Config().GetComboExp(chain)) << "the chain's experience so far";
+
+    Relaunch();
+    EXPECT_EQ(Game().Progress.Level, 1);
+    EXPECT_EQ(Game().Progress.CurrentExp, Config().GetComboExp(chain));
+}
+
+TEST_F(TutorialQuitTest, APauseTheRunComesBackFromCountsTheChainOnce) {
+    FirstTutorialMove();
+    Seconds(0.35);
+    ASSERT_EQ(Game().GameState(), GameState::GameOverWin);
+    Pause(true);
+    Pause(false);
+    ASSERT_TRUE(RunUntil(
+        [this] { return Open(GUIScreenType::GameoverWin) != nullptr && Count("OnMergeFeedbackFinal") > 0; },
+        5));
+    const std::vector<nlohmann::json> finals = Firsts("OnMergeFeedbackFinal");
+    ASSERT_EQ(finals.size(), 1u);
+    const int experience = Config().GetComboExp(finals[0].get<int>());
+    EXPECT_EQ(Game().Progress.CurrentExp, experience);
+    Quit();
+    EXPECT_EQ(SavedRecord().CurrentExp, experience) << "the experience of the whole chain, once";
+}
+
+TEST_F(TutorialQuitTest, GainingExperienceLevelsUpOnceAndUnlocksTheLargerBoard) {
+    Start();
+    const int need = Config().GetPlayerExperienceToLevelUp(1);
+    PlayerProgress record;
+    record.PlayerLevel = 1;
+    record.CurrentExp = need - 5;
+    bool unlocked = false;
+    EXPECT_FALSE(PlayerExperiencePanel::GainExperience(record, 4, &unlocked));
+    EXPECT_EQ(record.CurrentExp, need - 1);
+    EXPECT_TRUE(PlayerExperiencePanel::GainExperience(record, 3, &unlocked));
+    EXPECT_EQ(record.PlayerLevel, 2);
+    EXPECT_EQ(record.CurrentExp, 2) << "the rest carries over";
+    EXPECT_EQ(unlocked, PlayerExperiencePanel::kUnlock4x4PlayerLevel == 2);
+    EXPECT_EQ(record.level4x4Unlocked, unlocked);
+}
+
+}  // namespace
