@@ -1,5 +1,7 @@
 #include "engine/hosts/host.h"
 
+#include <algorithm>
+
 #include "engine/audio/mixer.h"
 #include "engine/core/current_stack.h"
 #include "engine/core/scene.h"
@@ -30,6 +32,12 @@ Host::~Host() {
 
 Host* Host::Current() {
     return currentHost;
+}
+
+double Host::RestingFrameSeconds(double secondsUntilDue, double period) {
+    if (!(period < kMaxFrameSeconds)) return period;
+    if (!(secondsUntilDue > period)) return period;  // NaN too: as if due now
+    return std::min(secondsUntilDue, kMaxFrameSeconds);
 }
 
 int Host::ScreenWidth() const {

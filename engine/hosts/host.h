@@ -25,6 +25,15 @@ class Scene;
 
 class Host {
 public:
+    // A frame never counts as longer than this in a host that follows the real clock (the window, the
+    // page), so a stall or a return from the background does not make the game jump.
+    static constexpr double kMaxFrameSeconds = 0.1;
+
+    // How long after the start of a frame whose picture stood still the next one starts, when no input
+    // comes first: when the scene's next work falls due, but no sooner than the usual period and no
+    // later than a capped frame (the game's every-frame logic, a hint's idle count say, still runs).
+    static double RestingFrameSeconds(double secondsUntilDue, double period);
+
     virtual ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;

@@ -2,7 +2,10 @@
 // sized page with touch plays the tutorial's first move with a finger, reaches the win screen, and
 // after a reload finds its saved record again; both pictures are compared with the native headless
 // pictures of the same states. Also: the sound without an AudioWorklet, and the move on a canvas of
-// another shape at twice the pixels with a second finger down.
+// another shape at twice the pixels with a second finger down. At a phone's size (390 x 844 at three
+// pixels each): after one visit the page opens and plays with no network, a new build replaces the
+// kept one and says so once, and at rest the page asks for no animation frames (the first frame and a
+// merge's frame times at 4x slower CPU, and the CPU at rest, are printed with the timings).
 //
 // MERGELINE_PAGE     the built page (build/web/page)
 // MERGELINE_NATIVE   the native executable that draws the reference pictures
@@ -14,7 +17,8 @@ import {execFileSync} from 'node:child_process';
 import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {tmpdir} from 'node:os';
-import {drag, launchBrowser, servePage} from './page_tools.mjs';
+import {drag, firstFrame, kPhone, launchBrowser, restingCost, servePage, startFrameLog, stopFrameLog,
+        tutorialCell} from './page_tools.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 const root = resolve(here, '../..');
@@ -243,18 +247,6 @@ test('without an AudioWorklet the first touch still starts the sound', async () 
   }
 });
 
-// Where the centre of a cell (column c, row r from the bottom) of the tutorial's 5 x 5 board lies, in
-// device pixels from the canvas's top-left, on a canvas of this size: the board's frame (5.25 cells)
-// fills the room the HUD leaves (the game's BoardView: 150 reference units at the top, 680 at the
-// bottom, 20 at each side; reference units scale by min(width / 1080, height / 1920)), no nearer than
-// the camera's distance factor allows (a cell then spans height / 10 pixels), centred in that room.
-function tutorialCell(c, r, width, height) {
-  const s = Math.min(width / 1080, height / 1920);
-  const room = {x: 20 * s, y: 680 * s, w: width - 40 * s, h: height - 830 * s};
-  const cell = Math.min(height / 10, Math.min(room.w, room.h) / 5.25);
-  return {x: room.x + room.w / 2 + (c - 2) * cell, y: height - (room.y + room.h / 2 + (r - 2) * cell)};
-}
-
 // A phone of another shape at twice the pixels: the game takes the whole canvas, a finger's CSS
 // pixels are counted in device pixels, and a second finger that lands during the drag changes
 // nothing.
@@ -294,6 +286,129 @@ test('a reload just after a move starts from what the page saved as it was left'
     const after = await savedRecord(page);
     assert.ok(after?.appQuitTime > 0, 'the save made as the page was left came back: ' + JSON.stringify(after));
     assert.ok(after.globalLevelDoneCount >= 1, 'with the level the move was made in');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// Reads what the service worker of the page has kept: the names of its caches.
+async function keptBuilds(page) {
+  return page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('mergeline-')));
+}
+
+async function servedByServiceWorker(page) {
+  await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
+                             {timeout: 20000});
+}
+
+// The phone's own size, with touch: after one visit the page needs no network. Reloaded with the
+// network gone, it starts from the browser's copy of its files and a finger plays the tutorial's
+// first move.
+test('after one visit the page opens with no network, and a finger plays a move', async () => {
+  const context = await browser.newContext(kPhone);
+  try {
+    let {page, problems} = await openPage(context);
+    await servedByServiceWorker(page);
+    server.offline = true;
+    await context.setOffline(true);
+    const asked = server.requests.length;
+    await page.reload();
+    await page.waitForFunction(() => globalThis.mergelineWeb && mergelineWeb.framesShown > 0, null,
+                               {timeout: 20000});
+    const [w, h] = await page.evaluate(() => mergelineWeb.canvasSize());
+    const css = (p) => ({x: p.x / kPhone.deviceScaleFactor, y: p.y / kPhone.deviceScaleFactor});
+    await page.waitForTimeout(2500);
+    await drag(page, css(tutorialCell(1, 4, w, h)), css(tutorialCell(1, 0, w, h)), 24);
+    await page.waitForTimeout(3000);
+    assert.ok((await savedRecord(page))?.Level >= 1, 'the move won the tutorial level, offline');
+    // Only the browser's look for a new service worker may have tried the network.
+    assert.deepEqual(server.requests.slice(asked).filter((path) => path !== '/sw.js'), []);
+    assert.deepEqual(problems.filter((text) => !/sw\\.js|service ?worker|ServiceWorker/i.test(text)), []);
+  } finally {
+    server.offline = false;
+    await context.close();
+  }
+});
+
+// A new build on the server (its service worker's version changes): the visit that finds it still
+// runs the old one and fetches the new files; the next start runs the new build and says so once.
+test('a new build replaces the kept files on the next visit, and the page says once that it was updated', async () => {
+  const context = await browser.newContext(kPhone);
+  const notice = (page) => page.evaluate(() => {
+    const box = document.getElementById('notice');
+    return box.style.display === 'block' ? box.textContent : null;
+  });
+  try {
+    const {page, problems} = await openPage(context);
+    await servedByServiceWorker(page);
+    const [oldBuild] = await keptBuilds(page);
+    assert.ok(oldBuild, 'the first visit keeps the files');
+    await page.waitForFunction(() => localStorage.getItem('mergeline.build'), null, {timeout: 10000});
+    assert.equal(await notice(page), null, 'a first visit is no update');
+
+    server.rewrite('/sw.js', (text) => text.replace(/const kBuild = '([^']*)'/, "const kBuild = '$1-next'"));
+    await page.reload();
+    await page.waitForFunction(() => globalThis.mergelineWeb && mergelineWeb.framesShown > 0);
+    // The page's own look for a new build waits here behind the browser's, which waits for the worker
+    // to idle, and a worker the test's tools watch never idles: the look is made once more at once.
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.waitForFunction(async () => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0].endsWith('-next');
+    }, null, {timeout: 20000, polling: 200});
+    assert.equal(await notice(page), null, 'the visit that finds the new build still runs the old one');
+
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById('notice').style.display === 'block', null,
+                               {timeout: 10000});
+    assert.equal(await notice(page), 'mergeline was updated');
+    await page.reload();
+    await page.waitForFunction(() => globalThis.mergelineWeb && mergelineWeb.framesShown > 0);
+    await page.waitForTimeout(1000);
+    assert.equal(await notice(page), null, 'said once');
+    assert.deepEqual(problems, []);
+  } finally {
+    server.rewrite('/sw.js', null);
+    await context.close();
+  }
+});
+
+// At rest the page asks for no animation frames and runs only the capped frames the window runs
+// too (about ten a second); it prints what that costs, and the first frame and the frames of a merge
+// at four times slower CPU.
+test('at rest the page runs no animation frames; the phone-sized figures at 4x slower CPU', async () => {
+  const context = await browser.newContext(kPhone);
+  try {
+    const {page, problems} = await openPage(context);
+    await servedByServiceWorker(page);
+    await page.close();
+    const visit = await firstFrame(context, address + '?seed=' + kSeed, {throttle: 4});
+    timings.phoneRepeatVisitFirstFrameMs4x = Math.round(visit.ms);
+    const shown = visit.page;
+    const [w, h] = await shown.evaluate(() => mergelineWeb.canvasSize());
+    const css = (p) => ({x: p.x / kPhone.deviceScaleFactor, y: p.y / kPhone.deviceScaleFactor});
+    const cdp = await context.newCDPSession(shown);
+    await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
+    await shown.waitForTimeout(2500);
+    await startFrameLog(shown);
+    await drag(shown, css(tutorialCell(1, 4, w, h)), css(tutorialCell(1, 0, w, h)), 24);
+    await shown.waitForTimeout(3000);
+    timings.phoneMoveFrameGapsMs4x = await stopFrameLog(shown);
+    await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
+    await cdp.detach();
+    // The win screen's entrance ends; then nothing moves.
+    await shown.waitForTimeout(5000);
+    const before = await shown.evaluate(() => ({...mergelineWeb.loop}));
+    const rest = await restingCost(shown, process.pid, 20);
+    const after = await shown.evaluate(() => ({...mergelineWeb.loop}));
+    timings.rest = rest;
+    // The music plays on at rest (the mixer runs on the page's thread); without it, the frames alone.
+    await shown.evaluate(() => mergelineWeb.sound.context.suspend());
+    timings.restWithoutSound = await restingCost(shown, process.pid, 20);
+    assert.ok(after.animationFrames - before.animationFrames <= 2,
+              'at rest no animation frames are asked for: ' + (after.animationFrames - before.animationFrames));
+    assert.ok(rest.logicFramesPerSecond <= 12, 'at rest about ten capped frames a second: ' + rest.logicFramesPerSecond);
     assert.deepEqual(problems, []);
   } finally {
     await context.close();

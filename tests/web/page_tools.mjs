@@ -14,11 +14,13 @@ const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applica
 const compressed = new Set(['.woff2', '.png']);
 
 // Serves `pageDir` on 127.0.0.1 (a port of its own); isolated from other origins so that the page's
-// clock is fine enough to time a frame. `offline` set to true answers every request with a refused
-// connection, as a phone with no network would. Answers {address, close(), set offline(bool),
-// requests: the paths asked for}.
+// clock is fine enough to time a frame. `offline` set to true drops every request's connection, as a
+// phone with no network would; `rewrite(path, change)` serves that file as change(its text) makes it
+// (null: as it is again). Answers {address, close(), set offline(bool), rewrite, requests: the paths
+// asked for}.
 export function servePage(pageDir) {
   const zipped = new Map();
+  const rewrites = new Map();
   const state = {offline: false, requests: []};
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -38,8 +40,9 @@ export function servePage(pageDir) {
                      'Cross-Origin-Embedder-Policy': 'require-corp',
                      'Cache-Control': 'no-cache'};
     let body = readFileSync(file);
+    if (rewrites.has(path)) body = Buffer.from(rewrites.get(path)(body.toString('utf8')));
     if (!compressed.has(extname(file)) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-      const key = file + ':' + body.length;
+      const key = file + ':' + body.length + ':' + rewrites.has(path);
       if (!zipped.has(key)) zipped.set(key, gzipSync(body, {level: 9}));
       body = zipped.get(key);
       headers['Content-Encoding'] = 'gzip';
@@ -53,6 +56,9 @@ export function servePage(pageDir) {
         address: 'http://127.0.0.1:' + server.address().port + '/',
         requests: state.requests,
         set offline(value) { state.offline = value; },
+        rewrite: (path, change) => {
+          if (change) rewrites.set(path, change); else rewrites.delete(path);
+        },
         close: () => new Promise((done) => {
           server.closeAllConnections();
           server.close(done);
@@ -97,9 +103,9 @@ export async function firstFrame(context, url, {throttle = 1, network = null} = 
   return {ms, page};
 }
 
-// The CPU time (user + system, seconds) of the browser's processes other than the browser itself:
-// the page's renderer, the GPU process, the utility processes.
-function childProcessSeconds(browserPid) {
+// The CPU time (user + system, seconds) of the processes under `ancestor` (this script's: the browser
+// it started, the page's renderer, the GPU process, the utility processes).
+function childProcessSeconds(ancestor) {
   const tick = 100;  // USER_HZ on Linux
   let total = 0;
   for (const name of readdirSync('/proc')) {
@@ -112,7 +118,7 @@ function childProcessSeconds(browserPid) {
     }
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     // fields[1] is the parent, [11] and [12] user and system ticks.
-    if (!isDescendant(Number(name), browserPid)) continue;
+    if (!isDescendant(Number(name), ancestor)) continue;
     total += (Number(fields[11]) + Number(fields[12])) / tick;
   }
   return total;
@@ -134,18 +140,19 @@ function isDescendant(pid, ancestor) {
 }
 
 // What the page costs over `seconds` with nothing happening: the renderer's main-thread task time
-// (Chromium's own count) and the CPU of the browser's other processes, each as a share of one core.
-export async function restingCost(page, browserPid, seconds) {
+// (Chromium's own count) and the CPU of every process under `ancestor` (the browser's, when this
+// script started it), each as a share of one core.
+export async function restingCost(page, ancestor, seconds) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   const taskSeconds = async () =>
     (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const frames = () => page.evaluate(() => ({
     logic: mergelineWeb.frameReport().logic.frames, shown: mergelineWeb.framesShown}));
-  const [task0, cpu0, frames0, t0] = [await taskSeconds(), childProcessSeconds(browserPid), await frames(),
+  const [task0, cpu0, frames0, t0] = [await taskSeconds(), childProcessSeconds(ancestor), await frames(),
                                       Date.now()];
   await page.waitForTimeout(seconds * 1000);
-  const [task1, cpu1, frames1, t1] = [await taskSeconds(), childProcessSeconds(browserPid), await frames(),
+  const [task1, cpu1, frames1, t1] = [await taskSeconds(), childProcessSeconds(ancestor), await frames(),
                                       Date.now()];
   await cdp.detach();
   const wall = (t1 - t0) / 1000;
@@ -202,4 +209,16 @@ export async function drag(page, from, to, steps, second = null) {
   await page.waitForTimeout(50);
   await send('touchEnd', []);
   await cdp.detach();
+}
+
+// Where the centre of a cell (column c, row r from the bottom) of the tutorial's 5 x 5 board lies, in
+// device pixels from the canvas's top-left, on a canvas of this size: the board's frame (5.25 cells)
+// fills the room the HUD leaves (the game's BoardView: 150 reference units at the top, 680 at the
+// bottom, 20 at each side; reference units scale by min(width / 1080, height / 1920)), no nearer than
+// the camera's distance factor allows (a cell then spans height / 10 pixels), centred in that room.
+export function tutorialCell(c, r, width, height) {
+  const s = Math.min(width / 1080, height / 1920);
+  const room = {x: 20 * s, y: 680 * s, w: width - 40 * s, h: height - 830 * s};
+  const cell = Math.min(height / 10, Math.min(room.w, room.h) / 5.25);
+  return {x: room.x + room.w / 2 + (c - 2) * cell, y: height - (room.y + room.h / 2 + (r - 2) * cell)};
 }

@@ -128,12 +128,6 @@ double SdlHost::WaitForFrame() {
     return std::min(seconds, kMaxFrameSeconds);
 }
 
-double SdlHost::RestingFrameSeconds(double secondsUntilDue, double period) {
-    if (!(period < kMaxFrameSeconds)) return period;
-    if (!(secondsUntilDue > period)) return period;  // NaN too: as if due now
-    return std::min(secondsUntilDue, kMaxFrameSeconds);
-}
-
 void SdlHost::WaitForEventUntil(Clock::time_point until) {
     while (true) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - clock_->Now()).count();

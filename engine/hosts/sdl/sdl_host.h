@@ -41,14 +41,7 @@ public:
 
 class SdlHost : public Host {
 public:
-    // A frame never counts as longer than this, so a stall or a return from the background does not
-    // make the game jump.
-    static constexpr double kMaxFrameSeconds = 0.1;
-
-    // How long after the start of a frame whose picture stood still the next one starts, when no input
-    // comes first: when the scene's next work falls due, but no sooner than the usual period and no
-    // later than a capped frame (the game's every-frame logic, a hint's idle count say, still runs).
-    static double RestingFrameSeconds(double secondsUntilDue, double period);
+    // kMaxFrameSeconds and RestingFrameSeconds (Host) pace it.
 
     struct Options {
         int width = 540;  // logical window size; the drawable (and the screen) may be larger

@@ -29,6 +29,7 @@ EM_JS(void, mergeline_web_canvas_size, (int* size), {
 EM_JS(void, mergeline_web_sound_paused, (int paused), { mergelineWeb.soundPaused(!!paused); });
 EM_JS(void, mergeline_web_vibrate, (int milliseconds), { mergelineWeb.vibrate(milliseconds); });
 EM_JS(void, mergeline_web_finished, (), { mergelineWeb.finished(); });
+EM_JS(void, mergeline_web_start_frames, (), { mergelineWeb.startFrames(); });
 // The directory lives in memory and is copied from the browser's database (IndexedDB) before the
 // game starts; afterwards every copy the other way waits for the one under way, then copies again.
 // One tab at a time plays on the browser's copy of the data: the page takes a Web Lock named after
@@ -181,23 +182,24 @@ void WebHost::MountStorage(const std::string& directory, std::function<void(bool
 }
 
 void WebHost::Start() {
-    // 0: on the browser's animation frames; false: return now, the page's event loop runs them.
-    emscripten_set_main_loop_arg(&WebHost::Tick, this, 0, false);
+    mergeline_web_start_frames();
 }
 
-void WebHost::Tick(void* self) {
-    auto* host = static_cast<WebHost*>(self);
-    if (host->Finished()) {
-        emscripten_cancel_main_loop();
-        return;
-    }
+double WebHost::RunFrame() {
+    if (Finished()) return -1;
     // A display faster than the game's rate (120 Hz) calls twice a frame: every other call waits.
     // Slower ones, and rates between, run a frame on every call.
-    const double now = emscripten_get_now();
-    const double period = 1000.0 / std::max(1, host->GetScene().clock.targetFrameRate);
-    if (host->started_ && now - host->lastTick_ < period * 0.6) return;
-    host->lastTick_ = now;
-    host->RunFrames(1);
+    const double start = emscripten_get_now();
+    const double period = 1000.0 / std::max(1, GetScene().clock.targetFrameRate);
+    if (started_ && !resting_ && start - lastTick_ < period * 0.6) return 0;
+    lastTick_ = start;
+    RunFrames(1);
+    // In the background nothing runs: the page's return wakes the loop.
+    if (Finished() || Paused()) return -1;
+    if (!resting_) return 0;
+    // As the window waits, counted from this frame's start.
+    const double wait = RestingFrameSeconds(GetScene().SecondsUntilDue(), period / 1000.0) * 1000.0;
+    return std::max(1.0, wait - (emscripten_get_now() - start));
 }
 
 GameArea WebHost::Area() const {
@@ -240,7 +242,8 @@ void WebHost::FrameDone(double /*seconds*/) {
     // A picture the same as the one on the canvas is not replayed: at rest the page costs the
     // game's logic alone.
     const bool changed = DrawFrame();
-    if (changed || redraw_ || !drawn_) {
+    resting_ = !changed && !redraw_ && drawn_;
+    if (!resting_) {
         Present();
         const double shownEnd = emscripten_get_now();
         presentMicros_.Add(Micros(shownEnd - logicEnd));
@@ -330,6 +333,11 @@ EMSCRIPTEN_KEEPALIVE void mergeline_pointer(int kind, int pointerId, float x, fl
     if (kind < 0 || kind > static_cast<int>(Kind::Cancel)) return;
     if (auto* host = engine::WebHost::Running())
         host->PagePointer(static_cast<Kind>(kind), pointerId, {x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE double mergeline_frame() {
+    auto* host = engine::WebHost::Running();
+    return host ? host->RunFrame() : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void mergeline_storage_ready(int kept) {

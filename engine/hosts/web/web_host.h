@@ -1,11 +1,15 @@
-// The browser host: the game on a page's canvas, built with Emscripten. The browser calls the frame
-// loop once per animation frame (paced to the scene clock's target rate on faster displays, a
-// frame's time capped at 0.1 s as on the window); each frame's draw list, when it differs from the
-// one on screen, is packed (DrawPacker) and replayed by the page's canvas script. The page's script
-// (engine/hosts/web/web_host.js) also owns what only a page can do and tells this host about it: pointer
-// events, the canvas's size, the page going to the background and back (application pause), the sound
-// starting on the first touch; it plays what the mixer makes and mirrors the data directory to the
-// browser's database after every change this host reports.
+// The browser host: the game on a page's canvas, built with Emscripten. The page's script runs the
+// frames (RunFrame): on the browser's animation frames while the picture moves (paced to the scene
+// clock's target rate on faster displays, a frame's time capped at 0.1 s as on the window). A frame
+// whose picture stands still is not shown again, and the next one waits as the window's does
+// (Host::RestingFrameSeconds: until the scene's next scheduled work, a capped frame at most) on a
+// timer, with no animation frames asked for; a touch, a key, the page coming back, the sound starting
+// or new fonts wake it at once. In the background no frame runs until the page comes back. Each frame's
+// draw list, when it differs from the one on screen, is packed (DrawPacker) and replayed by the page's
+// canvas script. The page's script (engine/hosts/web/web_host.js) also owns what only a page can do and
+// tells this host about it: pointer events, the canvas's size, the page going to the background and
+// back (application pause), the sound starting on the first touch; it plays what the mixer makes and
+// mirrors the data directory to the browser's database after every change this host reports.
 //
 // The screen the game sees is the game area of the canvas (GameArea, the window's proportions):
 // Screen, the pointer and the picture all count in it; bars fill the rest.
@@ -27,8 +31,6 @@ namespace engine {
 
 class WebHost : public Host {
 public:
-    static constexpr double kMaxFrameSeconds = 0.1;
-
     struct Options {
         // The game keeps these proportions on any canvas (bars fill the rest).
         int aspectWidth = 540;
@@ -46,9 +48,14 @@ public:
     // as long as the page). The game reads its save only after that.
     static void MountStorage(const std::string& directory, std::function<void(bool kept)> ready);
 
-    // Hands the frames to the browser and returns at once: they run on the page's animation frames
-    // until the application quits.
+    // Hands the frames to the page and returns at once: its script runs them (RunFrame) until the
+    // application quits.
     void Start();
+
+    // One turn of the page's frame loop; answers when the page should call again: 0 on the next
+    // animation frame, more than 0 after that many milliseconds (at rest), less than 0 only when
+    // woken (in the background, or once the application has quit).
+    double RunFrame();
 
     // A page has no picture writer: false, with a log line.
     bool Screenshot(const std::string& path) override;
@@ -76,7 +83,6 @@ protected:
     void OnFinished() override;
 
 private:
-    static void Tick(void* self);
     GameArea Area() const;
     void Present();
     void MirrorStorage();
@@ -91,6 +97,7 @@ private:
     bool redraw_ = true;
     bool drawn_ = false;
     bool started_ = false;
+    bool resting_ = false;       // the last frame's picture stood still
     double lastFrameStart_ = 0;  // ms, the browser's clock
     double lastTick_ = 0;
     double logicStart_ = 0;

@@ -3,8 +3,14 @@
 // device pixels, plays the program's mixer through Web Audio once a touch allows sound, tells the
 // program when the page goes to the background and comes back, and buzzes the phone when asked.
 //
-// mergelineStart({canvas, script, fontsUrl, workletUrl, arguments}) loads the program (Emscripten's
-// output `script`) and answers the mergelineWeb object it talks to.
+// It runs the program's frames: on animation frames while the picture moves, on a timer the program
+// asks for while it stands still, and on nothing in the background; a touch, a key, the page's return,
+// the sound starting or the fonts arriving wake the loop at once. Where the browser allows a service
+// worker (https, or this machine) it has the page's files kept for use with no network, and says once
+// when a new build of the page runs for the first time.
+//
+// mergelineStart({canvas, script, fontsUrl, workletUrl, arguments, onError, serviceWorker, onNotice})
+// loads the program (Emscripten's output `script`) and answers the mergelineWeb object it talks to.
 'use strict';
 
 (function () {
@@ -443,6 +449,7 @@
       }
       if (this.paused) context.suspend();
       this.module._mergeline_sound(1);
+      if (globalThis.mergelineWeb) mergelineWeb.wake();
     }
 
     setPaused(paused) {
@@ -467,6 +474,44 @@
         .then(onLoaded, (e) => console.warn('mergeline: the fonts did not load (' + e + ')'));
   }
 
+  // Registers the service worker `url` once the page is up. The build that served the page at its
+  // start is compared with the one the last start saw: a different one was updated since, said once.
+  function keepOffline(url, onNotice) {
+    if (!url || !('serviceWorker' in navigator)) return;
+    const container = navigator.serviceWorker;
+    const kKey = 'mergeline.build';
+    const stored = () => {
+      try { return localStorage.getItem(kKey); } catch (e) { return null; }
+    };
+    const store = (build) => {
+      try { localStorage.setItem(kKey, build); } catch (e) { /* private mode: said again next time */ }
+    };
+    const served = !!container.controller;  // this start came from the kept files
+    let askedAtStart = served;
+    container.addEventListener('message', (event) => {
+      const build = event.data && event.data.build;
+      if (!build) return;
+      const previous = stored();
+      if (askedAtStart) {
+        askedAtStart = false;
+        if (previous && previous !== build && onNotice) onNotice('mergeline was updated');
+        store(build);
+      } else if (!previous) {
+        store(build);  // the first visit: the new worker holds this page's own files
+      }
+    });
+    // A worker that takes over during the visit (the first one, or a new build's) answers too; a new
+    // build's files run from the next start on.
+    container.addEventListener('controllerchange', () => {
+      if (container.controller) container.controller.postMessage('build');
+    });
+    if (container.controller) container.controller.postMessage('build');
+    // Every start looks for a new build (the browser's own look on opening the page may wait).
+    container.register(url)
+        .then((registration) => (served ? registration.update() : null))
+        .catch((e) => console.warn('mergeline: the page cannot be kept for use offline or updated (' + e + ')'));
+  }
+
   function mergelineStart(options) {
     const canvas = options.canvas;
     const replayer = new Replayer(canvas);
@@ -482,7 +527,13 @@
           web.firstFrameMs = performance.now();
           console.log('mergeline: first frame shown ' + Math.round(web.firstFrameMs) +
                       ' ms after the page started loading');
+          // After the first frame: the worker's copy of the files does not slow the page's own loading.
+          setTimeout(() => keepOffline(options.serviceWorker, options.onNotice), 0);
         }
+      },
+      startFrames() {
+        loop.on = true;
+        wake();
       },
       canvasSize() {
         const ratio = window.devicePixelRatio || 1;
@@ -512,6 +563,26 @@
     };
     globalThis.mergelineWeb = web;
 
+    // The frame loop: the program answers when it wants its next frame (WebHost::RunFrame).
+    const loop = {on: false, frame: 0, timer: 0, animationFrames: 0, timerFrames: 0};
+    web.loop = loop;
+    const runFrame = (fromTimer) => {
+      loop.frame = 0;
+      loop.timer = 0;
+      if (fromTimer) ++loop.timerFrames; else ++loop.animationFrames;
+      const next = module._mergeline_frame();
+      if (next === 0) loop.frame = requestAnimationFrame(() => runFrame(false));
+      else if (next > 0) loop.timer = setTimeout(() => runFrame(true), next);
+    };
+    // Something the game should see now: the next frame on the next animation frame.
+    const wake = () => {
+      if (!loop.on || loop.frame) return;
+      clearTimeout(loop.timer);
+      loop.timer = 0;
+      loop.frame = requestAnimationFrame(() => runFrame(false));
+    };
+    web.wake = wake;
+
     const module = {
       arguments: options.arguments || [],
       canvas: canvas,
@@ -537,6 +608,7 @@
       if (kind === 0 || kind === 2) web.sound.start();
       const [x, y] = canvasPoint(canvas, event);
       module._mergeline_pointer(kind, event.pointerId, x, y);
+      wake();
     };
     for (const type of Object.keys(kinds)) canvas.addEventListener(type, onPointer, {passive: false});
     // No scrolling, zooming or menus from touches on the game.
@@ -544,8 +616,12 @@
       canvas.addEventListener(type, (event) => event.preventDefault(), {passive: false});
 
     const hidden = (isHidden) => {
-      if (started()) module._mergeline_hidden(isHidden ? 1 : 0);
+      if (!started()) return;
+      module._mergeline_hidden(isHidden ? 1 : 0);
+      if (!isHidden) wake();
     };
+    for (const type of ['keydown', 'keyup']) document.addEventListener(type, wake);
+    window.addEventListener('resize', wake);
     document.addEventListener('visibilitychange', () => hidden(document.visibilityState === 'hidden'));
     window.addEventListener('pagehide', () => hidden(true));
     window.addEventListener('pageshow', (event) => {
@@ -557,7 +633,9 @@
       web.running = true;
     };
     loadFonts(options.fontsUrl || 'fonts/', () => {
-      if (started()) module._mergeline_redraw();
+      if (!started()) return;
+      module._mergeline_redraw();
+      wake();
     });
 
     globalThis.Module = module;

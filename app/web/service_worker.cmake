@@ -1,0 +1,16 @@
+# Writes the page's service worker (PAGE_DIR/sw.js) from TEMPLATE: the page's FILES (paths inside
+# PAGE_DIR) and a version made from their contents, so that the same files give the same version.
+set(hashes "")
+set(quoted "")
+foreach(file IN LISTS FILES)
+  if(NOT EXISTS ${PAGE_DIR}/${file})
+    message(FATAL_ERROR "the page has no ${file} to keep for use offline")
+  endif()
+  file(SHA256 ${PAGE_DIR}/${file} hash)
+  string(APPEND hashes "${file}:${hash}\n")
+  list(APPEND quoted "'${file}'")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 MERGELINE_BUILD)
+list(JOIN quoted ", " MERGELINE_FILES)
+configure_file(${TEMPLATE} ${PAGE_DIR}/sw.js @ONLY)
