@@ -15,6 +15,7 @@
 #include "game/flow/level_snapshot.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_data.h"
+#include "game/input/input_lock.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/player_experience_panel.h"
@@ -41,9 +42,10 @@ void GameManager::Awake() {
     context.nodeTable = &nodeDataTable;
     context.flow = this;
     nodeDataTable.level = &context.Level();
-    // A settled move is saved when input opens again after it.
+    // A move is saved at the settled moment after it, when the input lock opens again.
     Listen(Message::OnInputDone, &GameManager::OnMoveDone);
-    Listen(Message::LockInput, &GameManager::OnLockInput);
+    inputLock = InputLock::instance();
+    settledListener = inputLock->Settled().AddListener([this] { OnInputSettled(); });
     Listen(Message::OnAddPlayerExp, &GameManager::OnExperienceAdded);
     Progress = PlayerProgressHelper::ReadPlayerProgress();
     Progress.FillData();
@@ -87,6 +89,7 @@ void GameManager::OnDestroy() {
         context.nodeTable = nullptr;
         context.flow = nullptr;
     }
+    if (InputLock* lock = inputLock.Get()) lock->Settled().RemoveListener(settledListener);
     // A scene that goes (a reload) leaves no save of its own still on the way.
     PlayerProgressHelper::FinishSaves();
 }
@@ -191,10 +194,10 @@ void GameManager::OnMoveDone(std::shared_ptr<InputData> /*record*/, bool validMo
     if (validMove) moveToSave = true;
 }
 
-void GameManager::OnLockInput(bool locked) {
-    // Input opens once the check cycle, the drop and the refill are over: the board is whole, no
-    // chain is half done, and the record is one a restart can rebuild.
-    if (!locked && moveToSave && _gameState == game::GameState::Gameplay) SaveProgressInBackground();
+void GameManager::OnInputSettled() {
+    // The check cycle, the drop and the refill are over: the board is whole, no chain is half done,
+    // and the record is one a restart can rebuild.
+    if (moveToSave && _gameState == game::GameState::Gameplay) SaveProgressInBackground();
 }
 
 void GameManager::OnExperienceAdded(int /*experience*/) {

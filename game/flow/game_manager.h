@@ -11,6 +11,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_event.h"
 #include "game/board/node_data_table.h"
 #include "game/core/game_state.h"
 #include "game/core/gui_screen_type.h"
@@ -24,6 +25,7 @@ namespace game {
 
 class Board;
 class GUIScreen;
+class InputLock;
 struct InputData;
 
 class GameManager : public SingletonBehaviour<GameManager>, public LevelFlow {
@@ -82,13 +84,15 @@ private:
     void RebuildNodeDataFromSnapshot(LevelProgress& snapshot);
     // The board worth a snapshot: the running level's, none once it has ended.
     Board* BoardInPlay() const;
-    // A move is settled when the game opens input again after it.
+    // A valid move is saved at the input lock's next settled moment.
     void OnMoveDone(std::shared_ptr<InputData> record, bool validMove);
-    void OnLockInput(bool locked);
+    void OnInputSettled();
     // Experience a result screen gives comes after the level's end was saved: saved too, once the
     // screens that hear it have added it to the record.
     void OnExperienceAdded(int experience);
     bool moveToSave = false;
+    engine::Ref<InputLock> inputLock;
+    engine::UIEvent::ListenerId settledListener = 0;
 
     // The result screen a finished level has scheduled and not yet opened.
     engine::TimerHandle pendingResultScreen;

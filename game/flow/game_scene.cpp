@@ -22,6 +22,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_lock.h"
 #include "game/input/input_manager.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/gui_manager.h"
@@ -66,6 +67,8 @@ void BuildGameScene(engine::Scene& scene, const GameDevices& devices) {
     auto& gameplay = root.CreateChild("GameplayManager").AddComponent<GameplayManager>();
     // Before the game manager wakes: its start-up paints the background in the theme.
     gameplay.backgroundRenderer = &CreatePlayFieldBackground(scene, &root);
+    // Before the game manager, which saves a move at the lock's settled moment.
+    root.CreateChild("InputLock").AddComponent<InputLock>();
     root.CreateChild("GUIManager").AddComponent<GUIManager>();
     root.CreateChild("GameManager").AddComponent<GameManager>();
     root.CreateChild("LevelManager").AddComponent<LevelManager>();

@@ -24,8 +24,8 @@
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_data.h"
+#include "game/input/input_lock.h"
 #include "game/input/line_visuals.h"
-#include "game/persistence/player_progress.h"
 
 namespace game {
 
@@ -63,8 +63,8 @@ LineVisuals* MakeMarker(const TemplateRef& ref, const char* field) {
 void InputManager::Awake() {
     Listen(Message::OnBoardReadyForInput, &InputManager::EnableInput);
     Listen(Message::OnDisableInput, &InputManager::DisableInput);
-    Listen(Message::LockInput, &InputManager::LockInput);
     Listen(Message::OnLockGameplay, &InputManager::LockGameplay);
+    lock = InputLock::instance();
     camera = engine::Camera::Main();
     InputEnabled = false;
     const AssetsConfiguration& assets = AssetsConfiguration::instance();
@@ -79,7 +79,21 @@ void InputManager::Awake() {
     for (LineVisuals* marker :
          {CurrentLineVisuals.Get(), CurrentLineCrossVisuals.Get(), CurrentNodeLocation.Get()})
         if (marker) marker->Hide();
-    tutorialDone = GameContext::Of(*this).Record().tutorialDone;
+}
+
+void InputManager::OnEnable() {
+    InputLock* owner = lock.Get();
+    if (!owner) return;
+    lockTakenListener = owner->Taken().AddListener([this] { OnInputLockTaken(); });
+    lockSettledListener = owner->Settled().AddListener([this] { OnInputSettled(); });
+}
+
+void InputManager::OnDisable() {
+    if (InputLock* owner = lock.Get()) {
+        owner->Taken().RemoveListener(lockTakenListener);
+        owner->Settled().RemoveListener(lockSettledListener);
+    }
+    lockTakenListener = lockSettledListener = 0;
 }
 
 void InputManager::RemapRefs(const engine::RefRemap& remap) {
@@ -101,9 +115,18 @@ void InputManager::DisableInput() {
     AbandonGesture();
 }
 
-void InputManager::LockInput(bool lock) {
-    InputLocked = lock;
-    if (lock) AbandonGesture();
+bool InputManager::InputLocked() const {
+    const InputLock* owner = lock.Get();
+    return !owner || owner->Locked();
+}
+
+void InputManager::OnInputLockTaken() {
+    AbandonGesture();
+}
+
+void InputManager::OnInputSettled() {
+    pickUpHeldPress = pressHeldThroughLock;
+    pressHeldThroughLock = false;
 }
 
 void InputManager::LockGameplay(bool lock) {
@@ -111,26 +134,21 @@ void InputManager::LockGameplay(bool lock) {
     if (lock) AbandonGesture();
 }
 
-void InputManager::CheckNullsOnBoard() {
-    Board* board = GameplayManager::instance()->currentBoard.Get();
-    const bool settled = board && !board->IsNotSettled();
-    engine::Bus().Broadcast(Message::LockInput, !(settled && InputEnabled));
-}
-
 void InputManager::Update() {
     const engine::PointerState& pointer = engine::Input::pointer;
     if (!InputEnabled || lockGameplay) {
         // Nothing here reads the pointer: a press held now is not one the board should take later.
-        pressHeldThroughLock = false;
+        pressHeldThroughLock = pickUpHeldPress = false;
         return;
     }
-    if (InputLocked) {
+    if (InputLocked()) {
         NoteLockedPress(pointer);
-        CheckNullsOnBoard();
+        if (InputLock* owner = lock.Get())
+            owner->ReleaseIfSettled(GameplayManager::instance()->currentBoard.Get());
         return;
     }
-    const bool heldThroughLock = pressHeldThroughLock;
-    pressHeldThroughLock = false;
+    const bool heldThroughLock = pickUpHeldPress;
+    pickUpHeldPress = false;
     if (pointer.pressedThisFrame) {
         // A release this controller never saw (the pointer left the window, say) ends that gesture first.
         if (IsDragInProgress) EndPress();
@@ -333,25 +351,15 @@ void InputManager::ChangePlaces(float offset) {
             cells.push_back(next);
             walk = next;
         }
-    GameplayManager& gameplay = *GameplayManager::instance();
     for (size_t i = 0; i < cells.size(); ++i) {
-        BoardSlot* current = node->CurrentBoardSlot.Get();
-        BoardSlot* tapped = nullptr;
-        BoardSlot* trigger = nullptr;
-        if (current) {
-            if (tutorialDone) {
-                tapped = gameplay.GetSlotOnIndex(current->BoardCoord.x, current->BoardCoord.y);
-                trigger = gameplay.GetSlotOnIndex(cells[i]->BoardCoord.x, cells[i]->BoardCoord.y);
-            } else {
-                tapped = gameplay.GetSlotOnNameTutorial(current->Object().name);
-                trigger = gameplay.GetSlotOnNameTutorial(cells[i]->Object().name);
-            }
-        }
-        engine::Log::Debug("boardSlotToMove[" + std::to_string(i) + "]: " + SlotText(cells[i]) +
+        // The cell the piece belongs to now, and the one it moves into: both are in hand.
+        BoardSlot* tapped = node->CurrentBoardSlot.Get();
+        BoardSlot* trigger = cells[i];
+        engine::Log::Debug("boardSlotToMove[" + std::to_string(i) + "]: " + SlotText(trigger) +
                            " elementow: " + std::to_string(cells.size()));
         engine::Bus().Broadcast(Message::OnJumpNode);
         engine::Log::Debug("Zamieniam " + SlotText(trigger) + " na " + SlotText(tapped));
-        if (!tapped || !trigger) continue;
+        if (!tapped) continue;
         board->MoveNodeTo(trigger, tapped);
         node->AssignToBoardSlot(trigger);
         originalPositionToCompareDirection = trigger->GetTransform().Position();

@@ -9,6 +9,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/math/vec.h"
+#include "engine/ui/ui_event.h"
 #include "engine/world/bounds.h"
 #include "engine/world/physics.h"
 #include "game/core/move_direction.h"
@@ -22,6 +23,7 @@ struct PointerState;
 namespace game {
 
 class BoardSlot;
+class InputLock;
 class LineVisuals;
 class Node;
 class NodeInput;
@@ -30,7 +32,6 @@ struct InputData;
 class InputManager : public SingletonBehaviour<InputManager> {
 public:
     bool InputEnabled = false;
-    bool InputLocked = false;
     int InputLayerMask = 0;  // set by the scene; nothing is pickable without it
     // The layers a held piece is dragged over (the drag surface), never the pieces themselves: a ray
     // that met the dragged piece's own face would carry it towards the camera. Set by the scene; without
@@ -56,12 +57,13 @@ public:
     engine::Ref<LineVisuals> CurrentLineCrossVisuals;
     engine::Ref<LineVisuals> CurrentNodeLocation;
     bool lockGameplay = false;
-    bool tutorialDone = false;
     float smoothTime = 0.3f;
     engine::Vec3 velocity{};
     float currentNodeOffset = 0;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     // Losing focus or going to the background lets go of a held piece as a release would.
     void OnApplicationPause(bool paused) override;
@@ -69,9 +71,9 @@ public:
 
     void EnableInput();
     void DisableInput();
-    void LockInput(bool lock);
     void LockGameplay(bool lock);
-    void CheckNullsOnBoard();
+    // The input lock holds: no gesture starts or goes on (the lock's one owner is InputLock).
+    bool InputLocked() const;
     engine::RaycastHit PerformRaycast(engine::Vec2 screenPoint, int layerMask);
 
     void BeginPress(NodeInput* nodeInput);
@@ -85,10 +87,19 @@ public:
     void OnInputDone(bool validMove);
 
 private:
+    engine::Ref<InputLock> lock;
+    engine::UIEvent::ListenerId lockTakenListener = 0;
+    engine::UIEvent::ListenerId lockSettledListener = 0;
     // A press that began while input was locked (the board settling) and is held still: when the lock
     // opens it picks up the piece under the pointer. A press released inside the lock does nothing.
     bool pressHeldThroughLock = false;
+    // The settled moment hands the held press over: it is taken on the next frame, where a press made
+    // then would be read.
+    bool pickUpHeldPress = false;
 
+    // The lock's two moments: taken (a held gesture ends without a move), settled (input opens).
+    void OnInputLockTaken();
+    void OnInputSettled();
     // While locked: remembers a press on the board, forgets it on its release.
     void NoteLockedPress(const engine::PointerState& pointer);
     // A press at this screen point: the piece under it is picked up, unless a panel or button is there.

@@ -111,7 +111,7 @@ bool GameProbe::InputAccepted() const {
     Board* board = CurrentBoard();
     auto* input = scene_.FindObjectOfType<InputManager>();
     if (!board || !input || State() != GameState::Gameplay) return false;
-    if (!input->InputEnabled || input->InputLocked || input->lockGameplay || input->IsDragInProgress)
+    if (!input->InputEnabled || input->InputLocked() || input->lockGameplay || input->IsDragInProgress)
         return false;
     return !board->IsNotSettled();
 }

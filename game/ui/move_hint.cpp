@@ -89,7 +89,7 @@ bool MoveHint::BoardAtRest(const engine::Component& asker) {
         GameContext::Of(asker).Flow().GameState() != GameState::Gameplay)
         return false;
     const InputManager* input = InputManager::Find();
-    if (!input || !input->InputEnabled || input->InputLocked || input->lockGameplay ||
+    if (!input || !input->InputEnabled || input->InputLocked() || input->lockGameplay ||
         input->IsDragInProgress || input->CurrentInputData)
         return false;
     const Board* board = GameplayManager::instance()->currentBoard.Get();

@@ -20,6 +20,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_lock.h"
 #include "game/persistence/player_progress.h"
 #include "game/tools/host_devices.h"
 #include "game/ui/gui_manager.h"
@@ -83,6 +84,7 @@ protected:
         engine::SceneObject& root = scene.CreateObject("Game");
         root.SetActive(false);
         root.CreateChild("GameplayManager").AddComponent<GameplayManager>();
+        root.CreateChild("InputLock").AddComponent<InputLock>();
         root.CreateChild("GUIManager").AddComponent<QuietGUIManager>();
         gm = &root.CreateChild("GameManager").AddComponent<GameManager>();
         audio = &root.CreateChild("AudioManager").AddComponent<AudioManager>();

@@ -26,6 +26,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_lock.h"
 #include "game/tools/event_trace.h"
 #include "game/ui/gui_manager.h"
 #include "spine_fixture.h"
@@ -65,6 +66,7 @@ protected:
         engine::SceneObject& root = scene.CreateObject("Game");
         root.SetActive(false);
         gameplay = &root.CreateChild("GameplayManager").AddComponent<game::GameplayManager>();
+        root.CreateChild("InputLock").AddComponent<game::InputLock>();
         screens = &root.CreateChild("GUIManager").AddComponent<RecordingScreens>();
         background = &game::CreatePlayFieldBackground(scene, &root);
         gameplay->backgroundRenderer = background;

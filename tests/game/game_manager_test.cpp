@@ -18,6 +18,7 @@
 #include "game/core/message.h"
 #include "game/flow/game_scene.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_lock.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/persistence/save_encoding.h"
 #include "game/tools/event_trace.h"
@@ -84,6 +85,7 @@ protected:
         engine::SceneObject& root = scene.CreateObject("Game");
         root.SetActive(false);
         gameplay = &root.CreateChild("GameplayManager").AddComponent<GameplayManager>();
+        root.CreateChild("InputLock").AddComponent<InputLock>();
         gui = &root.CreateChild("GUIManager").AddComponent<RecordingGUIManager>();
         gui->timeline = &timeline;
         gm = &root.CreateChild("GameManager").AddComponent<GameManager>();

@@ -94,7 +94,7 @@ TEST_F(MendTest, LevelCreationLeavesInputLockedUntilTheStartChecksAreOver) {
         if (e.name == "OnLockInput") locks.push_back(e.args[0].get<bool>());
     ASSERT_FALSE(locks.empty());
     EXPECT_TRUE(locks.back());
-    EXPECT_TRUE(Input().InputLocked);
+    EXPECT_TRUE(Input().InputLocked());
     EXPECT_TRUE(CurrentBoard().IsNotSettled()) << "a whole-board check is waiting";
     EXPECT_TRUE(Gameplay().IsCheckRunning());
     ASSERT_TRUE(Settle());

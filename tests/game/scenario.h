@@ -170,7 +170,7 @@ protected:
     // The drag controller would take a new press on the next frame.
     bool InputOpen() {
         game::InputManager& input = Input();
-        return input.InputEnabled && !input.InputLocked && !input.lockGameplay;
+        return input.InputEnabled && !input.InputLocked() && !input.lockGameplay;
     }
     // Frames until the condition holds, at most `seconds` of game time.
     bool RunUntil(const std::function<bool()>& done, double seconds = 20) {

@@ -16,6 +16,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_lock.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 #include "spine_fixture.h"
@@ -45,6 +46,7 @@ protected:
         engine::SceneObject& root = scene.CreateObject("Game");
         root.SetActive(false);
         gameplay = &root.CreateChild("GameplayManager").AddComponent<game::GameplayManager>();
+        root.CreateChild("InputLock").AddComponent<game::InputLock>();
         gui = &root.CreateChild("GUIManager").AddComponent<game::GUIManager>();
         gm = &root.CreateChild("GameManager").AddComponent<game::GameManager>();
         root.SetActive(true);

@@ -13,6 +13,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/config/clip_registry.h"
 #include "game/core/message.h"
+#include "game/input/input_lock.h"
 #include "game/ui/move_hint.h"
 #include "ui_fixture.h"
 
@@ -29,6 +30,7 @@ protected:
         engine::SceneObject& root = scene.CreateObject("Game");
         root.SetActive(false);
         gameplay = &root.CreateChild("GameplayManager").AddComponent<GameplayManager>();
+        root.CreateChild("InputLock").AddComponent<InputLock>();
         gui = &root.CreateChild("GUIManager").AddComponent<GUIManager>();
         gm = &root.CreateChild("GameManager").AddComponent<GameManager>();
         audio = &root.CreateChild("AudioManager").AddComponent<AudioManager>();
