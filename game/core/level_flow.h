@@ -1,28 +1,42 @@
 // What the board, the controls and the screens may ask of the game's flow above them: the game state,
-// starting levels, the board size of the next level, and a few screen changes. The game manager
+// starting levels, giving up the board in play, and a few screen changes. The game manager
 // answers (it runs the flow with the level manager and the themes); the layers below the flow reach
 // it only through this.
 #pragma once
 
+#include <optional>
+
 #include "game/core/game_state.h"
 #include "game/core/gui_screen_type.h"
+#include "game/core/vector2_int.h"
 
 namespace game {
 
 class Board;
 class GUIScreen;
 
+// How the board in play is given up for a fresh one: the restart keeps the board's size and starts a
+// fresh piece table (the values the board reached go with it); the board-size switch takes the other
+// size and keeps the table, so the new board's pieces look as they did.
+struct BoardGiveUp {
+    std::optional<Vector2Int> nextSize;  // none: the size of the board given up
+    bool freshPieceTable = false;
+
+    static BoardGiveUp Restart() { return {std::nullopt, true}; }
+    static BoardGiveUp SwitchTo(Vector2Int size) { return {size, false}; }
+};
+
 class LevelFlow {
 public:
     virtual game::GameState GameState() const = 0;
     virtual void StartLevel() = 0;
     virtual void StartNextLevel() = 0;
-    // The HUD's restart: a fresh board of the same size; the player's level and settings stay.
-    virtual void RestartBoard() = 0;
+    // The one way a board is given up (the HUD's restart, the board-size switch): its score counts
+    // towards the best score, the record is saved without the board, and a fresh board starts; the
+    // player's level, experience and settings stay.
+    virtual void GiveUpBoard(const BoardGiveUp& how) = 0;
     // The board the level manager built for the level in play (none between levels).
     virtual Board* LevelBoard() const = 0;
-    // The size of the boards the next levels are built with.
-    virtual void SetBoardSize(int columns, int slots) = 0;
     // The HUD of the current theme.
     virtual GUIScreen* GameplayScreen() const = 0;
     // Opens a screen in front (the reshuffle notice when the board has no move left).

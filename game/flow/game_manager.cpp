@@ -14,11 +14,11 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/level_snapshot.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/gameplay/level_rules.h"
 #include "game/input/input_data.h"
 #include "game/input/input_lock.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/ui/gui_manager.h"
-#include "game/ui/player_experience_panel.h"
 
 namespace game {
 
@@ -161,8 +161,8 @@ engine::Routine GameManager::LevelDoneRoutine(bool win) {
 
 void GameManager::OnPostGameplay() {
     SetGameState(game::GameState::PostGameplay);
-    const int score = GameplayManager::instance()->CurrentScore;
-    if (score >= Progress.BestScore && Progress.tutorialDone) Progress.BestScore = score;
+    LevelRules::KeepBestScore(Progress, GameplayManager::instance()->CurrentScore,
+                              LevelRules::ScoreCounted::AtLevelEnd);
 }
 
 // --- saving -----------------------------------------------------------------------------------------------
@@ -182,10 +182,12 @@ void GameManager::SaveProgressInBackground() {
     moveToSave = false;
     PlayerProgress record = WithChainExperience(Progress);
     Board* board = BoardInPlay();
-    // A level in play counts its score as a pause would; at a level's end the level-done sequence
-    // has already decided the best score (a tutorial level's never counts).
-    const int score = GameplayManager::instance()->CurrentScore;
-    if (board && score >= record.BestScore) record.BestScore = score;
+    // A level in play counts its score in the save as a pause would (the record in play keeps the
+    // best it had, which the HUD measures the score against); at a level's end the level-done
+    // sequence has already counted it.
+    if (board)
+        LevelRules::KeepBestScore(record, GameplayManager::instance()->CurrentScore,
+                                  LevelRules::ScoreCounted::AtSave);
     record.SaveLevel(TakeLevelSnapshot(board));
     PlayerProgressHelper::QueueSave(record);
 }
@@ -207,8 +209,8 @@ void GameManager::OnExperienceAdded(int /*experience*/) {
 }
 
 void GameManager::SaveProgress(Board* board) {
-    GameplayManager* gameplay = GameplayManager::instance();
-    if (gameplay->CurrentScore >= Progress.BestScore) Progress.BestScore = gameplay->CurrentScore;
+    LevelRules::KeepBestScore(Progress, GameplayManager::instance()->CurrentScore,
+                              LevelRules::ScoreCounted::AtSave);
     Progress.SaveLevel(TakeLevelSnapshot(board));
     PlayerProgressHelper::SavePlayerProgress(WithChainExperience(Progress));
 }
@@ -221,8 +223,10 @@ PlayerProgress GameManager::WithChainExperience(const PlayerProgress& record) co
     const GameplayManager* gameplay = GameplayManager::instance();
     const bool levelEnded = _gameState == GameState::GameOverWin || _gameState == GameState::GameOverLose;
     const int chain = gameplay ? gameplay->globalCombo + 1 : 0;
-    if (levelEnded && chain > 0)
-        PlayerExperiencePanel::GainExperience(saved, GameplayConfiguration::instance().GetComboExp(chain));
+    if (levelEnded && chain > 0) {
+        const GameplayConfiguration& configuration = GameplayConfiguration::instance();
+        LevelRules::GainExperience(saved, configuration.GetComboExp(chain), configuration);
+    }
     return saved;
 }
 
@@ -232,27 +236,27 @@ Board* GameManager::LevelBoard() const {
     return levels ? levels->CurrentBoard.Get() : nullptr;
 }
 
-void GameManager::SetBoardSize(int columns, int slots) {
-    LevelManager::instance()->SetBoardSize(columns, slots);
-}
-
 void GameManager::OpenScreen(GUIScreenType type) {
     GUIManager::instance()->GetGUIScreen(type, true, true);
 }
 
-void GameManager::RestartBoard() {
+void GameManager::GiveUpBoard(const BoardGiveUp& how) {
+    GameplayManager* gameplay = GameplayManager::instance();
     // The record is written first, as a quit writes it but without the board: the best score counts
     // this board's score, and everything else the player has stays.
     SaveProgress(nullptr);
-    GameplayManager* gameplay = GameplayManager::instance();
-    gameplay->CurrentScore = 0;
-    // A fresh level's table, as after a loss: the values this board reached go with it.
-    nodeDataTable.NodesData.clear();
-    gameplay->currentHighestNode = 2;
-    gameplay->currentMaterial = 0;
-    nodeDataTable.nextBigValue = 1000;
-    // The same size as the board given up (a restored board may differ from the configured size).
-    if (Board* board = gameplay->currentBoard.Get(); board && board->ColumnCount() > 0)
+    LevelRules(*gameplay, Progress, GameplayConfiguration::instance()).GiveUpBoard();
+    if (how.freshPieceTable) {
+        // A fresh level's table, as after a loss: the values this board reached go with it.
+        nodeDataTable.NodesData.clear();
+        gameplay->currentHighestNode = 2;
+        gameplay->currentMaterial = 0;
+        nodeDataTable.nextBigValue = 1000;
+    }
+    if (how.nextSize)
+        LevelManager::instance()->SetBoardSize(how.nextSize->x, how.nextSize->y);
+    else if (Board* board = gameplay->currentBoard.Get(); board && board->ColumnCount() > 0)
+        // The size of the board given up (a restored board may differ from the configured size).
         LevelManager::instance()->SetBoardSize(board->ColumnCount(), board->RowCount(0));
     StartLevel();
 }

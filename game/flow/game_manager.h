@@ -57,11 +57,11 @@ public:
     // The record as a save that may be the run's last should hold it: with the experience of a chain
     // still being counted after the level's end.
     PlayerProgress WithChainExperience(const PlayerProgress& record) const;
-    // The HUD's restart: the record is saved without the board, then a fresh board of the same size
-    // starts with a fresh table; the player's level, best score, experience and settings stay.
-    void RestartBoard() override;
+    // The record is saved without the board (its score counted towards the best), then a fresh board
+    // starts: of the same size with a fresh table (a restart) or of the other size with the table
+    // kept (the board-size switch); the player's level, best score, experience and settings stay.
+    void GiveUpBoard(const BoardGiveUp& how) override;
     Board* LevelBoard() const override;
-    void SetBoardSize(int columns, int slots) override;
     GUIScreen* GameplayScreen() const override { return currentGameplayScreen.Get(); }
     void OpenScreen(GUIScreenType type) override;
     void SetMaterialsAndSpriteForMotive() override { themes.SetMaterialsAndSpriteForMotive(); }

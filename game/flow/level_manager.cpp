@@ -10,10 +10,10 @@
 #include "game/board/node.h"
 #include "game/config/assets_configuration.h"
 #include "game/config/gameplay_configuration.h"
-#include "game/config/levels_configuration.h"
 #include "game/core/message.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/gameplay/level_rules.h"
 #include "game/ui/gui_manager.h"
 
 namespace game {
@@ -40,7 +40,7 @@ void LevelManager::OnGameStatePreChange(GameState newState, GameState /*previous
 
 void LevelManager::CreateLevel() {
     levelEnded = false;
-    if (GameManager::instance()->Progress.Level < LevelsConfiguration::instance().NumberOfTutorialLevels)
+    if (LevelRules::IsTutorialLevel(GameManager::instance()->Progress))
         GUIManager::instance()->GetGUIScreen(GUIScreenType::Tutorial, true, true);
     else
         // The tutorial's words leave with its last level.
@@ -61,15 +61,13 @@ void LevelManager::DestroyBoard() {
 void LevelManager::SpawnBoard() {
     PlayerProgress& progress = GameManager::instance()->Progress;
     GameplayManager& gameplay = *GameplayManager::instance();
-    if (progress.Level < 2) {
+    if (LevelRules::StartLevel(progress))
         progress.levelSaved = false;  // tutorial levels are never restored
-    } else {
-        progress.tutorialDone = true;
+    else
         gameplay.fillingDuringGameplay = false;
-    }
     if (progress.levelSaved && progress.levelProgress)
         SpawnRestored();
-    else if (progress.tutorialDone)
+    else if (!LevelRules::InTutorial(progress))
         SpawnFresh();
     else
         SpawnTutorial();
@@ -93,7 +91,8 @@ Board* LevelManager::NewConfiguredBoard(Vector2Int size) {
     const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
     Board* board = NewBoardFrom(ref.Get());
     if (!board) {
-        engine::Log::Warning("LevelManager: Board_Template (\"" + ref.name + "\") names no registered template");
+        engine::Log::Warning("LevelManager: Board_Template (\"" + ref.name +
+                             "\") names no registered template");
         return nullptr;
     }
     EnsureNodeData();

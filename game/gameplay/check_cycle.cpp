@@ -1,5 +1,6 @@
-// The rules after every move and every refill: merge searches in timed rounds, the combo and the
-// score value of each counted merge, the refill request, lives and game over, and the dimming masks.
+// The check cycle after every move and every refill: merge searches in timed rounds, each counted
+// merge, the chain's end and a fruitless move put to the level's rules (`LevelRules`) and what they
+// answer announced, the refill request, and the dimming masks.
 #include <string>
 
 #include "engine/core/log.h"
@@ -12,6 +13,7 @@
 #include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/gameplay/level_rules.h"
 #include "game/input/input_data.h"
 
 namespace game {
@@ -71,11 +73,25 @@ bool GameplayManager::IsCheckRunning() const {
 
 void GameplayManager::CountMerges(const std::vector<int>& results) {
     for (size_t j = 0; j < results.size(); ++j) {
-        const int c = results[j];
-        if (c <= 1) continue;
-        globalCombo += 1;
-        engine::Bus().Broadcast(Message::OnMergeFeedback, (static_cast<int>(j) + 1 + globalCombo) * (c - 1));
+        const ScoreChange* change = Rules().CountMerge(static_cast<int>(j), results[j]);
+        if (!change) continue;
+        const bool won = change->tutorialWon;
+        engine::Bus().Broadcast(Message::OnMergeFeedback, change->points);
+        if (won) engine::Bus().Broadcast(Message::OnLevelWin);
     }
+}
+
+void GameplayManager::EndChain() {
+    AnnounceChainEnd(Rules().EndChain());
+}
+
+void GameplayManager::AnnounceChainEnd(const ScoreChange& change) {
+    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, change.chain);
+    if (change.unlocked4x4) engine::Bus().Broadcast(Message::On4x4Unlocked);
+}
+
+LevelRules GameplayManager::Rules() {
+    return LevelRules(*this, GameContext::Of(*this).Record(), GameplayConfiguration::instance());
 }
 
 bool GameplayManager::AnyNodeFlying() const {
@@ -117,9 +133,7 @@ engine::Routine GameplayManager::CheckBoardFromLowerToHigherRoutine(std::shared_
     while (AnyNodeFlying()) co_await engine::NextFrame();
     engine::Bus().Broadcast(Message::OnBoardCheckDone);
     if (numberOfMerges > 0) co_return;
-    const int chain = ChainLength();
-    globalCombo = -1;
-    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, chain);
+    EndChain();
     engine::Bus().Broadcast(Message::OnBoardReadyForInput);
     engine::Bus().Broadcast(Message::OnGlobalComboReset);
     CheckForGameOver();
@@ -142,10 +156,10 @@ engine::Routine GameplayManager::CheckWholeBoardFromLowerToHigherRoutine() {
         co_await engine::Seconds(kRoundWait);
     }
     if (numberOfMerges <= 0 && !mergedAnything) {
-        const int chain = ChainLength();
-        globalCombo = -1;
+        // The combo counter is back at -1 when the reset is heard, and the end is announced after it.
+        const ScoreChange chainEnd = Rules().EndChain();
         engine::Bus().Broadcast(Message::OnGlobalComboReset);
-        engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, chain);
+        AnnounceChainEnd(chainEnd);
         co_return;
     }
     while (AnyNodeFlying()) co_await engine::NextFrame();
@@ -153,9 +167,9 @@ engine::Routine GameplayManager::CheckWholeBoardFromLowerToHigherRoutine() {
 }
 
 void GameplayManager::CheckForGameOver() {
-    extraMoves -= 1;
-    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, extraMoves, true);
-    if (extraMoves >= 0) return;
+    const ExtraMoveSpent spent = Rules().SpendExtraMove();
+    engine::Bus().Broadcast(Message::OnPlayerLifesChanged, spent.left, true);
+    if (!spent.lost) return;
     GameContext::Of(*this).NodeTable().NodesData.clear();
     engine::Bus().Broadcast(Message::LockInput, true);
     currentHighestNode = 2;

@@ -33,6 +33,7 @@ void GameplayManager::OnBoardCreated(Board* board) {
     // Checks of the board being replaced would merge, refill and charge lives on the new one.
     StopChecks();
     globalCombo = -1;
+    tutorialWinSent = false;  // a new board is won again by its own first merge
     currentBoard = board;
     engine::Bus().Broadcast(Message::OnPlayerLifesChanged, extraMoves, false);
 }

@@ -1,6 +1,7 @@
 // The running level: its shared numbers (the level state: the board, lives, score, combo counter, the
-// known piece values, the table's generator state, the drawing-order counter) and the rules that
-// change them: the board look-ups, the merge searches and the check cycle after each move.
+// known piece values, the table's generator state, the drawing-order counter) and what changes them:
+// the board look-ups, the merge searches and the check cycle after each move, which puts what happened
+// to the level's rules (`LevelRules`) and announces what they answer.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "game/board/level_state.h"
 #include "game/core/singleton_behaviour.h"
 #include "game/core/vector2_int.h"
+#include "game/gameplay/level_rules.h"
 
 namespace game {
 
@@ -64,6 +66,15 @@ public:
     void CheckForGameOver();
     void ShowMasks(Node* node, bool show);
     bool IsCheckRunning() const override;
+    // What the check cycle does with what a search found: every entry of a search result is put to
+    // the rules as a merge of the running chain, and each counted one is announced ("OnMergeFeedback",
+    // and "OnLevelWin" for a tutorial board's first).
+    void CountMerges(const std::vector<int>& results);
+    // The chain is over: the rules count its end and "OnMergeFeedbackFinal" (and "On4x4Unlocked" when
+    // the level-up opened it) announces it.
+    void EndChain();
+    // The rules of this level, the scene's player record and the gameplay configuration.
+    LevelRules Rules();
 
 private:
     engine::Routine CheckBoardRoutine(std::shared_ptr<InputData> record);
@@ -71,10 +82,8 @@ private:
     engine::Routine CheckWholeBoardFromLowerToHigherRoutine();
     void StartCheck(engine::Routine routine);
     void StopChecks();
-    // Counts every entry of a search result as a merge of the running combo.
-    void CountMerges(const std::vector<int>& results);
-    // The counted groups since the combo counter last stood at -1.
-    int ChainLength() const { return globalCombo + 1; }
+    // Announces a chain's end the rules have counted: its length, and the 4x4 board if it opened.
+    void AnnounceChainEnd(const ScoreChange& change);
     // A piece flying into a merge still holds its cell; the refill must not come before it has left.
     bool AnyNodeFlying() const;
     std::vector<int> SearchFrom(const std::vector<Node*>& candidates);

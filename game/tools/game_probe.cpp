@@ -231,7 +231,7 @@ nlohmann::ordered_json GameProbe::Dump() const {
 
 void GameProbe::Restart() const {
     if (auto* manager = scene_.FindObjectOfType<GameManager>())
-        manager->RestartBoard();
+        manager->GiveUpBoard(BoardGiveUp::Restart());
     else
         scene_.Reload();
 }

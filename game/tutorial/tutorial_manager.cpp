@@ -13,6 +13,7 @@
 #include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/gameplay/level_rules.h"
 #include "game/persistence/player_progress.h"
 #include "game/tutorial/tutorial_screen.h"
 #include "game/ui/gui_manager.h"
@@ -31,6 +32,10 @@ BoardSlot* SlotOf(const Board& board, size_t c, size_t s) {
 
 int RecordLevel(const engine::Component& asking) {
     return GameContext::Of(asking).Record().Level;
+}
+
+bool PastTheTutorialLevels(const engine::Component& asking) {
+    return !LevelRules::IsTutorialLevel(GameContext::Of(asking).Record());
 }
 
 }  // namespace
@@ -54,10 +59,10 @@ void TutorialManager::Update() {
 }
 
 void TutorialManager::OnBoardCreated(Board* board) {
+    if (PastTheTutorialLevels(*this)) return;
     const int level = RecordLevel(*this);
-    if (level >= kTutorialLevels) return;
-    // Merges are heard from the first tutorial board on, for as long as the manager is enabled.
-    if (!tutorialWasStarted) Listen(Message::OnMergeFeedbackFinal, &TutorialManager::OnMergeFeedback);
+    // Chains' ends are heard from the first tutorial board on, for as long as the manager is enabled.
+    if (!tutorialWasStarted) Listen(Message::OnMergeFeedbackFinal, &TutorialManager::OnChainEnd);
     currentBoard = board;
     tutorialWasStarted = true;
     isTutorialInProgress = true;
@@ -114,12 +119,12 @@ void TutorialManager::ShowText(int step) {
         screen->SetText(TutorialTexts[static_cast<size_t>(step)]);
 }
 
-void TutorialManager::OnMergeFeedback(int /*value*/) {
+void TutorialManager::OnChainEnd(int /*chain*/) {
     // The subscription outlives the tutorial boards. From level 2 on only the check that ends the last
     // tutorial level (whose win has already raised the level) still concerns the tutorial: it puts the
     // hand away. Later boards are left alone.
     const Board* playing = GameplayManager::instance()->currentBoard.Get();
-    if (RecordLevel(*this) >= kTutorialLevels && (!currentBoard || playing != currentBoard.Get())) return;
+    if (PastTheTutorialLevels(*this) && (!currentBoard || playing != currentBoard.Get())) return;
     tutorialStep += 1;
     StartHandAnim();
     UnlockAllNodes();

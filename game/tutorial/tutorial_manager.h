@@ -21,9 +21,6 @@ inline constexpr const char* kHandSprite = "UI_Hand";
 
 class TutorialManager : public engine::Behaviour<TutorialManager> {
 public:
-    // The tutorial levels are these first levels of the record.
-    static constexpr int kTutorialLevels = 2;
-
     std::vector<std::string> TutorialTexts;  // one per demonstration, shown as it starts
     bool tutorialWasStarted = false;         // from then on merges are heard
     bool isTutorialInProgress = false;
@@ -46,8 +43,8 @@ public:
 
     void OnBoardCreated(Board* board);
     void OnBoardReady();
-    // "OnMergeFeedbackFinal", while a tutorial runs: the check is over.
-    void OnMergeFeedback(int value);
+    // "OnMergeFeedbackFinal", while a tutorial runs: the chain is over, the next step shows.
+    void OnChainEnd(int chain);
     void StartHandAnim();
     void UnlockAllNodes();
     void StartTutorialStep(int step) {

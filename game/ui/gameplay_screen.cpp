@@ -4,11 +4,11 @@
 
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
-#include "engine/math/saturate.h"
 #include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/gameplay/level_rules.h"
 #include "game/persistence/player_progress.h"
 #include "game/ui/gui_screen.h"
 
@@ -29,7 +29,7 @@ void GameplayScreen::RemapRefs(const engine::RefRemap& remap) {
 
 void GameplayScreen::Awake() {
     Listen(Message::OnBoardCreated, &GameplayScreen::OnBoardCreated);
-    Listen(Message::OnMergeFeedbackFinal, &GameplayScreen::OnMergeFeedback);
+    Listen(Message::OnMergeFeedbackFinal, &GameplayScreen::OnChainEnd);
     Listen(Message::PostGameStateChange, &GameplayScreen::OnGameStateChanged);
     GUIScreen = Object().GetComponent<game::GUIScreen>();
     if (engine::Button* restart = RestartButton.Get())
@@ -45,13 +45,11 @@ void GameplayScreen::OnBoardCreated(Board* /*board*/) {
     UpdateBestScore();
 }
 
-void GameplayScreen::OnMergeFeedback(int combo) {
-    ComboPanel(combo);
+void GameplayScreen::OnChainEnd(int chain) {
+    ComboPanel(chain);
 }
 
-void GameplayScreen::AddScore(int exp) {
-    int& score = GameplayManager::instance()->CurrentScore;
-    score = engine::SaturatingAdd(score, exp);
+void GameplayScreen::ShowScore() {
     UpdateScoreCounter();
     UpdateBestScore();
 }
@@ -64,7 +62,7 @@ void GameplayScreen::UpdateScoreCounter() {
 void GameplayScreen::UpdateBestScore() {
     const PlayerProgress& record = GameContext::Of(*this).Record();
     engine::Text* text = BestScoreText.Get();
-    const bool shown = record.tutorialDone && !newBestShowing;
+    const bool shown = !LevelRules::InTutorial(record) && !newBestShowing;
     if (text) text->Object().SetActive(shown);
     if (engine::SceneObject* label = BestLabelGO.Get()) label->SetActive(shown);
     if (!text) return;
@@ -126,7 +124,7 @@ void GameplayScreen::HideRestartConfirm() {
 
 void GameplayScreen::RestartGame() {
     HideRestartConfirm();
-    GameContext::Of(*this).Flow().RestartBoard();
+    GameContext::Of(*this).Flow().GiveUpBoard(BoardGiveUp::Restart());
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 // The in-game HUD's root: score and best-score texts, the combo panels shown when a chain ends, and
-// the restart button with its question. All score of the game accrues through AddScore.
+// the restart button with its question. It shows the score the level's rules keep.
 #pragma once
 
 #include "engine/core/component.h"
@@ -38,10 +38,11 @@ public:
     void Awake() override;
 
     void OnBoardCreated(Board* board);
-    // "OnMergeFeedbackFinal"
-    void OnMergeFeedback(int combo);
+    // "OnMergeFeedbackFinal": the chain's panel.
+    void OnChainEnd(int chain);
 
-    void AddScore(int exp);
+    // The score and the best score as they stand.
+    void ShowScore();
     void UpdateScoreCounter();
     // The best score, or the current one once it is higher; hidden during the tutorial and while the
     // new-best banner takes its place.
@@ -55,7 +56,8 @@ public:
     // The restart button: the question, or the restart itself when the screen has no question.
     void OnRestartButton();
     void HideRestartConfirm();
-    // A fresh board of the same size; the player's record is saved first and kept.
+    // The board is given up for a fresh one of the same size (with a fresh piece table); the
+    // player's record is saved first and kept.
     void RestartGame();
 
 private:

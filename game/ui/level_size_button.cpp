@@ -9,7 +9,6 @@
 #include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
-#include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress.h"
 #include "game/ui/ui_place.h"
 
@@ -84,21 +83,12 @@ void LevelSizeButton::HideConfirmPanel() {
 }
 
 void LevelSizeButton::OnYesButtonClick() {
-    PlayerProgress& record = GameContext::Of(*this).Record();
-    GameplayManager* gameplay = GameplayManager::instance();
-    record.levelSaved = false;
-    if (record.BestScore < gameplay->CurrentScore) record.BestScore = gameplay->CurrentScore;
-    gameplay->CurrentScore = 0;
-    OnSwitchLevelSize();
     HideConfirmPanel();
-    GameContext::Of(*this).Flow().StartLevel();
+    GameContext::Of(*this).Flow().GiveUpBoard(BoardGiveUp::SwitchTo(SwitchedLevelSize()));
 }
 
-void LevelSizeButton::OnSwitchLevelSize() {
-    if (OnSmallBoard(*this))
-        GameContext::Of(*this).Flow().SetBoardSize(4, 4);
-    else
-        GameContext::Of(*this).Flow().SetBoardSize(3, 3);
+Vector2Int LevelSizeButton::SwitchedLevelSize() const {
+    return OnSmallBoard(*this) ? Vector2Int{4, 4} : Vector2Int{3, 3};
 }
 
 void LevelSizeButton::On4x4Unlocked() {

@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/vector2_int.h"
 
 namespace game {
 
@@ -34,8 +35,8 @@ public:
     void HideConfirmPanel();
     void OnYesButtonClick();
     void OnNoButtonClick() { HideConfirmPanel(); }
-    // The next fresh board takes the other size.
-    void OnSwitchLevelSize();
+    // The size the switch offers: 4x4 on a 3x3 board, 3x3 on any other.
+    Vector2Int SwitchedLevelSize() const;
     void UpdateLevelSizeButtons();
     void On4x4Unlocked();
     void OnBoardCreated(Board* board);

@@ -6,6 +6,7 @@
 #include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/gameplay/level_rules.h"
 #include "game/persistence/player_progress.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
@@ -26,7 +27,7 @@ void LoseScreen::Awake() {
     // score never counts.
     const PlayerProgress& record = GameContext::Of(*this).Record();
     if (engine::SceneObject* newBest = NewBestGO.Get())
-        newBest->SetActive(record.tutorialDone && score > 0 && score >= record.BestScore);
+        newBest->SetActive(!LevelRules::InTutorial(record) && score > 0 && score >= record.BestScore);
     GUIScreen = Object().GetComponent<game::GUIScreen>();
     if (engine::Button* next = NextLevelButton.Get()) next->onClick.AddListener([this] { StartNextLevel(); });
     if (autoNextLevel)

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/events/event_bus.h"
-#include "engine/math/saturate.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/board/level_state.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/game_context.h"
 #include "game/core/message.h"
@@ -29,8 +28,8 @@ void PlayerExperiencePanel::RemapRefs(const engine::RefRemap& remap) {
 
 void PlayerExperiencePanel::Awake() {
     Listen(Message::OnBoardCreated, &PlayerExperiencePanel::OnBoardCreated);
-    Listen(Message::OnMergeFeedbackFinal, &PlayerExperiencePanel::OnMergeFeedback);
-    Listen(Message::OnAddPlayerExp, &PlayerExperiencePanel::AddPlayerExp);
+    Listen(Message::OnMergeFeedbackFinal, &PlayerExperiencePanel::OnChainEnd);
+    Listen(Message::OnAddPlayerExp, &PlayerExperiencePanel::ShowBonusExperience);
     gameplayScreen = Object().GetComponentInParent<GameplayScreen>();
     UpdatePlayerExpVisualsInstant();
 }
@@ -39,46 +38,25 @@ void PlayerExperiencePanel::OnBoardCreated(Board* /*board*/) {
     UpdatePlayerExpVisualsInstant();
 }
 
-void PlayerExperiencePanel::OnMergeFeedback(int combo) {
-    UpdatePlayerExperienceByMerge(combo);
+void PlayerExperiencePanel::OnChainEnd(int /*chain*/) {
+    ShowExperienceGained();
 }
 
-void PlayerExperiencePanel::UpdatePlayerExperienceByMerge(int combo) {
-    AddPlayerExp(GameplayConfiguration::instance().GetComboExp(combo));
+void PlayerExperiencePanel::ShowBonusExperience(int /*bonus*/) {
+    ShowExperienceGained();
 }
 
-bool PlayerExperiencePanel::GainExperience(PlayerProgress& record, int exp, bool* unlocked4x4) {
-    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(record.PlayerLevel);
-    const int total = engine::SaturatingAdd(record.CurrentExp, exp);
-    if (unlocked4x4) *unlocked4x4 = false;
-    if (total < levelUp) {
-        record.CurrentExp = total;
-        return false;
-    }
-    record.CurrentExp = total - levelUp;
-    record.PlayerLevel = engine::SaturatingAdd(record.PlayerLevel, 1);
-    if (record.PlayerLevel >= kUnlock4x4PlayerLevel && !record.level4x4Unlocked) {
-        record.level4x4Unlocked = true;
-        if (unlocked4x4) *unlocked4x4 = true;
-    }
-    return true;
+void PlayerExperiencePanel::ShowExperienceGained() {
+    if (GameplayScreen* screen = gameplayScreen.Get()) screen->ShowScore();
+    const ScoreChange& change = GameContext::Of(*this).Level().lastScoreChange;
+    if (change.levelUp) LevelUpAnim();
+    UpdatePlayerExpVisuals(change.experienceTotal, change.levelUpAt, false);
 }
 
-void PlayerExperiencePanel::AddPlayerExp(int exp) {
-    if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(exp);
-    PlayerProgress& record = GameContext::Of(*this).Record();
-    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(record.PlayerLevel);
-    const int total = engine::SaturatingAdd(record.CurrentExp, exp);
-    bool unlocked4x4 = false;
-    if (GainExperience(record, exp, &unlocked4x4)) LevelUpAnim(unlocked4x4);
-    UpdatePlayerExpVisuals(total, levelUp, false);
-}
-
-void PlayerExperiencePanel::LevelUpAnim(bool unlocked4x4) {
+void PlayerExperiencePanel::LevelUpAnim() {
     levelUpAnimInProgress = true;
     if (engine::UIAnimationPlayer* anim = LevelUpAnimation.Get(); anim && anim->Object().ActiveInHierarchy())
         anim->Play();
-    if (unlocked4x4) engine::Bus().Broadcast(Message::On4x4Unlocked);
     levelUpSequence.Kill();
     levelUpSequence = engine::tween::Sequence(*this)
                           .AppendCallback([this] { UpdatePlayerExpVisuals(1, 1, true); })
@@ -109,14 +87,15 @@ void PlayerExperiencePanel::UpdatePlayerExpVisuals(int current, int levelUp, boo
 }
 
 void PlayerExperiencePanel::UpdatePlayerExpVisuals() {
-    UpdatePlayerExpVisuals(
-        GameContext::Of(*this).Record().CurrentExp,
-        GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(GameContext::Of(*this).Record().PlayerLevel), false);
+    UpdatePlayerExpVisuals(GameContext::Of(*this).Record().CurrentExp,
+                           GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
+                               GameContext::Of(*this).Record().PlayerLevel),
+                           false);
 }
 
 void PlayerExperiencePanel::UpdatePlayerExpVisualsInstant() {
-    const int levelUp =
-        GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(GameContext::Of(*this).Record().PlayerLevel);
+    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
+        GameContext::Of(*this).Record().PlayerLevel);
     const float fill = Fill(GameContext::Of(*this).Record().CurrentExp, levelUp);
     greenFillSequence.Kill();
     SetWidth(WhiteRT.Get(), fill);

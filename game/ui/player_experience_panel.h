@@ -1,5 +1,5 @@
-// The HUD's experience bar and player level: experience from combos and bonuses fills the bar, and a
-// full bar levels the player up with a short sequence. Reaching level 3 unlocks the 4x4 board.
+// The HUD's experience bar and player level: shows the experience the level's rules award for chains
+// and bonuses filling the bar, and a level-up with a short sequence.
 #pragma once
 
 #include "engine/core/component.h"
@@ -13,13 +13,9 @@ namespace game {
 
 class Board;
 class GameplayScreen;
-struct PlayerProgress;
 
 class PlayerExperiencePanel : public engine::Behaviour<PlayerExperiencePanel> {
 public:
-    // The player level (0-based, as the record keeps it) at which the 4x4 board opens.
-    static constexpr int kUnlock4x4PlayerLevel = 2;
-
     engine::Ref<engine::RectTransform> WhiteRT;  // jumps to the new fill at once
     engine::Ref<engine::RectTransform> GreenRT;  // follows with a short animation
     float MaxFillSize = 550;
@@ -36,16 +32,14 @@ public:
     void Awake() override;
 
     void OnBoardCreated(Board* board);
-    // "OnMergeFeedbackFinal"
-    void OnMergeFeedback(int combo);
-    void UpdatePlayerExperienceByMerge(int combo);
-    void AddPlayerExp(int exp);
-    // What experience does to the record: the player levels up once its need is reached (once at
-    // most; the rest carries over) and the 4x4 board unlocks at kUnlock4x4PlayerLevel. True on a
-    // level-up; `unlocked4x4` says whether this gain unlocked the 4x4 board.
-    static bool GainExperience(PlayerProgress& record, int exp, bool* unlocked4x4 = nullptr);
-    // The level-up seen on the panel, after GainExperience levelled the record up.
-    void LevelUpAnim(bool unlocked4x4);
+    // "OnMergeFeedbackFinal": the chain's experience is on the record.
+    void OnChainEnd(int chain);
+    // "OnAddPlayerExp": a result screen's bonus is on the record.
+    void ShowBonusExperience(int bonus);
+    // The last award the rules made (the level's `lastScoreChange`): the score, the bar and a level-up.
+    void ShowExperienceGained();
+    // The level-up seen on the panel, after the rules levelled the record up.
+    void LevelUpAnim();
     void UpdatePlayerExpVisuals(int current, int levelUp, bool levelUpAnim);
     void UpdatePlayerExpVisuals();
     void UpdatePlayerExpVisualsInstant();

@@ -1,13 +1,11 @@
 #include "game/ui/player_score_panel.h"
 
 #include "engine/core/scene.h"
-#include "engine/events/event_bus.h"
 #include "engine/ui/rect_transform.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/game_context.h"
 #include "game/core/message.h"
-#include "game/gameplay/gameplay_manager.h"
-#include "game/persistence/player_progress.h"
+#include "game/gameplay/level_rules.h"
 #include "game/ui/gameplay_screen.h"
 
 namespace game {
@@ -28,36 +26,36 @@ void PlayerScorePanel::RemapRefs(const engine::RefRemap& remap) {
 
 void PlayerScorePanel::Awake() {
     Listen(Message::OnMergeFeedback, &PlayerScorePanel::OnMergeFeedback);
-    Listen(Message::OnMergeFeedbackFinal, &PlayerScorePanel::OnMergeFeedback);
+    Listen(Message::OnMergeFeedbackFinal, &PlayerScorePanel::OnChainEnd);
     Listen(Message::OnGlobalComboReset, &PlayerScorePanel::HideComboText);
-    Listen(Message::OnAddPlayerExp, &PlayerScorePanel::AddPlayerScore);
+    Listen(Message::OnAddPlayerExp, &PlayerScorePanel::ShowBonusScore);
     Listen(Message::OnMilestoneReached, &PlayerScorePanel::ShowCongratulations);
-    Listen(Message::OnBoardCreated, &PlayerScorePanel::OnBoardCreated);
     gameplayScreen = Object().GetComponentInParent<GameplayScreen>();
 }
 
-void PlayerScorePanel::OnBoardCreated(Board* /*board*/) {
-    levelWinSent = false;
+void PlayerScorePanel::ShowScore() {
+    if (GameplayScreen* screen = gameplayScreen.Get()) screen->ShowScore();
 }
 
-void PlayerScorePanel::OnMergeFeedback(int amount) {
-    if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(amount);
+void PlayerScorePanel::OnMergeFeedback(int /*points*/) {
+    ShowScore();
     ShowComboMultipler();
 }
 
-void PlayerScorePanel::AddPlayerScore(int exp) {
-    if (GameplayScreen* screen = gameplayScreen.Get()) screen->AddScore(exp);
+void PlayerScorePanel::OnChainEnd(int /*chain*/) {
+    ShowScore();
+    ShowComboMultipler();
+}
+
+void PlayerScorePanel::ShowBonusScore(int /*bonus*/) {
+    ShowScore();
 }
 
 void PlayerScorePanel::ShowComboMultipler() {
-    PlayerProgress& record = GameContext::Of(*this).Record();
-    const int combo = GameplayManager::instance()->globalCombo;
-    if (!record.tutorialDone && combo >= 0) {
-        if (!levelWinSent) {
-            levelWinSent = true;
-            engine::Bus().Broadcast(Message::OnLevelWin);
-        }
-    } else if (combo > 0) {
+    const GameContext& context = GameContext::Of(*this);
+    const LevelState& level = context.Level();
+    const int combo = level.globalCombo;
+    if (!LevelRules::InTutorial(context.Record()) && combo > 0) {
         engine::Text* text = comboMultipler.Get();
         if (text) text->text = "Combo " + std::to_string(combo + 1) + "X";
         engine::UIAnimator* anim = comboAnim.Get();
@@ -80,10 +78,8 @@ void PlayerScorePanel::ShowComboMultipler() {
         if (anim && anim->CurrentState() == kComboEnd) anim->Play(kComboBegin);
     }
 
-    const int score = GameplayManager::instance()->CurrentScore;
-    if (score > record.BestScore && !record.showNewBestScoreOnce && record.tutorialDone) {
+    if (level.lastScoreChange.newBest) {
         ShowNewBestScore();
-        record.showNewBestScoreOnce = true;
         previousCombo = -1;
     }
 }

@@ -1,6 +1,5 @@
-// The HUD's score side: adds merge points to the score, shows the running combo, the milestone
-// congratulations and the once-only new-best banner, and wins a tutorial level on its first counted
-// merge.
+// The HUD's score side: shows the score as merges, chains and bonuses raise it (the level's rules
+// count them), the running combo, the milestone congratulations and the once-only new-best banner.
 #pragma once
 
 #include <string>
@@ -14,7 +13,6 @@
 
 namespace game {
 
-class Board;
 class GameplayScreen;
 
 class PlayerScorePanel : public engine::Behaviour<PlayerScorePanel> {
@@ -35,24 +33,26 @@ public:
     void RemapRefs(const engine::RefRemap& remap) override;
     void Awake() override;
 
-    // "OnMergeFeedback" (points) and "OnMergeFeedbackFinal" (combo): both are scored.
-    void OnMergeFeedback(int amount);
-    // "OnAddPlayerExp"
-    void AddPlayerScore(int exp);
+    // "OnMergeFeedback": a counted merge's points are in the score.
+    void OnMergeFeedback(int points);
+    // "OnMergeFeedbackFinal": the chain's points are in the score.
+    void OnChainEnd(int chain);
+    // "OnAddPlayerExp": a result screen's bonus is in the score.
+    void ShowBonusScore(int bonus);
+    // The combo text of the running chain (none in the tutorial), and the new-best banner when the
+    // rules say the score has just passed the best.
     void ShowComboMultipler();
     // "OnGlobalComboReset": the chain is over.
     void HideComboText();
     void ShowNewBestScore();
     // "OnMilestoneReached"
     void ShowCongratulations(const std::string& value);
-    // "OnBoardCreated": a new level may be won again.
-    void OnBoardCreated(Board* board);
 
 private:
+    void ShowScore();
+
     engine::tween::Tween congratulationsHide;
     engine::tween::Tween newBestHide;
-    // A chain can count several merges; only the first of a tutorial level wins it.
-    bool levelWinSent = false;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
+#include "game/gameplay/level_rules.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
 #include "game/ui/player_experience_panel.h"
@@ -52,7 +53,9 @@ void WinScreen::AddBonusExperience(NodeType nodeType) {
         return;
     }
     if (engine::Text* text = NodeText.Get()) text->text = label;
+    const bool unlocked = LevelRules::Of(GameContext::Of(*this)).AddBonusExperience(bonus).unlocked4x4;
     engine::Bus().Broadcast(Message::OnAddPlayerExp, bonus);
+    if (unlocked) engine::Bus().Broadcast(Message::On4x4Unlocked);
 }
 
 void WinScreen::FlyStarsToLevel() {

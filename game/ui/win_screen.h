@@ -31,6 +31,7 @@ public:
 
     void StartNextLevel();
     void ClosePanel();
+    // The bonus for the card's piece (2048 or 4096), put to the level's rules and announced.
     void AddBonusExperience(NodeType nodeType);
     // Sends the stars to the level text of the open gameplay screen, if there is one.
     void FlyStarsToLevel();

@@ -143,7 +143,7 @@ TEST_F(HintTest, ABoardBuiltWhileTheHintShowsKeepsTheLine) {
     Seconds(6.1);
     ASSERT_TRUE(Hint().ShownDrag());
     // No touch, and after the hint's own look at the frame: as a script's restart comes.
-    engine::tween::DelayedCall(Game(), 0.01f, [this] { Game().RestartBoard(); });
+    engine::tween::DelayedCall(Game(), 0.01f, [this] { Game().GiveUpBoard(BoardGiveUp::Restart()); });
     ASSERT_TRUE(Settle());
     ASSERT_NE(Input().CurrentLineVisuals.Get(), nullptr) << "the line went with the old board";
     EXPECT_FALSE(LineShown());

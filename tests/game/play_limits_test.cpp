@@ -5,9 +5,12 @@
 #include <climits>
 #include <set>
 
+#include "engine/events/event_bus.h"
 #include "game/board/node_values.h"
+#include "game/core/game_context.h"
+#include "game/core/message.h"
+#include "game/gameplay/level_rules.h"
 #include "game/ui/gameplay_screen.h"
-#include "game/ui/player_experience_panel.h"
 #include "scenario.h"
 
 using namespace game;
@@ -88,9 +91,8 @@ TEST_F(LimitsTest, ScoreExperienceAndPlayerLevelStopAtTheirLimit) {
     Gameplay().CurrentScore = INT_MAX - 1;
     Game().Progress.CurrentExp = INT_MAX - 1;
     Game().Progress.PlayerLevel = INT_MAX;
-    auto* panel = scene.FindObjectOfType<PlayerExperiencePanel>();
-    ASSERT_NE(panel, nullptr);
-    panel->AddPlayerExp(1000);
+    LevelRules::Of(GameContext::Of(scene)).AddBonusExperience(1000);
+    engine::Bus().Broadcast(Message::OnAddPlayerExp, 1000);
     Frames(120);
     EXPECT_EQ(Gameplay().CurrentScore, INT_MAX);
     EXPECT_GE(Game().Progress.CurrentExp, 0);

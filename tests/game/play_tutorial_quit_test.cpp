@@ -6,7 +6,6 @@
 
 #include "engine/storage/file_io.h"
 #include "game/persistence/save_encoding.h"
-#include "game/ui/player_experience_panel.h"
 #include "scenario.h"
 
 using namespace game;
@@ -72,22 +71,6 @@ TEST_F(TutorialQuitTest, APauseTheRunComesBackFromCountsTheChainOnce) {
     EXPECT_EQ(Game().Progress.CurrentExp, experience);
     Quit();
     EXPECT_EQ(SavedRecord().CurrentExp, experience) << "the experience of the whole chain, once";
-}
-
-TEST_F(TutorialQuitTest, GainingExperienceLevelsUpOnceAndUnlocksTheLargerBoard) {
-    Start();
-    const int need = Config().GetPlayerExperienceToLevelUp(1);
-    PlayerProgress record;
-    record.PlayerLevel = 1;
-    record.CurrentExp = need - 5;
-    bool unlocked = false;
-    EXPECT_FALSE(PlayerExperiencePanel::GainExperience(record, 4, &unlocked));
-    EXPECT_EQ(record.CurrentExp, need - 1);
-    EXPECT_TRUE(PlayerExperiencePanel::GainExperience(record, 3, &unlocked));
-    EXPECT_EQ(record.PlayerLevel, 2);
-    EXPECT_EQ(record.CurrentExp, 2) << "the rest carries over";
-    EXPECT_EQ(unlocked, PlayerExperiencePanel::kUnlock4x4PlayerLevel == 2);
-    EXPECT_EQ(record.level4x4Unlocked, unlocked);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/storage/background_writer.h"
 #include "engine/storage/file_io.h"
 #include "game/core/message.h"
+#include "game/ui/win_screen.h"
 #include "scenario.h"
 
 using namespace game;
@@ -125,10 +126,13 @@ TEST_F(SaveOften, ExperienceAResultScreenGivesIsSavedToo) {
     Start();
     PlayAMove();
     engine::Bus().Broadcast(Message::OnLevelWin);
-    ASSERT_TRUE(RunUntil([this] { return Game().GameState() == GameState::GameOverWin; }, 2));
+    ASSERT_TRUE(RunUntil([this] { return Open(GUIScreenType::GameoverWin) != nullptr; }, 3));
     Writer().WaitUntilIdle();
     const PlayerProgress atTheEnd = OnDisk();
-    engine::Bus().Broadcast(Message::OnAddPlayerExp, 5);
+    Open(GUIScreenType::GameoverWin)
+        ->Object()
+        .GetComponent<WinScreen>()
+        ->AddBonusExperience(NodeType::Node_2048);
     Frames(2);
     Writer().WaitUntilIdle();
     const PlayerProgress saved = OnDisk();

@@ -3,7 +3,9 @@
 // and their first-level tip, and what the tutorial leaves out.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/storage/preferences.h"
 #include "engine/ui/canvas_group.h"
@@ -13,7 +15,9 @@
 #include "engine/ui/ui_animator.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/content/screens.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
+#include "game/gameplay/level_rules.h"
 #include "game/ui/extra_moves.h"
 #include "game/ui/gameplay_screen.h"
 #include "game/ui/player_experience_panel.h"
@@ -46,9 +50,25 @@ protected:
     ExtraMoves& Moves() { return *Part<ExtraMoves>(Hud(), "ExtraMoves"); }
     engine::Color Badge() { return Part<engine::Image>(Hud(), "Badge")->color; }
     float Width(const std::string& name) { return Part<engine::RectTransform>(Hud(), name)->sizeDelta.x; }
+    // A counted merge as the check cycle puts it to the rules: the last group of a search, absorbing
+    // two pieces, placed so that it is worth `points` with the combo counter raised to `combo`.
     void Merge(int points, int combo) {
-        gameplay->globalCombo = combo;
-        engine::Bus().Broadcast(Message::OnMergeFeedback, points);
+        gameplay->globalCombo = combo - 1;
+        std::vector<int> results(static_cast<size_t>(points - combo), 0);
+        results.back() = 2;
+        gameplay->CountMerges(results);
+    }
+    // The check cycle ends a chain of `chain` counted merges.
+    void EndChain(int chain) {
+        gameplay->globalCombo = chain - 1;
+        gameplay->EndChain();
+    }
+    // A result screen's bonus, as the win screen gives it.
+    void Bonus(int experience) {
+        const bool unlocked =
+            LevelRules::Of(GameContext::Of(scene)).AddBonusExperience(experience).unlocked4x4;
+        engine::Bus().Broadcast(Message::OnAddPlayerExp, experience);
+        if (unlocked) engine::Bus().Broadcast(Message::On4x4Unlocked);
     }
     int Bursts() {
         int n = 0;
@@ -58,29 +78,41 @@ protected:
     }
 };
 
-TEST_F(HudTest, ScoreAndExperienceGrowOnlyAsTheEventsSay) {
+TEST_F(HudTest, TheScoreLineAndTheBarShowWhatTheRulesAward) {
     GameplayConfiguration::instance().LevelUpExperience = {100000};
     const int comboExp = GameplayConfiguration::instance().GetComboExp(2);
+    auto* panel = Part<PlayerExperiencePanel>(Hud(), "PlayerExperience");
     struct Case {
-        engine::Event<int> event;
-        int payload;
+        const char* what;
+        std::function<void()> award;
         int score;
         int exp;
     };
     const Case cases[] = {
-        {Message::OnMergeFeedback, 30, 30, 0},
-        {Message::OnMergeFeedbackFinal, 2, 2 + comboExp, comboExp},
-        {Message::OnAddPlayerExp, 7, 14, 7},
-        {Message::OnAddPlayerExp, 5000, 10000, 5000},
+        {"a counted merge", [this] { Merge(30, 0); }, 30, 0},
+        {"a chain of two", [this] { EndChain(2); }, 2 + comboExp, comboExp},
+        {"a bonus", [this] { Bonus(7); }, 14, 7},
+        {"a 2048's bonus", [this] { Bonus(5000); }, 10000, 5000},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.event.name) + " " + std::to_string(c.payload));
+        SCOPED_TRACE(c.what);
         const int score = gameplay->CurrentScore, exp = Record().CurrentExp;
-        engine::Bus().Broadcast(c.event, c.payload);
+        c.award();
         EXPECT_EQ(gameplay->CurrentScore - score, c.score);
         EXPECT_EQ(Record().CurrentExp - exp, c.exp);
         EXPECT_EQ(TextOf("CurrentScoreText"), std::to_string(gameplay->CurrentScore));
+        EXPECT_FLOAT_EQ(Width("WhiteRT"),
+                        panel->MaxFillSize * static_cast<float>(Record().CurrentExp) / 100000);
     }
+}
+
+TEST_F(HudTest, EventsHeardWithoutTheRulesChangeNothing) {
+    // The HUD only shows: a score it is told about by an event alone is not added.
+    engine::Bus().Broadcast(Message::OnMergeFeedback, 30);
+    engine::Bus().Broadcast(Message::OnAddPlayerExp, 30);
+    EXPECT_EQ(gameplay->CurrentScore, 0);
+    EXPECT_EQ(Record().CurrentExp, 0);
+    EXPECT_EQ(TextOf("CurrentScoreText"), "0");
 }
 
 TEST_F(HudTest, TheComboTextCountsFromTwoAndBurstsOnlyWhenTheComboGrows) {
@@ -146,7 +178,7 @@ TEST_F(HudTest, TheTutorialIsWonByItsFirstCountedMergeOnce) {
     Record().tutorialDone = false;
     Record().BestScore = 0;
     ui_test::EventCounter<> wins(Message::OnLevelWin);
-    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 0);
+    EndChain(0);
     EXPECT_EQ(wins.count, 0) << "a check that ends without merges never wins";
     Merge(30, 0);
     EXPECT_EQ(wins.count, 1);
@@ -169,7 +201,7 @@ TEST_F(HudTest, ALevelUpFillsTheBarsThenDropsThemToTheSurplus) {
     EXPECT_FLOAT_EQ(Width("WhiteRT"), 0.9f * 550);
     EXPECT_EQ(TextOf("PlayerLevelText"), "1");
 
-    engine::Bus().Broadcast(Message::OnAddPlayerExp, 30);
+    Bonus(30);
     EXPECT_EQ(Record().PlayerLevel, 1);
     EXPECT_EQ(Record().CurrentExp, 20);
     Frames(1);
@@ -186,12 +218,16 @@ TEST_F(HudTest, ALevelUpFillsTheBarsThenDropsThemToTheSurplus) {
 
 TEST_F(HudTest, ReachingLevelThreeUnlocksTheBigBoardOnce) {
     GameplayConfiguration::instance().LevelUpExperience = {10};
+    GameplayConfiguration::instance().ComboExperience = {0, 0, 10};
     ui_test::EventCounter<> unlocks(Message::On4x4Unlocked);
     Record().PlayerLevel = 0;
     const int levels[] = {1, 2, 3};
     const int counts[] = {0, 1, 1};
     for (int i = 0; i < 3; ++i) {
-        engine::Bus().Broadcast(Message::OnAddPlayerExp, 10);
+        if (i == 1)
+            Bonus(10);
+        else
+            EndChain(2);  // a chain of two is worth 10
         EXPECT_EQ(Record().PlayerLevel, levels[i]);
         EXPECT_EQ(unlocks.count, counts[i]) << "at player level " << levels[i];
         EXPECT_EQ(Record().level4x4Unlocked, counts[i] == 1);
@@ -208,11 +244,11 @@ TEST_F(HudTest, AComboPanelShowsForItsTimeAndIgnoresFinalsMeanwhile) {
                          Case{4, "Combo3Panel"}, Case{9, "Combo3Panel"}}) {
         SCOPED_TRACE(c.combo);
         const int score = gameplay->CurrentScore;
-        engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, c.combo);
+        EndChain(c.combo);
         EXPECT_EQ(Shown("Combo2Panel"), c.panel && std::string(c.panel) == "Combo2Panel");
         EXPECT_EQ(Shown("Combo3Panel"), c.panel && std::string(c.panel) == "Combo3Panel");
         if (c.panel) {
-            engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, c.combo == 9 ? 2 : 9);
+            EndChain(c.combo == 9 ? 2 : 9);
             EXPECT_EQ(Shown("Combo2Panel"), std::string(c.panel) == "Combo2Panel")
                 << "ignored while one shows";
             EXPECT_GT(gameplay->CurrentScore, score) << "but still scored";
@@ -224,11 +260,11 @@ TEST_F(HudTest, AComboPanelShowsForItsTimeAndIgnoresFinalsMeanwhile) {
 }
 
 TEST_F(HudTest, NoComboPanelOnceTheLevelHasEnded) {
-    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 2);
+    EndChain(2);
     ASSERT_TRUE(Shown("Combo2Panel"));
     gm->SetGameState(GameState::GameOverWin);
     EXPECT_FALSE(Shown("Combo2Panel")) << "put away as the level ends";
-    engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, 4);
+    EndChain(4);
     EXPECT_FALSE(Shown("Combo3Panel")) << "the result card has the word now";
     EXPECT_GT(gameplay->CurrentScore, 0) << "still scored";
 }
