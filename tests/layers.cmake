@@ -23,7 +23,7 @@ set(game_layers
   "input gameplay camera"
   "ui tutorial audio"
   "content"
-  "flow"
+  "flow replay"
   "tools")
 
 function(rank_layers side)

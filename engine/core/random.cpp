@@ -3,9 +3,15 @@
 namespace engine {
 namespace {
 // splitmix64 for seeding, xoshiro256** for draws: small, fast, identical on every platform.
-std::uint64_t state[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 0x2545F4914F6CDD1Dull};
+std::uint64_t state[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
+                          0x2545F4914F6CDD1Dull};
 
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t lastSeed = 0;
+std::uint64_t draws = 0;
+
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 std::uint64_t SplitMix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -16,10 +22,13 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
+    lastSeed = seed;
+    draws = 0;
     for (auto& s : state) s = SplitMix(seed);
 }
 
 std::uint64_t Random::Next() {
+    ++draws;
     const std::uint64_t result = Rotl(state[1] * 5, 7) * 9;
     const std::uint64_t t = state[1] << 17;
     state[2] ^= state[0];
@@ -42,6 +51,20 @@ int Random::Range(int min, int max) {
     return static_cast<int>(min + static_cast<std::int64_t>(x % span));
 }
 
-float Random::Value() { return static_cast<float>(Next() >> 40) / static_cast<float>(1ull << 24); }
+std::uint64_t Random::LastSeed() {
+    return lastSeed;
+}
+
+std::uint64_t Random::Draws() {
+    return draws;
+}
+
+void Random::Skip(std::uint64_t count) {
+    for (std::uint64_t i = 0; i < count; ++i) Next();
+}
+
+float Random::Value() {
+    return static_cast<float>(Next() >> 40) / static_cast<float>(1ull << 24);
+}
 
 }  // namespace engine
