@@ -4,10 +4,10 @@
 
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
+#include "game/board/level_state.h"
 #include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
-#include "game/gameplay/gameplay_manager.h"
 #include "game/gameplay/level_rules.h"
 #include "game/persistence/player_progress.h"
 #include "game/ui/gui_screen.h"
@@ -56,7 +56,7 @@ void GameplayScreen::ShowScore() {
 
 void GameplayScreen::UpdateScoreCounter() {
     if (engine::Text* text = CurrentScoreText.Get())
-        text->text = std::to_string(GameplayManager::instance()->CurrentScore);
+        text->text = std::to_string(GameContext::Of(*this).Level().CurrentScore);
 }
 
 void GameplayScreen::UpdateBestScore() {
@@ -66,7 +66,7 @@ void GameplayScreen::UpdateBestScore() {
     if (text) text->Object().SetActive(shown);
     if (engine::SceneObject* label = BestLabelGO.Get()) label->SetActive(shown);
     if (!text) return;
-    const int current = GameplayManager::instance()->CurrentScore;
+    const int current = GameContext::Of(*this).Level().CurrentScore;
     const int best = record.BestScore;
     text->text = std::to_string(best < current ? current : best);
 }

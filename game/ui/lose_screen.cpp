@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/tween/tween.h"
+#include "game/board/level_state.h"
 #include "game/core/game_context.h"
 #include "game/core/level_flow.h"
-#include "game/gameplay/gameplay_manager.h"
 #include "game/gameplay/level_rules.h"
 #include "game/persistence/player_progress.h"
 #include "game/ui/gui_manager.h"
@@ -21,7 +21,7 @@ void LoseScreen::RemapRefs(const engine::RefRemap& remap) {
 }
 
 void LoseScreen::Awake() {
-    const int score = GameplayManager::instance()->CurrentScore;
+    const int score = GameContext::Of(*this).Level().CurrentScore;
     if (engine::Text* text = scoreText.Get()) text->text = std::to_string(score);
     // The level-done sequence may have raised the best score to this one already; a tutorial level's
     // score never counts.

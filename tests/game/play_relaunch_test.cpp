@@ -207,6 +207,49 @@ TEST_F(RelaunchTest, RestartSavesTheRecordAndStartsAFreshBoardOfTheSameSize) {
     EXPECT_EQ(Game().Progress.BestScore, 250);
 }
 
+// The restart and the board-size switch give the board up the same way; the restart keeps the size
+// and starts a fresh piece table, the switch takes the other size and keeps the table.
+TEST_F(RelaunchTest, TheRestartAndTheSizeSwitchGiveTheBoardUpAlike) {
+    struct Case {
+        const char* button;
+        const char* yes;
+        int columns;
+        bool freshTable;
+    };
+    for (const Case& c :
+         {Case{"RestartButton", "RestartYes", 3, true}, Case{"Button4x4", "ButtonYes", 4, false}}) {
+        SCOPED_TRACE(c.button);
+        PastTutorial();
+        record.level4x4Unlocked = true;
+        record.BestScore = 100;
+        Start();
+        LayOut(Grid{{2, 4, 8}, {16, 32, 64}, {128, 256, 2}});
+        ASSERT_TRUE(Settle());
+        Gameplay().CurrentScore = 250;
+        Game().Progress.CurrentExp = 7;
+        const std::vector<std::int64_t> table = Table();
+        ASSERT_GT(table.back(), 32);
+
+        ASSERT_TRUE(Tap(Hud(), c.button));
+        ASSERT_TRUE(Tap(Hud(), c.yes));
+        const PlayerProgress saved = SavedRecord();
+        EXPECT_EQ(saved.BestScore, 250) << "the board's score counts";
+        EXPECT_EQ(saved.CurrentExp, 7);
+        EXPECT_FALSE(saved.levelSaved) << "the board given up is not kept";
+        EXPECT_FALSE(saved.levelProgress);
+
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(CurrentBoard().ColumnCount(), c.columns);
+        EXPECT_EQ(Gameplay().CurrentScore, 0);
+        EXPECT_EQ(Game().Progress.BestScore, 250);
+        if (c.freshTable)
+            EXPECT_EQ(Table().back(), 32) << "a fresh level's table";
+        else
+            EXPECT_EQ(Table(), table) << "the table is kept";
+        Quit();
+    }
+}
+
 TEST_F(RelaunchTest, ARestartDuringTheTutorialStartsTheSameTutorialLevelAgain) {
     Start();  // a first launch
     ASSERT_EQ(Game().Progress.Level, 0);
