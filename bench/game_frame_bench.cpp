@@ -119,7 +119,7 @@ public:
                     gameplay.ascendingNodeTypes.push_back(next->NodeType);
                 }
                 game::Node* node = board.SlotAt(x, y)->CurrentNode.Get();
-                node->NodeData = gameManager.nodeDataTable.GetNodeData(value);
+                node->nodeData = gameManager.nodeDataTable.GetNodeData(value);
                 node->UpdateVisuals();
             }
     }

@@ -32,7 +32,7 @@ void ReportMissingClip(const std::string& name) {
 }  // namespace
 
 void AudioManager::Awake() {
-    Listen(Message::OnInputStartedFeedback, &AudioManager::OnInputDoneFeedback);
+    Listen(Message::OnInputStartedFeedback, &AudioManager::OnInputStartedFeedback);
     Listen(Message::OnJumpNode, &AudioManager::OnJumpNodeFeedback);
     Listen(Message::OnMergeFeedback, &AudioManager::OnMergeFeedback);
     _randomOtherIndexes.assign(kSoundCount, -1);
@@ -56,8 +56,8 @@ void AudioManager::Update() {
 
 // --- effects ----------------------------------------------------------------------------------------
 
-void AudioManager::OnInputDoneFeedback() {
-    PlaySfxOneShot(Sound::InputDone);
+void AudioManager::OnInputStartedFeedback() {
+    PlaySfxOneShot(Sound::PickUp);
 }
 
 void AudioManager::OnJumpNodeFeedback() {

@@ -59,7 +59,7 @@ public:
     void Update() override;
 
 private:
-    void OnInputDoneFeedback();
+    void OnInputStartedFeedback();
     void OnJumpNodeFeedback();
     void OnMergeFeedback(int value);
 

@@ -59,7 +59,7 @@ std::vector<engine::ClipPtr> PickUpPops() {
     engine::PopParams p;
     p.duration = 0.07f;
     p.peak = 0.45f;
-    return Variants(p, GameSounds::kInputDone, 21, {{520.f, 0.2f}, {580.f, 0.2f}, {480.f, 0.2f}},
+    return Variants(p, GameSounds::kPickUp, 21, {{520.f, 0.2f}, {580.f, 0.2f}, {480.f, 0.2f}},
                     &engine::Synth::Pop);
 }
 
@@ -80,7 +80,7 @@ struct BankMaker {
     std::vector<engine::ClipPtr> (*make)();
 };
 constexpr BankMaker kBanks[] = {
-    {GameSounds::kInputDone, &PickUpPops},
+    {GameSounds::kPickUp, &PickUpPops},
     {GameSounds::kJump, &PlaceClicks},
     {GameSounds::kMerge, &MergeBells},
 };

@@ -13,7 +13,8 @@ namespace game {
 struct GameSounds {
     // The bank names are the clip names the audio configuration lists; each variant is also
     // registered alone, as "<bank>_<n>" counting from 1.
-    static constexpr const char* kInputDone = "InputDone";
+    // The pick-up pop's bank keeps its shipped name: Audio.json lists its clips under it.
+    static constexpr const char* kPickUp = "InputDone";
     static constexpr const char* kJump = "Jump";
     static constexpr const char* kMerge = "Merge";
     static constexpr const char* kMusic = "Music";

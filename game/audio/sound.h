@@ -6,7 +6,7 @@
 
 namespace game {
 
-enum class Sound : std::int32_t { Null = 0, Jump = 1, InputDone = 2, Merge = 3 };
+enum class Sound : std::int32_t { Null = 0, Jump = 1, PickUp = 2, Merge = 3 };
 
 inline constexpr int kSoundCount = 4;
 

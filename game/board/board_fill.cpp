@@ -207,7 +207,7 @@ void Board::DealRefillAgainWhileDead(std::vector<std::int64_t>& possibleNodes) {
         for (const RefillPiece& piece : refillPieces) {
             std::vector<std::int64_t> excluded;
             for (const Node* neighbour : piece.neighbours)
-                if (neighbour->NodeData) excluded.push_back(neighbour->NodeData->NodeType);
+                if (neighbour->nodeData) excluded.push_back(neighbour->nodeData->NodeType);
             std::int64_t value = NotMergableValue(excluded, possibleNodes, piece.nodeToSpawn);
             if (value == 0) value = NextFallbackValue();
             piece.node->ChangeValue(GameContext::Of(*this).NodeTable().GetNodeData(value));
@@ -230,8 +230,8 @@ Node* Board::CreateNotMergableNode(BoardSlot* _boardSlot, std::vector<std::int64
     std::vector<std::int64_t> excluded;
     for (const auto& neighbour : _boardSlot->AllNeightbours)
         if (BoardSlot* slot = neighbour.Get())
-            if (Node* node = slot->CurrentNode.Get(); node && node->NodeData)
-                excluded.push_back(node->NodeData->NodeType);
+            if (Node* node = slot->CurrentNode.Get(); node && node->nodeData)
+                excluded.push_back(node->nodeData->NodeType);
     const std::int64_t value = NotMergableValue(excluded, possibleNodes, nodeToSpawn);
     Node* node = value != 0 ? CreateNode(_boardSlot, value) : CreateRandomNode(_boardSlot);
     if (recordingRefill && node) {
@@ -286,7 +286,7 @@ std::int64_t Board::NextFallbackValue() {
 int Board::CountHowManyMonitoredNodes(std::int64_t nodeType) const {
     int count = 0;
     for (Node* node : Object().GetComponentsInChildren<Node>())
-        if (node->NodeData && node->NodeData->NodeType == nodeType) ++count;
+        if (node->nodeData && node->nodeData->NodeType == nodeType) ++count;
     return count;
 }
 
@@ -295,8 +295,8 @@ std::vector<std::shared_ptr<NodeData>> Board::GetAllNodeDataOnBoard() const {
     for (int x = 0; x < ColumnCount(); ++x)
         for (int y = 0; y < RowCount(x); ++y)
             if (BoardSlot* slot = SlotAt(x, y); slot && slot->IsTaken)
-                if (Node* node = slot->CurrentNode.Get(); node && node->NodeData)
-                    records.push_back(node->NodeData);
+                if (Node* node = slot->CurrentNode.Get(); node && node->nodeData)
+                    records.push_back(node->nodeData);
     return records;
 }
 

@@ -90,12 +90,12 @@ bool BoardSlot::IsOnBoard() const {
 
 bool BoardSlot::CheckForNeighbourWithSameNodeType() const {
     Node* mine = CurrentNode.Get();
-    if (!mine || !mine->NodeData) return false;
+    if (!mine || !mine->nodeData) return false;
     for (const auto& neighbour : AllNeightbours) {
         BoardSlot* slot = neighbour.Get();
         if (!slot) continue;
         Node* other = slot->CurrentNode.Get();
-        if (other && other->NodeData == mine->NodeData) return true;
+        if (other && other->nodeData == mine->nodeData) return true;
     }
     return false;
 }

@@ -31,9 +31,9 @@ void Board::ChangeThemeOnBoard(float blendSeconds) {
             if (!entry) continue;
             if (auto* body = node->BackMR.Get())
                 engine::tween::MeshMaterial(*body, entry->NodeMeshMaterial, blendSeconds);
-            if (node->NodeData)
-                node->NodeData->NodeMeshMaterial = node->NodeData->MergePartcileMat =
-                    node->NodeData->TrailMaterial = entry->NodeMeshMaterial;
+            if (node->nodeData)
+                node->nodeData->NodeMeshMaterial = node->nodeData->MergePartcileMat =
+                    node->nodeData->TrailMaterial = entry->NodeMeshMaterial;
             if (auto* label = node->NodeText.Get()) {
                 label->font = entry->FontAsset;
                 const engine::Color numeral = PieceNumeralColor(entry->NodeMeshMaterial.get());
@@ -42,7 +42,7 @@ void Board::ChangeThemeOnBoard(float blendSeconds) {
                     engine::tween::TextColor(*label, numeral, blendSeconds);
                 else
                     label->color = numeral;
-                if (node->NodeData) node->NodeData->FontAsset = label->font;
+                if (node->nodeData) node->nodeData->FontAsset = label->font;
             }
         }
     }

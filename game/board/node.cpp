@@ -43,8 +43,8 @@ void Node::Update() {
 void Node::RemapRefs(const engine::RefRemap& remap) {
     remap(DrawGroup);
     remap(CurrentBoardSlot);
-    remap(NodeInput);
-    remap(NodeAnimator);
+    remap(nodeInput);
+    remap(nodeAnimator);
     remap(VisualsTR);
     remap(BackMR);
     remap(NodeText);
@@ -53,37 +53,37 @@ void Node::RemapRefs(const engine::RefRemap& remap) {
 }
 
 void Node::SetupNode(BoardSlot* _boardSlot, std::shared_ptr<game::NodeData> _nodeData) {
-    NodeData = std::move(_nodeData);
+    nodeData = std::move(_nodeData);
     CurrentBoardSlot = _boardSlot;
-    if (auto* label = engine::FindText(Object(), true); label && NodeData) label->font = NodeData->FontAsset;
+    if (auto* label = engine::FindText(Object(), true); label && nodeData) label->font = nodeData->FontAsset;
     OriginalPosition = GetTransform().Position();
     UnlockInput();
-    if (auto* animator = NodeAnimator.Get()) animator->OnSetupNode();
+    if (auto* animator = nodeAnimator.Get()) animator->OnSetupNode();
     UpdateVisuals();
 }
 
 void Node::ChangeValue(std::shared_ptr<game::NodeData> _nodeData) {
-    NodeData = std::move(_nodeData);
-    if (auto* label = engine::FindText(Object(), true); label && NodeData) label->font = NodeData->FontAsset;
+    nodeData = std::move(_nodeData);
+    if (auto* label = engine::FindText(Object(), true); label && nodeData) label->font = nodeData->FontAsset;
     UpdateVisuals();
 }
 
 void Node::UpdateVisuals() {
-    if (!NodeData) return;
+    if (!nodeData) return;
     // A theme's colours blending in give way to the piece's new look.
     if (auto* label = NodeText.Get()) {
         engine::tween::Kill(*label);
-        label->text = NodeData->NodeText;
-        label->fontSize = NodeData->FontSize;
-        label->color = PieceNumeralColor(NodeData->NodeMeshMaterial.get());
+        label->text = nodeData->NodeText;
+        label->fontSize = nodeData->FontSize;
+        label->color = PieceNumeralColor(nodeData->NodeMeshMaterial.get());
     }
-    if (auto* rect = NodeTextRT.Get()) rect->GetTransform().localPosition.y = NodeData->FontPosY;
+    if (auto* rect = NodeTextRT.Get()) rect->GetTransform().localPosition.y = nodeData->FontPosY;
     if (auto* body = BackMR.Get()) {
         engine::tween::Kill(*body);
-        body->material = NodeData->NodeMeshMaterial;
+        body->material = nodeData->NodeMeshMaterial;
     }
 
-    if (shouldActivateParticle && NodeData->NodeText == nodeString) {
+    if (shouldActivateParticle && nodeData->NodeText == nodeString) {
         if (engine::SceneObject* proto = nextNodeMagnitudeParticle.Get()) {
             engine::SceneObject& glow = GetScene()->Spawn(*proto, &Object(), GetTransform().Position());
             glow.GetTransform().localRotationZ = 0;
@@ -97,7 +97,7 @@ void Node::UpdateVisuals() {
         shouldActivateParticle = false;
         nodeString.clear();
     }
-    Object().name += "_" + NodeData->NodeText;
+    Object().name += "_" + nodeData->NodeText;
 }
 
 void Node::SetPositions(engine::Vec3 /*_fromPosition*/, engine::Vec3 _toPosition) {
@@ -125,18 +125,18 @@ void Node::AssignToBoardSlot(BoardSlot* currentSnappedSlot) {
 }
 
 void Node::LevelUp() {
-    if (!NodeData) return;
-    GameContext::Of(*this).NodeTable().GrowFor(NodeData->NodeType);
-    NodeData = GameContext::Of(*this).NodeTable().GetLevelUpNodeData(*NodeData);
-    if (!NodeData) return;
-    if (auto* animator = NodeAnimator.Get()) animator->OnLevelUpAnim(NodeData);
-    engine::Bus().Broadcast<std::int64_t>(Message::OnNodeMerge, NodeData->NodeType);
+    if (!nodeData) return;
+    GameContext::Of(*this).NodeTable().GrowFor(nodeData->NodeType);
+    nodeData = GameContext::Of(*this).NodeTable().GetLevelUpNodeData(*nodeData);
+    if (!nodeData) return;
+    if (auto* animator = nodeAnimator.Get()) animator->OnLevelUpAnim(nodeData);
+    engine::Bus().Broadcast<std::int64_t>(Message::OnNodeMerge, nodeData->NodeType);
     UpdateVisuals();
 }
 
 void Node::AnimateAndRemoveNode(Node* destinationNode) {
     flyingIntoMerge = true;
-    if (auto* animator = NodeAnimator.Get())
+    if (auto* animator = nodeAnimator.Get())
         animator->AnimateAndRemoveNode(destinationNode, this);
     else
         RemoveNode(true);
@@ -186,7 +186,7 @@ void Node::SetHeld(bool inHand) {
 }
 
 int Node::DrawOrder() const {
-    const game::NodeAnimator* animator = NodeAnimator.Get();
+    const game::NodeAnimator* animator = nodeAnimator.Get();
     const bool arriving = changePositionSequence.IsActive() || (animator && animator->IsAppearing());
     const BoardSlot* slot = CurrentBoardSlot.Get();
     return PieceDrawOrder::Of(held, flyingIntoMerge, arriving, slot ? slot->BoardCoord.y : 0, frontRank);

@@ -27,11 +27,11 @@ class NodeInput;
 
 class Node : public engine::Behaviour<Node> {
 public:
-    std::shared_ptr<game::NodeData> NodeData;
+    std::shared_ptr<NodeData> nodeData;
     engine::Ref<BoardSlot> CurrentBoardSlot;
-    engine::Ref<game::NodeInput> NodeInput;
+    engine::Ref<NodeInput> nodeInput;
     engine::Vec3 OriginalPosition{};  // where the piece rests when nothing moves it
-    engine::Ref<game::NodeAnimator> NodeAnimator;
+    engine::Ref<NodeAnimator> nodeAnimator;
     engine::Ref<engine::SceneObject> VisualsTR;
     engine::Ref<engine::MeshRenderer> BackMR;
     engine::Ref<engine::TextRenderer> NodeText;
@@ -83,7 +83,7 @@ public:
     void SetupNodeSlot(BoardSlot* _boardSlot);
 
     // The piece's value, 0 without a record.
-    std::int64_t Value() const { return NodeData ? NodeData->NodeType : 0; }
+    std::int64_t Value() const { return nodeData ? nodeData->NodeType : 0; }
 };
 
 }  // namespace game

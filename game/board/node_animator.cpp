@@ -76,7 +76,7 @@ void NodeAnimator::OnLevelUpAnim(const std::shared_ptr<NodeData>& nodeData) {
 void NodeAnimator::AnimateAndRemoveNode(Node* destinationNode, Node* removeNode) {
     if (!removeNode) return;
     if (auto* trail = NodeTrail.Get()) {
-        if (removeNode->NodeData) trail->material = removeNode->NodeData->TrailMaterial;
+        if (removeNode->nodeData) trail->material = removeNode->nodeData->TrailMaterial;
         trail->Object().SetActive(true);
     }
     const engine::Vec3 to = (destinationNode ? destinationNode->GetTransform().Position()

@@ -6,7 +6,7 @@ namespace game {
 
 void NodeInput::Awake() {
     MyNode = Object().GetComponent<Node>();
-    if (Node* node = MyNode.Get()) node->NodeInput = this;
+    if (Node* node = MyNode.Get()) node->nodeInput = this;
 }
 
 }  // namespace game

@@ -210,7 +210,7 @@ void BuildNodeInto(engine::SceneObject& root) {
     node.NodeMaskSR = &mask;
     node.MaskColor = {0, 0, 0, 0.45f};
     node.nextNodeMagnitudeParticle = TemplateRef{kNodeGlowTemplate};
-    node.NodeAnimator = &animator;
+    node.nodeAnimator = &animator;
 
     animator.NodeMeshTR = &mesh;
     animator.NodeTextRT = &labelRect;

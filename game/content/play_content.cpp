@@ -75,8 +75,8 @@ void BuildTutorialBoard(const std::string& name, const TutorialBoardLayout& layo
             Node& node = *pieceObject.GetComponent<Node>();
             NodeInput& input = *pieceObject.GetComponent<NodeInput>();
             input.MyNode = &node;
-            node.NodeInput = &input;
-            node.NodeData = RecordFor(value);
+            node.nodeInput = &input;
+            node.nodeData = RecordFor(value);
             node.CurrentBoardSlot = &slot;
             node.OriginalPosition = slot.WorldPosition;
             node.UpdateVisuals();

@@ -100,7 +100,7 @@ engine::Button& AddButton(engine::SceneObject& parent, const std::string& name, 
 GUIScreen& ScreenRoot(const std::string& templateName, GUIScreenType type, int sortOrder) {
     engine::SceneObject& root = engine::TemplateLibrary::Instance().Create(templateName);
     auto& screen = root.AddComponent<GUIScreen>();
-    screen.GUIScreenType = type;
+    screen.screenType = type;
     screen.SortOrder = sortOrder;
     root.AddComponent<engine::RectTransform>().Stretch();
     root.AddComponent<engine::Canvas>().sortingOrder = sortOrder;

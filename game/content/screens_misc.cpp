@@ -33,7 +33,7 @@ void CloseOnClick(GUIScreen& screen, const std::string& buttonName) {
 // The screen scripts' way: the screen manager removes the screen's type at once.
 void RemoveOnClick(GUIScreen& screen, const std::string& buttonName) {
     OnClick(screen, buttonName,
-            [](GUIScreen& self) { GUIManager::instance()->RemoveGUIScreen(self.GUIScreenType); });
+            [](GUIScreen& self) { GUIManager::instance()->RemoveGUIScreen(self.screenType); });
 }
 
 }  // namespace

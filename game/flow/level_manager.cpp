@@ -153,8 +153,8 @@ void LevelManager::SpawnTutorial() {
     for (int x = 0; x < board->ColumnCount(); ++x)
         for (int y = 0; y < board->RowCount(x); ++y)
             if (BoardSlot* slot = board->SlotAt(x, y))
-                if (Node* node = slot->CurrentNode.Get(); node && node->NodeData)
-                    node->NodeData = std::make_shared<NodeData>(*node->NodeData);
+                if (Node* node = slot->CurrentNode.Get(); node && node->nodeData)
+                    node->nodeData = std::make_shared<NodeData>(*node->nodeData);
     board->ChangeThemeOnBoard();
     board->CreateTutorialBoard();
 }

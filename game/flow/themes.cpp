@@ -128,7 +128,7 @@ void Themes::ChangeGUIScreen() {
         // Off at once: a theme switch happens inside a merge, and the old HUD must not hear the rest of
         // it (both HUDs would add the same merge to the score).
         screen->Object().SetActive(false);
-        gui->RemoveGUIScreen(screen->GUIScreenType);
+        gui->RemoveGUIScreen(screen->screenType);
         screen->Object().Destroy();
         currentGameplayScreen = nullptr;
     }

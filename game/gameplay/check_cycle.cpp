@@ -115,7 +115,7 @@ engine::Routine GameplayManager::CheckBoardRoutine(std::shared_ptr<InputData> re
     }
     while (AnyNodeFlying()) co_await engine::NextFrame();
     engine::Bus().Broadcast(Message::OnBoardCheckDone);
-    if (globalCombo == -1) CheckForGameOver();
+    if (globalCombo == -1) SpendExtraMove();
 }
 
 engine::Routine GameplayManager::CheckBoardFromLowerToHigherRoutine(std::shared_ptr<InputData> record) {
@@ -136,7 +136,7 @@ engine::Routine GameplayManager::CheckBoardFromLowerToHigherRoutine(std::shared_
     EndChain();
     engine::Bus().Broadcast(Message::OnBoardReadyForInput);
     engine::Bus().Broadcast(Message::OnGlobalComboReset);
-    CheckForGameOver();
+    SpendExtraMove();
 }
 
 engine::Routine GameplayManager::CheckWholeBoardFromLowerToHigherRoutine() {
@@ -166,7 +166,7 @@ engine::Routine GameplayManager::CheckWholeBoardFromLowerToHigherRoutine() {
     engine::Bus().Broadcast(Message::OnBoardCheckDone);
 }
 
-void GameplayManager::CheckForGameOver() {
+void GameplayManager::SpendExtraMove() {
     const ExtraMoveSpent spent = Rules().SpendExtraMove();
     engine::Bus().Broadcast(Message::OnPlayerLifesChanged, spent.left, true);
     if (!spent.lost) return;

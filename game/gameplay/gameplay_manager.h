@@ -63,7 +63,8 @@ public:
     void OnBoardReady();
     void OnInputDone(std::shared_ptr<InputData> record, bool validMove);
     void OnUserNodePutDown(Node* node);
-    void CheckForGameOver();
+    // A move whose check counted no merge spends an extra move; with none left the level is lost.
+    void SpendExtraMove();
     void ShowMasks(Node* node, bool show);
     bool IsCheckRunning() const override;
     // What the check cycle does with what a search found: every entry of a search result is put to

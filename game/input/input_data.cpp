@@ -42,7 +42,7 @@ InputData::InputData(MoveDirection direction, int sense, game::NodeInput* input,
         Node* node = ref.Get();
         if (!node) continue;
         BoardSlot* cell = node->CurrentBoardSlot.Get();
-        if (game::NodeInput* handle = node->NodeInput.Get(); handle && cell)
+        if (game::NodeInput* handle = node->nodeInput.Get(); handle && cell)
             handle->OriginalPosition = cell->GetTransform().Position();
     }
     lineGO = line;

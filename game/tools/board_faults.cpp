@@ -61,7 +61,7 @@ void CheckSlot(const GameManager& game, BoardSlot& slot, int x, int y, std::vect
     // A tutorial board's pieces carry themed copies of their template's records; every other piece
     // points at the table's own. Either way it must look like the table's record of its value.
     const auto record = game.nodeDataTable.GetNodeData(v);
-    const NodeData* shown = node->NodeData.get();
+    const NodeData* shown = node->nodeData.get();
     const bool looksRight = record && shown && record->NodeType == v && shown->NodeText == record->NodeText &&
                             shown->NodeMeshMaterial == record->NodeMeshMaterial;
     if (!looksRight || (game.Progress.tutorialDone && shown != record.get()))

@@ -127,7 +127,7 @@ std::vector<GUIScreen*> GameProbe::Screens() const {
 
 GUIScreen* GameProbe::ResultScreen() const {
     for (GUIScreen* screen : Screens())
-        if (IsResultScreen(screen->GUIScreenType) && !screen->IsClosing()) return screen;
+        if (IsResultScreen(screen->screenType) && !screen->IsClosing()) return screen;
     return nullptr;
 }
 
@@ -147,7 +147,7 @@ GUIScreen* GameProbe::GameplayHud() const {
     // At a theme switch the old HUD fades out while the new one fades in: the newest one counts.
     GUIScreen* newest = nullptr;
     for (GUIScreen* screen : Screens())
-        if (IsGameplayScreen(screen->GUIScreenType) && !screen->IsClosing()) newest = screen;
+        if (IsGameplayScreen(screen->screenType) && !screen->IsClosing()) newest = screen;
     return newest;
 }
 
@@ -171,7 +171,7 @@ bool GameProbe::LevelLost() const {
 
 std::vector<std::string> GameProbe::OpenScreens() const {
     std::vector<std::string> names;
-    for (GUIScreen* screen : Screens()) names.push_back(ToString(screen->GUIScreenType));
+    for (GUIScreen* screen : Screens()) names.push_back(ToString(screen->screenType));
     return names;
 }
 

@@ -112,8 +112,7 @@ void TutorialManager::ShowText(int step) {
     if (!tutorialScreen)
         if (GUIManager* gui = GUIManager::Existing())
             for (const auto& listed : gui->AllOpenedUIScreens)
-                if (GUIScreen* screen = listed.Get();
-                    screen && screen->GUIScreenType == GUIScreenType::Tutorial)
+                if (GUIScreen* screen = listed.Get(); screen && screen->screenType == GUIScreenType::Tutorial)
                     tutorialScreen = screen->Object().GetComponent<TutorialScreen>();
     if (TutorialScreen* screen = tutorialScreen.Get())
         screen->SetText(TutorialTexts[static_cast<size_t>(step)]);

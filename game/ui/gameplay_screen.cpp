@@ -24,14 +24,14 @@ void GameplayScreen::RemapRefs(const engine::RefRemap& remap) {
     remap(CurrentScoreText);
     remap(BestScoreText);
     remap(BestLabelGO);
-    remap(GUIScreen);
+    remap(screen);
 }
 
 void GameplayScreen::Awake() {
     Listen(Message::OnBoardCreated, &GameplayScreen::OnBoardCreated);
     Listen(Message::OnMergeFeedbackFinal, &GameplayScreen::OnChainEnd);
     Listen(Message::PostGameStateChange, &GameplayScreen::OnGameStateChanged);
-    GUIScreen = Object().GetComponent<game::GUIScreen>();
+    screen = Object().GetComponent<GUIScreen>();
     if (engine::Button* restart = RestartButton.Get())
         restart->onClick.AddListener([this] { OnRestartButton(); });
     if (engine::Button* yes = RestartYes.Get()) yes->onClick.AddListener([this] { RestartGame(); });

@@ -29,7 +29,7 @@ public:
     engine::Ref<engine::Text> BestScoreText;
     // The tutorial's score is never a best score: its label and number stay hidden there.
     engine::Ref<engine::SceneObject> BestLabelGO;
-    engine::Ref<game::GUIScreen> GUIScreen;
+    engine::Ref<GUIScreen> screen;
 
     void RemapRefs(const engine::RefRemap& remap) override;
 

@@ -38,7 +38,7 @@ void GUIManager::Forget(const GUIScreen& screen) {
 GUIScreen* GUIManager::GetGUIScreen(GUIScreenType type, bool autoSetup, bool autoOpen) {
     DropGone();
     for (const auto& listed : AllOpenedUIScreens)
-        if (GUIScreen* screen = listed.Get(); screen->GUIScreenType == type) return screen;
+        if (GUIScreen* screen = listed.Get(); screen->screenType == type) return screen;
 
     const engine::SceneObject* prototype = GUIConfiguration::instance().GetGUIScreen(type);
     if (!prototype) {
@@ -56,7 +56,7 @@ GUIScreen* GUIManager::GetGUIScreen(GUIScreenType type, bool autoSetup, bool aut
         return nullptr;
     }
     // The configuration's entry is what callers ask by, whatever the template says.
-    screen->GUIScreenType = type;
+    screen->screenType = type;
     AllOpenedUIScreens.emplace_back(screen);
     if (autoSetup) screen->SetupPopup();
     if (autoOpen) screen->OpenPopup();
@@ -67,7 +67,7 @@ void GUIManager::RemoveGUIScreen(GUIScreenType type) {
     DropGone();
     for (auto it = AllOpenedUIScreens.begin(); it != AllOpenedUIScreens.end(); ++it) {
         GUIScreen* screen = it->Get();
-        if (screen->GUIScreenType != type) continue;
+        if (screen->screenType != type) continue;
         AllOpenedUIScreens.erase(it);
         screen->ClosePopup();
         return;

@@ -20,7 +20,7 @@ public:
     // handed the screen instance it runs for instead.
     using Callback = std::function<void(GUIScreen&)>;
 
-    game::GUIScreenType GUIScreenType = game::GUIScreenType::GameplayWhite;
+    GUIScreenType screenType = GUIScreenType::GameplayWhite;
     int SortOrder = 100;
     engine::Ref<engine::Canvas> canvas;
     engine::Ref<engine::CanvasGroup> viewCG;

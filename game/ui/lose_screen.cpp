@@ -38,7 +38,7 @@ void LoseScreen::Awake() {
 void LoseScreen::StartNextLevel() {
     GameContext::Of(*this).Flow().StartLevel();
     if (game::GUIScreen* screen = GUIScreen.Get())
-        GUIManager::instance()->RemoveGUIScreen(screen->GUIScreenType);
+        GUIManager::instance()->RemoveGUIScreen(screen->screenType);
 }
 
 }  // namespace game

@@ -32,12 +32,12 @@ void WinScreen::Awake() {
 void WinScreen::StartNextLevel() {
     GameContext::Of(*this).Flow().StartLevel();
     if (game::GUIScreen* screen = GUIScreen.Get())
-        GUIManager::instance()->RemoveGUIScreen(screen->GUIScreenType);
+        GUIManager::instance()->RemoveGUIScreen(screen->screenType);
 }
 
 void WinScreen::ClosePanel() {
     if (game::GUIScreen* screen = GUIScreen.Get())
-        GUIManager::instance()->RemoveGUIScreen(screen->GUIScreenType);
+        GUIManager::instance()->RemoveGUIScreen(screen->screenType);
 }
 
 void WinScreen::AddBonusExperience(NodeType nodeType) {

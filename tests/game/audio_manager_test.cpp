@@ -63,7 +63,7 @@ protected:
         SpineTest::TearDown();
     }
 
-    // The clip sets of Jump, InputDone and Merge.
+    // The clip sets of Jump, PickUp and Merge.
     void Sets(std::vector<std::string> jump, std::vector<std::string> inputDone,
               std::vector<std::string> merge) {
         auto config = std::make_unique<AudioConfiguration>();
@@ -73,7 +73,7 @@ protected:
             return out;
         };
         config->clipsArrays[static_cast<size_t>(Sound::Jump)] = refs(jump);
-        config->clipsArrays[static_cast<size_t>(Sound::InputDone)] = refs(inputDone);
+        config->clipsArrays[static_cast<size_t>(Sound::PickUp)] = refs(inputDone);
         config->clipsArrays[static_cast<size_t>(Sound::Merge)] = refs(merge);
         AudioConfiguration::SetInstance(std::move(config));
     }
@@ -274,7 +274,7 @@ TEST_F(AudioManagerTest, EmptyOrUnknownClipSetsPlayNothingAndRaiseNothing) {
         Jump();
         Jump();
         Merge(5);
-        audio->PlaySfxOneShot(Sound::InputDone, 0.f);
+        audio->PlaySfxOneShot(Sound::PickUp, 0.f);
         audio->PlaySfxOneShot(Sound::Null);
         audio->PlaySfxOneShot(static_cast<Sound>(20));
         audio->PlaySfxOneShotWithPitch(static_cast<Sound>(-1), 2);

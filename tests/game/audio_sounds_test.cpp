@@ -74,7 +74,7 @@ TEST_F(GameSoundsTest, EveryShippedClipNameIsABankOfDistinctVariants) {
     ASSERT_EQ(Startup(), 0);
     GameSounds::Register();
     const auto& config = AudioConfiguration::instance();
-    for (Sound sound : {Sound::Jump, Sound::InputDone, Sound::Merge}) {
+    for (Sound sound : {Sound::Jump, Sound::PickUp, Sound::Merge}) {
         const auto* names = config.GetSoundArray(static_cast<int>(sound));
         ASSERT_NE(names, nullptr);
         ASSERT_FALSE(names->empty());

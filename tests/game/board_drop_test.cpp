@@ -186,10 +186,10 @@ TEST_F(BoardDrop, AvailableMovesCompareRecordsByIdentity) {
 
     // An equal value in a record of its own is not the same value for this test.
     Node* copy = board.SlotAt(1, 0)->CurrentNode.Get();
-    copy->NodeData = std::make_shared<NodeData>(*gm->nodeDataTable.GetNodeData(2));
-    board.SlotAt(0, 0)->CurrentNode->NodeData = gm->nodeDataTable.GetNodeData(2);
+    copy->nodeData = std::make_shared<NodeData>(*gm->nodeDataTable.GetNodeData(2));
+    board.SlotAt(0, 0)->CurrentNode->nodeData = gm->nodeDataTable.GetNodeData(2);
     EXPECT_FALSE(board.SlotAt(0, 0)->CheckForNeighbourWithSameNodeType());
-    copy->NodeData = gm->nodeDataTable.GetNodeData(2);
+    copy->nodeData = gm->nodeDataTable.GetNodeData(2);
     EXPECT_TRUE(board.SlotAt(0, 0)->CheckForNeighbourWithSameNodeType());
     RecordBroadcasts();
     board.OnFalldownAnimationDone();

@@ -105,7 +105,7 @@ TEST_F(NodeDataTable, LevelUpOfTheHighestPieceGrowsTableAndSlidesThePool) {
     Board& board = NewBoard({3, 3});
     board.FillBoardInstant();
     Node* piece = board.SlotAt(0, 0)->CurrentNode.Get();
-    piece->NodeData = gm->nodeDataTable.GetNodeData(32);
+    piece->nodeData = gm->nodeDataTable.GetNodeData(32);
     // Out of order on purpose: the level-up sorts the table first.
     std::swap(gm->nodeDataTable.NodesData[0], gm->nodeDataTable.NodesData[4]);
     RecordBroadcasts();
@@ -114,7 +114,7 @@ TEST_F(NodeDataTable, LevelUpOfTheHighestPieceGrowsTableAndSlidesThePool) {
     EXPECT_EQ(gameplay->ascendingNodeTypes, (std::vector<std::int64_t>{2, 4, 8, 16, 32, 64}));
     EXPECT_EQ(board.currentPossibleNodes, (std::vector<std::int64_t>{4, 8, 16, 32, 64}));
     EXPECT_EQ(board.numbersMonitored, (std::vector<std::int64_t>{2}));
-    EXPECT_EQ(piece->NodeData, gm->nodeDataTable.NodesData[5]);
+    EXPECT_EQ(piece->nodeData, gm->nodeDataTable.NodesData[5]);
     EXPECT_EQ(piece->NodeText->text, "64");
     EXPECT_EQ(piece->BackMR->material, gm->nodeDataTable.NodesData[5]->NodeMeshMaterial);
     EXPECT_NE(std::find(broadcasts.begin(), broadcasts.end(), std::string(Message::OnNodeMerge.name) + " 64"),
@@ -122,7 +122,7 @@ TEST_F(NodeDataTable, LevelUpOfTheHighestPieceGrowsTableAndSlidesThePool) {
 
     // A piece below the top only takes the next record.
     Node* low = board.SlotAt(1, 0)->CurrentNode.Get();
-    low->NodeData = gm->nodeDataTable.GetNodeData(4);
+    low->nodeData = gm->nodeDataTable.GetNodeData(4);
     low->LevelUp();
     EXPECT_EQ(low->Value(), 8);
     EXPECT_EQ(gm->nodeDataTable.NodesData.size(), 6u);
@@ -217,11 +217,11 @@ TEST_F(ThemeSwitch, PiecesWithRecordsOfTheirOwnTakeTheTableLookByValue) {
     Node* piece = board.SlotAt(1, 1)->CurrentNode.Get();
     auto own = std::make_shared<NodeData>(*gm->nodeDataTable.GetNodeData(piece->Value()));
     own->NodeMeshMaterial = nullptr;
-    piece->NodeData = own;
+    piece->nodeData = own;
     Node* missing = board.SlotAt(2, 2)->CurrentNode.Get();
     auto odd = std::make_shared<NodeData>();
     odd->NodeType = 3;
-    missing->NodeData = odd;
+    missing->nodeData = odd;
 
     board.ChangeThemeOnBoard();
     const auto& entry = *gm->nodeDataTable.GetNodeData(piece->Value());

@@ -45,7 +45,7 @@ TEST_F(NodePiece, SetupAppliesTheRecordAndGrowsIn) {
     board.SlotAt(1, 2)->IsTaken = false;
     Node* node = board.CreateNode(board.SlotAt(1, 2), 128);
     const auto& record = *gm->nodeDataTable.GetNodeData(2);  // 128 has no record yet: the smallest shows
-    EXPECT_EQ(node->NodeData.get(), &record);
+    EXPECT_EQ(node->nodeData.get(), &record);
     EXPECT_EQ(node->CurrentBoardSlot.Get(), board.SlotAt(1, 2));
     EXPECT_EQ(node->Object().Parent(), &board.SlotAt(1, 2)->Object());
     EXPECT_EQ(node->OriginalPosition, At(1, 2));
@@ -56,10 +56,10 @@ TEST_F(NodePiece, SetupAppliesTheRecordAndGrowsIn) {
     EXPECT_EQ(node->NodeText->font, record.FontAsset);
     EXPECT_EQ(node->BackMR->material, record.NodeMeshMaterial);
     EXPECT_EQ(node->Object().name, "Node_2");
-    EXPECT_EQ(node->NodeInput->MyNode.Get(), node);
+    EXPECT_EQ(node->nodeInput->MyNode.Get(), node);
     EXPECT_FALSE(board.SlotAt(1, 2)->IsTaken) << "making a piece does not mark its slot";
 
-    NodeAnimator& animator = *node->NodeAnimator;
+    NodeAnimator& animator = *node->nodeAnimator;
     EXPECT_EQ(animator.NodeMeshTR->GetTransform().localScale, (engine::Vec3{0, 0, 0}));
     EXPECT_EQ(animator.NodeTextRT->GetTransform().localScale, (engine::Vec3{0, 0, 0}));
     Frames(10);
@@ -102,9 +102,9 @@ TEST_F(NodePiece, MergedAwayPieceHoldsItsSlotUntilTheFrameAfterItsFlyIn) {
     Node* absorbed = slot->CurrentNode.Get();
     Node* receiver = board.SlotAt(0, 0)->CurrentNode.Get();
     absorbed->AnimateAndRemoveNode(receiver);
-    NodeAnimator& animator = *absorbed->NodeAnimator;
+    NodeAnimator& animator = *absorbed->nodeAnimator;
     EXPECT_TRUE(animator.NodeTrail->Object().ActiveInHierarchy());
-    EXPECT_EQ(animator.NodeTrail->material, absorbed->NodeData->TrailMaterial);
+    EXPECT_EQ(animator.NodeTrail->material, absorbed->nodeData->TrailMaterial);
 
     const double moveTime = animator.MoveTime;
     int frames = 0;

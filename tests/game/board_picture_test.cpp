@@ -70,7 +70,7 @@ protected:
                 const int cx = static_cast<int>(screen.x), cy = kHeight - static_cast<int>(screen.y);
                 const int half = static_cast<int>(camera.PixelsPerUnit(screen.z) * 0.44f);
                 const engine::Color body = pixels.At(cx - half + 6, cy);
-                EXPECT_LT(Distance(body, node->NodeData->NodeMeshMaterial->color), 0.05f) << x << "," << y;
+                EXPECT_LT(Distance(body, node->nodeData->NodeMeshMaterial->color), 0.05f) << x << "," << y;
                 int left = 0, right = 0, minX = kWidth, maxX = 0;
                 // Rows clear of the rounded corners, which show the cell behind the tile.
                 for (int py = cy - half * 6 / 10; py < cy + half * 6 / 10; ++py)

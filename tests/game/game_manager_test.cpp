@@ -337,7 +337,7 @@ TEST_F(GameManagerTest, ASnapshotKeepsEverySlotInPlaceAndLeavesOutPiecesFlyingIn
     };
     auto piece = [&](BoardColumn& c, int y, std::int64_t value) -> Node& {
         Node& node = scene.CreateObject("Piece").AddComponent<Node>();
-        node.NodeData = gm->nodeDataTable.GetNodeData(value);
+        node.nodeData = gm->nodeDataTable.GetNodeData(value);
         c.BoardSlots[static_cast<size_t>(y)]->CurrentNode = &node;
         return node;
     };
@@ -353,7 +353,7 @@ TEST_F(GameManagerTest, ASnapshotKeepsEverySlotInPlaceAndLeavesOutPiecesFlyingIn
     auto& trail = absorbed.Object().CreateChild("Trail");
     animator.NodeTrail = &trail.AddComponent<engine::TrailEffect>();
     trail.SetActive(false);
-    absorbed.NodeAnimator = &animator;
+    absorbed.nodeAnimator = &animator;
     absorbed.AnimateAndRemoveNode(&receiver);
     Frames(1);
 

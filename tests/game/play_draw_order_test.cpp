@@ -165,8 +165,8 @@ TEST_F(DrawOrderTest, TheHeldPieceAndItsNumberDrawOverTheNeighbourItPasses) {
 
         // Only the held piece's colour and its number's (and their blend at the number's edges); the
         // number reaches over the neighbour.
-        const engine::Color body = held->NodeData->NodeMeshMaterial->color;
-        const engine::Color numeral = PieceNumeralColor(held->NodeData->NodeMeshMaterial.get());
+        const engine::Color body = held->nodeData->NodeMeshMaterial->color;
+        const engine::Color numeral = PieceNumeralColor(held->nodeData->NodeMeshMaterial.get());
         int bodyPixels = 0, numeralPixels = 0, others = 0;
         ForEachPixel(overlap, [&](int x, int y) {
             const engine::Color c = frame.At(x, y);
@@ -210,7 +210,7 @@ TEST_F(DrawOrderTest, RefillAndMergeFramesDrawEveryPieceWholeAndArrivalsUnderTho
                 const Node* shown = ShownAt(Only({&a, &b}), a, b, overlap);
                 ++overlaps;
                 EXPECT_NE(shown, nullptr) << "a mix of the two pieces";
-                auto appearing = [](const Node& n) { return n.NodeAnimator.Get()->IsAppearing(); };
+                auto appearing = [](const Node& n) { return n.nodeAnimator.Get()->IsAppearing(); };
                 if (appearing(a) != appearing(b)) {
                     ++arrivals;
                     EXPECT_EQ(shown, appearing(a) ? &b : &a) << "a piece appearing over one in its way";

@@ -148,11 +148,11 @@ TEST_F(LevelTest, ATutorialBoardTakesTheThemeOnCopiesOfItsTemplatesRecords) {
     Node* authored = proto->GetComponentInChildren<Node>(true);
     ASSERT_NE(authored, nullptr);
     Node* played = Piece(0, 0);
-    EXPECT_NE(played->NodeData, authored->NodeData);
-    EXPECT_EQ(authored->NodeData->NodeMeshMaterial, nullptr) << "the template keeps its own look";
-    EXPECT_EQ(played->NodeData->NodeMeshMaterial,
+    EXPECT_NE(played->nodeData, authored->nodeData);
+    EXPECT_EQ(authored->nodeData->NodeMeshMaterial, nullptr) << "the template keeps its own look";
+    EXPECT_EQ(played->nodeData->NodeMeshMaterial,
               Game().nodeDataTable.GetNodeData(played->Value())->NodeMeshMaterial);
-    EXPECT_NE(played->NodeData->NodeMeshMaterial, nullptr);
+    EXPECT_NE(played->nodeData->NodeMeshMaterial, nullptr);
 }
 
 TEST_F(LevelTest, ASnapshotWithAnEmptyPoolKeepsThePoolTheBoardWasSeededWith) {

@@ -226,7 +226,7 @@ TEST_F(MendTest, APressTakesThePiecesAnchorNotWhereItSlides) {
     StartPastTutorial();
     Node* node = Piece(1, 1);
     node->GetTransform().SetPosition(node->OriginalPosition + engine::Vec3{0.3f, 0, 0});
-    Input().BeginPress(node->NodeInput.Get());
+    Input().BeginPress(node->nodeInput.Get());
     EXPECT_EQ(Input().originalPosition.x, node->OriginalPosition.x);
     EXPECT_EQ(Input().originalPosition.y, node->OriginalPosition.y);
     Input().EndPress();
@@ -264,7 +264,7 @@ TEST_F(MendTest, ACancelledGestureWithAFastFrameBackLeavesEveryPieceOnItsOwnCell
 TEST_F(MendTest, ARestoredLevelOnAnEmptiedTableRebuildsTheStartTable) {
     StartPastTutorial();
     Gameplay().extraMoves = 0;
-    Gameplay().CheckForGameOver();  // the level is lost: the table goes
+    Gameplay().SpendExtraMove();  // the level is lost: the table goes
     Frames(3);
     ASSERT_TRUE(Game().nodeDataTable.NodesData.empty());
     // A snapshot to restore all the same (a hand-edited record, say).
@@ -280,7 +280,7 @@ TEST_F(MendTest, ARestoredLevelOnAnEmptiedTableRebuildsTheStartTable) {
     EXPECT_EQ(Values(), (Grid{{2, 4, 8}, {4, 8, 2}, {8, 2, 4}}));
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 3; ++y)
-            EXPECT_EQ(Piece(x, y)->NodeData, Game().nodeDataTable.GetNodeData(Piece(x, y)->Value()));
+            EXPECT_EQ(Piece(x, y)->nodeData, Game().nodeDataTable.GetNodeData(Piece(x, y)->Value()));
 }
 
 TEST(SavedBoardSize, ASnapshotOfThreeOrFourColumnsKeepsItsSizeOthersTakeTheConfiguredOne) {

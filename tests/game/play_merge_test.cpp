@@ -22,7 +22,7 @@ protected:
     // A line record of the row or column through (x, y), dragged piece at (x, y), as a gesture builds it.
     std::shared_ptr<InputData> LineThrough(int x, int y, MoveDirection direction) {
         Node* node = Piece(x, y);
-        return std::make_shared<InputData>(direction, 1, node->NodeInput.Get(), nullptr, node);
+        return std::make_shared<InputData>(direction, 1, node->nodeInput.Get(), nullptr, node);
     }
     bool AnyMarked() {
         for (int x = 0; x < CurrentBoard().ColumnCount(); ++x)

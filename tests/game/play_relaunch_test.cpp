@@ -146,14 +146,14 @@ TEST_F(RelaunchTest, ReopeningInTheDarkThemeShowsTheDarkTheme) {
 
     Relaunch();
     EXPECT_EQ(Game().themes.currentTheme, 1);
-    EXPECT_EQ(Hud()->GUIScreenType, dark.gameplayScreen);
+    EXPECT_EQ(Hud()->screenType, dark.gameplayScreen);
     EXPECT_EQ(Game().themes.GetLoseScreen(), dark.loseScreen);
     auto* background = dynamic_cast<engine::MeshRenderer*>(Gameplay().backgroundRenderer.Get());
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->material, dark.backgroundColor);
     for (int x = 0; x < CurrentBoard().ColumnCount(); ++x)
         for (int y = 0; y < CurrentBoard().RowCount(x); ++y) {
-            const auto& material = Piece(x, y)->NodeData->NodeMeshMaterial;
+            const auto& material = Piece(x, y)->nodeData->NodeMeshMaterial;
             EXPECT_NE(std::find(dark.nodeMaterials.begin(), dark.nodeMaterials.end(), material),
                       dark.nodeMaterials.end())
                 << "piece " << x << "," << y;

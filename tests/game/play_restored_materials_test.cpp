@@ -52,7 +52,7 @@ TEST_F(RestoredBoardTest, PieceRecordsWithoutMaterialsTakeTheThemes) {
         EXPECT_EQ(table[i]->TrailMaterial, table[i]->NodeMeshMaterial);
     }
     EXPECT_EQ(Values(), (Grid{{2, 4, 8}, {4, 8, 2}, {8, 2, 4}}));
-    EXPECT_EQ(Piece(1, 2)->NodeData->NodeMeshMaterial, theme.nodeMaterials[0])
+    EXPECT_EQ(Piece(1, 2)->nodeData->NodeMeshMaterial, theme.nodeMaterials[0])
         << "a restored 2 looks as a 2 does";
     EXPECT_TRUE(engine::Log::Contains("name no material the game has; they take the theme's"));
 }

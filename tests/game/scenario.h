@@ -148,7 +148,7 @@ protected:
                 GrowTableTo(grid[x][y]);
                 game::Node* node = Piece(x, y);
                 ASSERT_NE(node, nullptr);
-                node->NodeData = Game().nodeDataTable.GetNodeData(grid[x][y]);
+                node->nodeData = Game().nodeDataTable.GetNodeData(grid[x][y]);
                 node->UpdateVisuals();
             }
         }
@@ -211,7 +211,7 @@ protected:
     game::GUIScreen* Hud() { return Game().currentGameplayScreen.Get(); }
     game::GUIScreen* Open(game::GUIScreenType type) {
         for (const auto& s : game::GUIManager::instance()->AllOpenedUIScreens)
-            if (s.Get() && s->GUIScreenType == type && !s->IsClosing()) return s.Get();
+            if (s.Get() && s->screenType == type && !s->IsClosing()) return s.Get();
         return nullptr;
     }
     static engine::SceneObject* Part(game::GUIScreen* screen, const std::string& name) {

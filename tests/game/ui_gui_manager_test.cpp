@@ -93,7 +93,7 @@ TEST_F(ScreenManagerTest, RemovingClosesOnlyTheFirstListedScreenOfTheType) {
     // A second screen of the same type, listed behind the first.
     GUIScreen* second =
         scene.Spawn(*engine::TemplateLibrary::Instance().Find("UITest_Screen")).GetComponent<GUIScreen>();
-    second->GUIScreenType = GUIScreenType::Example;
+    second->screenType = GUIScreenType::Example;
     gui->AllOpenedUIScreens.emplace_back(second);
     second->SetupPopup();
     second->OpenPopup();

@@ -30,7 +30,7 @@ protected:
     }
     bool Listed(GUIScreenType type) const {
         for (const auto& s : gui->AllOpenedUIScreens)
-            if (s.Get() && s->GUIScreenType == type) return true;
+            if (s.Get() && s->screenType == type) return true;
         return false;
     }
     int Flying() {
