@@ -15,6 +15,7 @@ struct Options {
     std::string script;           // --script FILE, "-" for standard input; empty: none
     std::string trace;            // --trace FILE, "-" for standard output; empty: none
     bool verbose = false;         // --verbose: debug lines on stderr and in the trace, every OnLockInput
+    bool announce = false;        // --announce: what the game says of each move, as lines on stderr
     std::optional<int> autoplay;  // --autoplay N valid moves
     std::optional<int> games;     // --games G: the built-in player plays on through result screens
     int board = 0;                // --board NxN: the side of the fresh boards (3 or 4); 0: the configured one

@@ -157,6 +157,7 @@ int RunSession(const Options& options) {
     // A recording must sound the same every time: the music is there from the first frame instead of
     // whenever its making thread happens to finish.
     if (!options.audioOut.empty()) game::GameSounds::MusicNow();
+    host->SetAnnounceOnStderr(options.announce);
     game::InstallGameScene(host->GetScene(), options.board, game::DevicesOf(*host));
 
     int code = 0;

@@ -1,9 +1,12 @@
-// Screen size, safe area and the primary pointer, as the host reports them each frame.
+// Screen size, safe area, the primary pointer and the keys pressed, as the host reports them each frame.
 //
 // Screen points are pixels with the origin at the BOTTOM-LEFT corner and y up (the game's convention;
 // the draw list flips to its top-left space when drawing).
 #pragma once
 
+#include <vector>
+
+#include "engine/drawing/keys.h"
 #include "engine/math/vec.h"
 
 namespace engine {
@@ -31,10 +34,13 @@ struct PointerState {
 
 struct Input {
     static PointerState pointer;
-    // Clears the per-frame edges; the host calls it before reporting a new frame's events.
+    // The keys pressed since the last frame, in the order they came.
+    static std::vector<KeyPress> keys;
+    // Clears the per-frame edges and keys; the host calls it before reporting a new frame's events.
     static void BeginFrame() {
         pointer.pressedThisFrame = false;
         pointer.releasedThisFrame = false;
+        keys.clear();
     }
 };
 

@@ -64,6 +64,10 @@ void HeadlessHost::PointerUp(Vec2 screenPoint) {
     queued_.push_back({PointerEvent::Up, screenPoint});
 }
 
+void HeadlessHost::KeyDown(KeyPress press) {
+    queuedKeys_.push_back(press);
+}
+
 void HeadlessHost::WatchSignals(bool watch) {
     if (watch == watchingSignals_) return;
     watchingSignals_ = watch;
@@ -137,6 +141,8 @@ void HeadlessHost::Poll() {
     }
     queued_.clear();
     ReportPointer(pressed, held_, released, position_);
+    for (KeyPress press : queuedKeys_) ReportKey(press);
+    queuedKeys_.clear();
 
     if (watchingSignals_ && termination::Take()) {
         Log::Line("headless run interrupted by a signal: quitting");

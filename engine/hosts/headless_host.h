@@ -70,6 +70,8 @@ public:
     void PointerDown(Vec2 screenPoint);
     void PointerMove(Vec2 screenPoint);
     void PointerUp(Vec2 screenPoint);
+    // A key press, queued like the pointer's calls: every key queued before a frame reaches it, in order.
+    void KeyDown(KeyPress press);
 
     // While running (Run or RunFrames), SIGINT and SIGTERM quit the application after the frame
     // under way, as closing the window does. On by default; off for embedding in other programs.
@@ -122,6 +124,7 @@ private:
     Rect safeArea_{0, 0, kDefaultWidth, kDefaultHeight};
     PictureWriter pictureWriter_;
     std::vector<QueuedPointer> queued_;
+    std::vector<KeyPress> queuedKeys_;
     bool held_ = false;
     Vec2 position_{};
     bool drawn_ = false;

@@ -1,6 +1,7 @@
 #include "engine/hosts/host.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/audio/mixer.h"
 #include "engine/core/current_stack.h"
@@ -38,6 +39,13 @@ double Host::RestingFrameSeconds(double secondsUntilDue, double period) {
     if (!(period < kMaxFrameSeconds)) return period;
     if (!(secondsUntilDue > period)) return period;  // NaN too: as if due now
     return std::min(secondsUntilDue, kMaxFrameSeconds);
+}
+
+void Host::Announce(const std::string& line) {
+    if (!announceOnStderr_) return;
+    const std::string text = "announce: " + line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 int Host::ScreenWidth() const {
@@ -124,6 +132,10 @@ void Host::ReportPointer(bool pressedThisFrame, bool held, bool releasedThisFram
     Input::pointer.held = held;
     Input::pointer.releasedThisFrame = releasedThisFrame;
     Input::pointer.position = screenPoint;
+}
+
+void Host::ReportKey(KeyPress press) {
+    Input::keys.push_back(press);
 }
 
 void Host::ReportScreenSize(int width, int height) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/drawing/draw_list.h"
+#include "engine/drawing/keys.h"
 #include "engine/math/vec.h"
 
 namespace engine {
@@ -70,6 +71,11 @@ public:
 
     // A short buzz of the device, where it has one (a phone's browser); hosts without one ignore it.
     virtual void Vibrate(int /*milliseconds*/) {}
+    // One short line of what happened in the game, for a player who does not see the screen: the
+    // page puts it in its live region for the screen reader; the window and the headless host write
+    // it to stderr ("announce: " and the line) once SetAnnounceOnStderr asks them to.
+    virtual void Announce(const std::string& line);
+    void SetAnnounceOnStderr(bool on) { announceOnStderr_ = on; }
 
     int ScreenWidth() const;
     int ScreenHeight() const;
@@ -86,7 +92,8 @@ protected:
 
     // Waits until the next frame is due and answers its real duration in seconds.
     virtual double WaitForFrame() = 0;
-    // Reports this frame's pointer and screen size (ReportPointer, ReportScreenSize); may pause or quit.
+    // Reports this frame's pointer, keys and screen size (ReportPointer, ReportKey, ReportScreenSize);
+    // may pause or quit.
     virtual void Poll() = 0;
     // After each scene frame of `seconds`: draw and show it, or leave the drawing for later (the
     // frame's draw list then comes from LastFrame() when asked for).
@@ -99,6 +106,8 @@ protected:
     // concrete hosts' headers so a platform's own pointer types never meet the engine's.
     void ReportPointer(bool pressedThisFrame, bool held, bool releasedThisFrame, Vec2 screenPoint);
     void ReportScreenSize(int width, int height);
+    // A key pressed since the last frame; the scene reads the frame's keys in the order reported.
+    void ReportKey(KeyPress press);
     // Builds the scene as it stands into LastFrame(); answers whether that picture differs from the
     // one built before (always true the first time).
     bool DrawFrame();
@@ -123,6 +132,7 @@ private:
     bool quitRequested_ = false;
     bool finished_ = false;
     bool paused_ = false;
+    bool announceOnStderr_ = false;
 };
 
 }  // namespace engine

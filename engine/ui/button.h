@@ -2,6 +2,8 @@
 // when the pointer is pressed and released on it while it (and every group above it) is interactable.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_event.h"
@@ -16,6 +18,10 @@ public:
     Ref<Graphic> targetGraphic;
     Color pressedTint{0.8f, 0.8f, 0.8f, 1};
     Color disabledTint = Color::White();
+    // For the keys: what a screen reader calls the button (empty: the texts on it say it), and
+    // whether Escape presses it (a panel's Close, a question's No).
+    std::string spokenName;
+    bool cancel = false;
 
     void RemapRefs(const RefRemap& remap) override { remap(targetGraphic); }
 

@@ -33,6 +33,7 @@ SaveNotice& CreateSaveNotice(engine::SceneObject& parent) {
                                   "", 38, engine::Color::White());
     notice.DismissButton = &AddButton(card, "SaveNoticeOk", {0.5f, 0.5f}, {0, -120}, {260, 100}, "OK", 46,
                                       engine::Color::White(), kNoticeCard);
+    notice.DismissButton->cancel = true;
     notice.PanelGO = &panel;
     panel.SetActive(false);
     return notice;

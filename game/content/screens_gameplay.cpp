@@ -111,6 +111,7 @@ engine::SceneObject& BuildTopBar(engine::SceneObject& safe, GameplayScreen& hud,
 
     auto& restart =
         AddButton(bar, "RestartButton", {1, 0.5f}, {-95, 0}, {110, 110}, "\u21BB", 70, look.card, look.text);
+    restart.spokenName = "Restart";
     hud.RestartButton = &restart;
     return bar;
 }

@@ -79,7 +79,8 @@ void BuildCoinsScreen(const std::string& name) {
     AddText(coin, "C", 100, look.text, true);
     AddText(At(card, "Title", kCentre, {0, -30}, {800, 110}).Object(), "COINS COLLECTED", 70, look.text,
             true);
-    AddButton(card, "CloseButton", kCentre, {0, -210}, {420, 140}, "CLOSE", 60, look.button, look.onButton);
+    AddButton(card, "CloseButton", kCentre, {0, -210}, {420, 140}, "CLOSE", 60, look.button, look.onButton)
+        .cancel = true;
     CloseOnClick(screen, "CloseButton");
 }
 
@@ -90,7 +91,8 @@ void BuildExampleScreen(const std::string& name) {
     Veil(root);
     engine::SceneObject& card = Card(root, {0, 0}, {860, 560}, look.card);
     AddText(At(card, "Title", kCentre, {0, 120}, {800, 110}).Object(), "EXAMPLE SCREEN", 70, look.text, true);
-    AddButton(card, "CloseButton", kCentre, {0, -130}, {420, 140}, "CLOSE", 60, look.button, look.onButton);
+    AddButton(card, "CloseButton", kCentre, {0, -130}, {420, 140}, "CLOSE", 60, look.button, look.onButton)
+        .cancel = true;
     RemoveOnClick(screen, "CloseButton");
 }
 

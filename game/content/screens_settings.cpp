@@ -1,5 +1,6 @@
-// The HUD's two small panels: the settings (Sound, Music and Hint switches) and the question before a
-// restart. Both cover the whole screen with a veil, so they hang off the root like the size question.
+// The HUD's two small panels: the settings (Sound, Music, Hint and Scan mode switches) and the question
+// before a restart. Both cover the whole screen with a veil, so they hang off the root like the size
+// question.
 #include <string>
 
 #include "game/content/screens_parts.h"
@@ -24,6 +25,7 @@ SettingsPanel::Switch BuildSwitch(engine::SceneObject& card, const std::string& 
     AddImage(object, look.track, kSwitchSize.y / 2, true);
     SettingsPanel::Switch toggle;
     toggle.Button = &object.AddComponent<engine::Button>();
+    toggle.Button->spokenName = word;
     toggle.StateText = &AddText(At(object, "State", kMiddle, {0, 0}, {110, 60}).Object(), "ON", 48,
                                 engine::Color::White(), true);
     auto& knob = At(object, "Knob", kMiddle, {0, 0}, {kKnob, kKnob});
@@ -36,16 +38,20 @@ void BuildSettings(engine::SceneObject& root, engine::SceneObject& bar, const Lo
     auto& settings = root.AddComponent<SettingsPanel>();
     settings.SettingsButton = &AddButton(bar, "SettingsButton", {1, 0.5f}, {-230, 0}, {110, 110}, "\u2699",
                                          70, look.card, look.text);
+    settings.SettingsButton->spokenName = "Settings";
 
     engine::SceneObject& panel = Fill(root, "SettingsPanel").Object();
     Veil(panel);
-    engine::SceneObject& card = Card(panel, {0, 0}, {860, 850}, look.card);
-    AddText(At(card, "Title", kMiddle, {0, 315}, {760, 100}).Object(), "SETTINGS", 66, look.text, true);
-    settings.SoundToggle = BuildSwitch(card, "SoundToggle", "Sound", 165, look);
-    settings.MusicToggle = BuildSwitch(card, "MusicToggle", "Music", 15, look);
-    settings.HintToggle = BuildSwitch(card, "HintToggle", "Hints", -135, look);
-    settings.CloseButton = &AddButton(card, "SettingsClose", kMiddle, {0, -305}, {400, 130}, "DONE", 58,
+    engine::SceneObject& card = Card(panel, {0, 0}, {860, 1000}, look.card);
+    AddText(At(card, "Title", kMiddle, {0, 390}, {760, 100}).Object(), "SETTINGS", 66, look.text, true);
+    settings.SoundToggle = BuildSwitch(card, "SoundToggle", "Sound", 240, look);
+    settings.MusicToggle = BuildSwitch(card, "MusicToggle", "Music", 90, look);
+    settings.HintToggle = BuildSwitch(card, "HintToggle", "Hints", -60, look);
+    // One switch plays the game: the focus steps on its own and Space or Enter selects.
+    settings.ScanToggle = BuildSwitch(card, "ScanToggle", "Scan mode", -210, look);
+    settings.CloseButton = &AddButton(card, "SettingsClose", kMiddle, {0, -380}, {400, 130}, "DONE", 58,
                                       look.button, look.onButton);
+    settings.CloseButton->cancel = true;
     settings.OnColor = kSwitchOn;
     settings.OffColor = look.switchOff;
     settings.PanelGO = &panel;
@@ -63,6 +69,7 @@ void BuildRestartConfirm(engine::SceneObject& root, GameplayScreen& hud, const L
                                 engine::Color::White());
     hud.RestartNo =
         &AddButton(card, "RestartNo", kMiddle, {200, -190}, {340, 130}, "NO", 58, look.track, look.text);
+    hud.RestartNo->cancel = true;
     hud.RestartConfirmPanelGO = &panel;
     panel.SetActive(false);
 }

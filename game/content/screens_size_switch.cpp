@@ -19,6 +19,7 @@ void BuildLevelSizeSwitch(engine::SceneObject& root, engine::SceneObject& safe, 
             AddButton(area, "Button" + size, {1, 0}, kCorner, {230, 120}, size, 56, look.card, look.text);
         AddText(At(button.Object(), "Caption", {0.5f, 0}, {0, -30}, {260, 44}).Object(), "BOARD", 32,
                 look.softText, true);
+        button.spokenName = size + " board";
         button.Object().SetActive(false);
         (size == "4x4" ? sizes.Button4x4 : sizes.Button3x3) = &button;
     }
@@ -33,6 +34,7 @@ void BuildLevelSizeSwitch(engine::SceneObject& root, engine::SceneObject& safe, 
                                  look.button, look.onButton);
     sizes.ButtonNo =
         &AddButton(card, "ButtonNo", {0.5f, 0.5f}, {210, -230}, {360, 140}, "NO", 60, look.track, look.text);
+    sizes.ButtonNo->cancel = true;
     sizes.ConfirmPanelGO = &panel;
     panel.SetActive(false);
 }

@@ -1,12 +1,13 @@
 // What the game's layers share in one scene: the player record, the node-data table, the level in
-// play, the flow, the mixer the sound plays through and the device's buzz. The scene holds one; the
-// managers that own a part put it in when they wake and take it out when they go, and the scene's
+// play, the flow, the mixer the sound plays through, the device's buzz and its voice. The scene holds one;
+// the managers that own a part put it in when they wake and take it out when they go, and the scene's
 // installer puts in the host's devices. A part asked for before it is there is a programming error
 // (a wrong creation order), never a made-up default.
 #pragma once
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/scene.h"
 
@@ -36,6 +37,9 @@ public:
     LevelState* level = nullptr;                    // the gameplay manager
     engine::Mixer* mixer = nullptr;                 // the host's; none: the game is silent
     std::function<void(int milliseconds)> vibrate;  // the host's; none: no buzz
+    // The host's voice for what happened (a screen reader's live region, or --announce's lines);
+    // none: nothing is said.
+    std::function<void(const std::string& line)> announce;
 
     PlayerProgress& Record() const { return Need(record, "player record"); }
     NodeDataTable& NodeTable() const { return Need(nodeTable, "node-data table"); }

@@ -25,7 +25,9 @@
 #include "game/input/input_lock.h"
 #include "game/input/input_manager.h"
 #include "game/tutorial/tutorial_manager.h"
+#include "game/ui/announcer.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/key_focus.h"
 
 namespace game {
 
@@ -51,6 +53,7 @@ void BuildGameScene(engine::Scene& scene, const GameDevices& devices) {
     GameContext& context = GameContext::Of(scene);
     context.mixer = devices.mixer;
     context.vibrate = devices.vibrate;
+    context.announce = devices.announce;
     // Awake before the managers, which take it as the main camera when they are created.
     engine::SceneObject& eye = scene.CreateObject("Main Camera");
     auto& camera = eye.AddComponent<engine::Camera>();
@@ -82,6 +85,10 @@ void BuildGameScene(engine::Scene& scene, const GameDevices& devices) {
     root.CreateChild("AnalyticsManager").AddComponent<AnalyticsManager>();
     root.CreateChild("SocialManager").AddComponent<SocialManager>();
     CreateSaveNotice(root);
+    // Last: each frame they read what the drag controller did in it. The announcer first, so a
+    // level's start is said before the focus on its board.
+    root.CreateChild("Announcer").AddComponent<Announcer>();
+    root.CreateChild("KeyFocus").AddComponent<KeyFocus>();
     root.SetActive(true);
 }
 

@@ -23,6 +23,7 @@ int Startup();
 struct GameDevices {
     engine::Mixer* mixer = nullptr;
     std::function<void(int milliseconds)> vibrate;
+    std::function<void(const std::string& line)> announce;
 };
 
 // Creates the game's scene objects and puts the devices in the scene's game context. They are

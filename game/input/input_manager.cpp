@@ -134,8 +134,26 @@ void InputManager::LockGameplay(bool lock) {
     if (lock) AbandonGesture();
 }
 
+void InputManager::GuidePointer(const engine::PointerState& state) {
+    guided = state;
+}
+
+engine::PointerState InputManager::TakePointer() {
+    readingGuided = guided.has_value();
+    if (!guided) return engine::Input::pointer;
+    const engine::PointerState state = *guided;
+    guidedPosition = state.position;
+    guided->pressedThisFrame = guided->releasedThisFrame = false;
+    if (!guided->held) guided.reset();
+    return state;
+}
+
+engine::Vec2 InputManager::PointerPosition() const {
+    return readingGuided ? guidedPosition : engine::Input::pointer.position;
+}
+
 void InputManager::Update() {
-    const engine::PointerState& pointer = engine::Input::pointer;
+    const engine::PointerState pointer = TakePointer();
     if (!InputEnabled || lockGameplay) {
         // Nothing here reads the pointer: a press held now is not one the board should take later.
         pressHeldThroughLock = pickUpHeldPress = false;
@@ -233,7 +251,7 @@ void InputManager::BeginPress(NodeInput* nodeInput) {
     engine::Vec3 grip = anchor;
     if (!PointerOnDragSurface(grip)) {
         // No surface under the press (a scene without one): hold the piece where its own face was hit.
-        grip = PerformRaycast(engine::Input::pointer.position, InputLayerMask).point;
+        grip = PerformRaycast(PointerPosition(), InputLayerMask).point;
         grip.z = anchor.z;
     }
     dragOffset = anchor - grip;
@@ -251,7 +269,7 @@ void InputManager::ContinueDrag() {
 bool InputManager::PointerOnDragSurface(engine::Vec3& point) {
     int mask = DragLayerMask;
     if (mask == 0) mask = InputLayerMask & ~engine::Layers::Mask({"UserNode", "Node"});
-    const engine::RaycastHit hit = PerformRaycast(engine::Input::pointer.position, mask);
+    const engine::RaycastHit hit = PerformRaycast(PointerPosition(), mask);
     if (!hit.collider || !hit.body) return false;
     point = {hit.point.x, hit.point.y, originalPosition.z};
     return true;

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/drawing/screen.h"
 #include "engine/math/vec.h"
 #include "engine/ui/ui_event.h"
 #include "engine/world/bounds.h"
@@ -17,7 +19,6 @@
 
 namespace engine {
 class Camera;
-struct PointerState;
 }  // namespace engine
 
 namespace game {
@@ -69,6 +70,14 @@ public:
     void OnApplicationPause(bool paused) override;
     void RemapRefs(const engine::RefRemap& remap) override;
 
+    // A pointer led by the keys (KeyCarry) instead of the screen's: from the next frame on the
+    // controller reads this one, its press and release edges once each, and the screen's pointer is not
+    // read until a release of it has been read. So a piece carried by keys moves exactly as one dragged.
+    void GuidePointer(const engine::PointerState& state);
+    bool PointerGuided() const { return guided.has_value(); }
+    // Gestures are read now: input enabled, neither input nor play locked.
+    bool ReadsGestures() const { return InputEnabled && !lockGameplay && !InputLocked(); }
+
     void EnableInput();
     void DisableInput();
     void LockGameplay(bool lock);
@@ -90,6 +99,14 @@ private:
     engine::Ref<InputLock> lock;
     engine::UIEvent::ListenerId lockTakenListener = 0;
     engine::UIEvent::ListenerId lockSettledListener = 0;
+
+    std::optional<engine::PointerState> guided;
+    bool readingGuided = false;  // this frame's pointer is the guided one
+    engine::Vec2 guidedPosition{};
+
+    // This frame's pointer: the guided one while there is one (taking its edges), else the screen's.
+    engine::PointerState TakePointer();
+    engine::Vec2 PointerPosition() const;
     // A press that began while input was locked (the board settling) and is held still: when the lock
     // opens it picks up the piece under the pointer. A press released inside the lock does nothing.
     bool pressHeldThroughLock = false;

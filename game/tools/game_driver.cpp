@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/scene.h"
+#include "engine/drawing/keys.h"
 #include "engine/hosts/headless_host.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_input.h"
@@ -146,6 +147,14 @@ std::string GameDriver::Click(const std::string& name) {
     if (!button) return why;
     if (!engine::UIInput::Click(*button))
         return "the button '" + name + "' takes no click now (covered, not interactable, or touch is off)";
+    return {};
+}
+
+std::string GameDriver::Key(const std::string& name) {
+    const std::optional<engine::KeyPress> press = engine::KeyFromName(name);
+    if (!press) return "unknown key '" + name + "' (the keys: " + engine::KeyNames() + ")";
+    host_.KeyDown(*press);
+    Frames(1);
     return {};
 }
 

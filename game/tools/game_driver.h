@@ -59,6 +59,8 @@ public:
     std::string Flick(double x1, double y1, double x2, double y2, int steps);
     // Clicks the button on the scene object of that name through the UI hit test.
     std::string Click(const std::string& name);
+    // Presses the key of that name (engine::KeyFromName), then runs one frame.
+    std::string Key(const std::string& name);
     // Clicks "Next" on the open result screen, waiting up to kClickSeconds for it to take the click.
     std::string ClickNext();
 

@@ -6,9 +6,10 @@
 
 namespace game {
 
-// The host's mixer and buzz; the host must outlive the scenes that use them.
+// The host's mixer, buzz and voice; the host must outlive the scenes that use them.
 inline GameDevices DevicesOf(engine::Host& host) {
-    return {&host.GetMixer(), [&host](int milliseconds) { host.Vibrate(milliseconds); }};
+    return {&host.GetMixer(), [&host](int milliseconds) { host.Vibrate(milliseconds); },
+            [&host](const std::string& line) { host.Announce(line); }};
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/number_text.h"
+#include "engine/drawing/keys.h"
 
 namespace game {
 namespace {
@@ -51,6 +52,7 @@ const std::vector<Syntax>& Commands() {
         {"wait", ScriptOp::Wait, {A::Seconds}, false, P::Any, P::Any, "wait S"},
         {"settle", ScriptOp::Settle, {}, false, P::Any, P::Any, "settle"},
         {"click", ScriptOp::Click, {}, true, P::Any, P::Any, "click NAME"},
+        {"key", ScriptOp::Key, {}, true, P::Any, P::Any, "key NAME"},
         {"pause", ScriptOp::Pause, {}, false, P::Any, P::Any, "pause"},
         {"resume", ScriptOp::Resume, {}, false, P::Any, P::Any, "resume"},
         {"restart", ScriptOp::Restart, {}, false, P::Any, P::Any, "restart"},
@@ -157,7 +159,14 @@ bool ParseLine(std::string_view text, Pointer& pointer, ScriptCommand& command, 
     if (s->takesName) {
         command.name = std::string(Trim(text.substr(words[0].size())));
         if (command.name.empty()) {
-            problem = std::string(s->word) + " needs the name of a scene object (" + s->usage + ")";
+            problem = std::string(s->word) +
+                      (s->op == ScriptOp::Key ? " needs the name of a key ("
+                                              : " needs the name of a scene object (") +
+                      s->usage + ")";
+            return false;
+        }
+        if (s->op == ScriptOp::Key && !engine::KeyFromName(command.name)) {
+            problem = "unknown key '" + command.name + "' (the keys: " + engine::KeyNames() + ")";
             return false;
         }
     } else if (words.size() - 1 != s->args.size()) {

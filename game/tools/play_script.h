@@ -20,6 +20,7 @@ enum class ScriptOp {
     Wait,     // wait S (seconds of game time)
     Settle,   // settle
     Click,    // click NAME
+    Key,      // key NAME: one key press (left, right, up, down, tab, enter, space, escape, shift+tab)
     Pause,    // pause
     Resume,   // resume
     Restart,  // restart
@@ -31,7 +32,7 @@ struct ScriptCommand {
     ScriptOp op = ScriptOp::Dump;
     int line = 0;                 // 1-based line of the script text
     std::vector<double> numbers;  // the cells, the frame or step count or the seconds, in the order written
-    std::string name;             // click: the scene object's name
+    std::string name;             // click: the scene object's name; key: the key's name
 
     int Count() const { return static_cast<int>(numbers.at(0)); }
 };

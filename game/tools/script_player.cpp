@@ -54,6 +54,8 @@ std::string ScriptPlayer::Run(const ScriptCommand& c, bool& quit) {
             return {};
         case ScriptOp::Click:
             return driver_.Click(c.name);
+        case ScriptOp::Key:
+            return driver_.Key(c.name);
         case ScriptOp::Pause:
             driver_.Pause(true);
             return {};

@@ -98,7 +98,8 @@ bool MoveHint::BoardAtRest(const engine::Component& asker) {
 
 void MoveHint::Update() {
     const engine::PointerState& pointer = engine::Input::pointer;
-    if (pointer.pressedThisFrame || pointer.held || !Ready()) {
+    // A key counts as a touch: the player is playing.
+    if (pointer.pressedThisFrame || pointer.held || !engine::Input::keys.empty() || !Ready()) {
         Hide();
         untouched = 0;
         return;

@@ -4,6 +4,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/core/game_context.h"
 #include "game/persistence/player_progress.h"
+#include "game/ui/key_focus.h"
 #include "game/ui/move_hint.h"
 
 namespace game {
@@ -12,7 +13,7 @@ void SettingsPanel::RemapRefs(const engine::RefRemap& remap) {
     remap(SettingsButton);
     remap(CloseButton);
     remap(PanelGO);
-    for (Switch* toggle : {&SoundToggle, &MusicToggle, &HintToggle}) {
+    for (Switch* toggle : {&SoundToggle, &MusicToggle, &HintToggle, &ScanToggle}) {
         remap(toggle->Button);
         remap(toggle->Knob);
         remap(toggle->StateText);
@@ -27,6 +28,7 @@ void SettingsPanel::Awake() {
     if (engine::Button* music = MusicToggle.Button.Get())
         music->onClick.AddListener([this] { OnMusicToggle(); });
     if (engine::Button* hint = HintToggle.Button.Get()) hint->onClick.AddListener([this] { OnHintToggle(); });
+    if (engine::Button* scan = ScanToggle.Button.Get()) scan->onClick.AddListener([this] { OnScanToggle(); });
     UpdateToggles();
 }
 
@@ -59,11 +61,17 @@ void SettingsPanel::OnHintToggle() {
     UpdateToggles();
 }
 
+void SettingsPanel::OnScanToggle() {
+    KeyFocus::SetScanOn(!KeyFocus::ScanOn());
+    UpdateToggles();
+}
+
 void SettingsPanel::UpdateToggles() {
     const PlayerProgress& record = GameContext::Of(*this).Record();
     Show(SoundToggle, record.sfxOn);
     Show(MusicToggle, record.musicOn);
     Show(HintToggle, MoveHint::HintOn());
+    Show(ScanToggle, KeyFocus::ScanOn());
 }
 
 void SettingsPanel::Show(const Switch& toggle, bool on) {

@@ -1,6 +1,7 @@
-// The HUD's settings: a button opening a small panel with the Sound, Music and Hint switches. Sound
-// and Music write the player record and are heard at once; Hint is a preference of this install (see
-// MoveHint). The switches show their state whenever the panel opens.
+// The HUD's settings: a button opening a small panel with the Sound, Music, Hint and Scan mode
+// switches. Sound and Music write the player record and are heard at once; Hint and Scan mode are
+// preferences of this install (see MoveHint and KeyFocus). The switches show their state whenever the panel
+// opens.
 #pragma once
 
 #include "engine/core/component.h"
@@ -27,6 +28,7 @@ public:
     Switch SoundToggle;
     Switch MusicToggle;
     Switch HintToggle;
+    Switch ScanToggle;
     engine::Color OnColor = engine::Color::White();
     engine::Color OffColor = engine::Color::White();
     // How far the knob sits from the track's middle.
@@ -41,6 +43,7 @@ public:
     void OnSoundToggle();
     void OnMusicToggle();
     void OnHintToggle();
+    void OnScanToggle();
     // The switches as the record and the preferences have them.
     void UpdateToggles();
 

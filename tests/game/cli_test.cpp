@@ -408,6 +408,8 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  --trace FILE|-        write one JSON object per line for every broadcast and every log line\n"
         "  --verbose             debug lines on stderr and in the trace; the trace keeps repeated\n"
         "                        OnLockInput broadcasts\n"
+        "  --announce            write what the game says for a screen reader (each move, a level's\n"
+        "                        start and end, the hint, the focus) to stderr, 'announce: ' first\n"
         "  --frames N            run N more frames after the script (or from start-up), then quit\n"
         "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
         "  --games G             with --autoplay: Next after a loss too, until N moves or G games\n"
@@ -422,7 +424,8 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  drag X1 Y1 X2 Y2      press, move a tenth of a cell a frame, hold a frame, release\n"
         "  flick X1 Y1 X2 Y2 N   press, N equal moves one a frame, release in the next frame\n"
         "  press X Y  move X Y  release      (fractional cells allowed)\n"
-        "  frames N  wait S  settle  click NAME  pause  resume  restart  dump  quit\n"
+        "  frames N  wait S  settle  click NAME  key NAME  pause  resume  restart  dump  quit\n"
+        "  (key NAME: left right up down tab shift+tab enter space escape; one press, one frame)\n"
         "exit codes: 0 done, 1 the run could not start or finish (no window, a file not written),\n"
         "  2 a bad option or script line, 3 broken configuration, 4 progress could not be saved\n");
 }
@@ -727,9 +730,9 @@ TEST(MergelineAutoplay, PlaysTheTutorialAndALevelAndReportsInOneJsonLine) {
     ASSERT_FALSE(lines.empty());
     const json report = json::parse(lines.back(), nullptr, false);
     ASSERT_TRUE(report.is_object()) << lines.back();
-    for (const char* field : {"moves", "levels", "games", "merges", "bestChain", "highest", "score",
-                              "simulatedSeconds", "wallSeconds", "movesPerWallSecond", "settledBoards",
-                              "deadBoards"})
+    for (const char* field :
+         {"moves", "levels", "games", "merges", "bestChain", "highest", "score", "simulatedSeconds",
+          "wallSeconds", "movesPerWallSecond", "settledBoards", "deadBoards"})
         EXPECT_TRUE(report.contains(field) && report[field].is_number()) << field;
     EXPECT_GE(report["settledBoards"].get<int>(), report["moves"].get<int>())
         << "each move is chosen on a settled board";

@@ -148,6 +148,7 @@ void SdlHost::Poll() {
     // bottom-left, y up.
     ReportPointer(pointer.pressedThisFrame, pointer.held, pointer.releasedThisFrame,
                   {pointer.position.x, static_cast<float>(ScreenHeight()) - pointer.position.y});
+    for (KeyPress press : window_->Keys()) ReportKey(press);
 }
 
 // A picture the same as the one on screen is not shown again: at rest the game's logic still runs

@@ -219,6 +219,7 @@ void SdlWindow::ReleaseUnused() {
 void SdlWindow::Poll() {
     pointer.pressedThisFrame = false;
     pointer.releasedThisFrame = false;
+    keys.clear();
     if (pendingMove) {
         if (pointer.held) pointer.position = Area().ToLocal(*pendingMove);
         pendingMove.reset();
@@ -275,6 +276,44 @@ void SdlWindow::Release(Vec2 drawablePoint) {
     pointer.position = Area().ToLocal(drawablePoint);
     pendingMove.reset();  // the release came later than any move still waiting
     LetGo();
+}
+
+void SdlWindow::TakeKey(int symbol, int modifiers, bool repeat) {
+    KeyPress press;
+    switch (symbol) {
+        case SDLK_LEFT:
+            press.key = Key::Left;
+            break;
+        case SDLK_RIGHT:
+            press.key = Key::Right;
+            break;
+        case SDLK_UP:
+            press.key = Key::Up;
+            break;
+        case SDLK_DOWN:
+            press.key = Key::Down;
+            break;
+        case SDLK_TAB:
+            press.key = Key::Tab;
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            press.key = Key::Enter;
+            break;
+        case SDLK_SPACE:
+            press.key = Key::Space;
+            break;
+        case SDLK_ESCAPE:
+            press.key = Key::Escape;
+            break;
+        default:
+            return;
+    }
+    // A held arrow or Tab keeps stepping; a held Space, Enter or Escape acts once.
+    const bool steps = press.key != Key::Enter && press.key != Key::Space && press.key != Key::Escape;
+    if (repeat && !steps) return;
+    press.shift = (modifiers & KMOD_SHIFT) != 0;
+    keys.push_back(press);
 }
 
 void SdlWindow::LetGo() {
@@ -353,6 +392,10 @@ void SdlWindow::Handle(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || fingerDown) break;
             Move(WindowToDrawable(event.motion.x, event.motion.y));
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.windowID == SDL_GetWindowID(window))
+                TakeKey(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0);
             break;
         case SDL_FINGERDOWN:
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || pointer.held) break;

@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/drawing/draw_list.h"
+#include "engine/drawing/keys.h"
 #include "engine/hosts/game_area.h"
 #include "engine/math/vec.h"
 
@@ -66,6 +68,8 @@ public:
     // for the next Poll, which handles it first, in its place before any that followed it.
     bool WaitForEvent(int milliseconds);
     const WindowPointer& Pointer() const { return pointer; }
+    // The keys the game reads (KeyPress) pressed since the last Poll, in order.
+    const std::vector<KeyPress>& Keys() const { return keys; }
 
     // Minimised or lost focus: paused; restored or focused again: running. Callbacks fire on changes.
     bool Paused() const { return paused; }
@@ -105,6 +109,7 @@ private:
     void Release(Vec2 drawablePoint);
     void Move(Vec2 drawablePoint);
     void LetGo();  // released where it is
+    void TakeKey(int symbol, int modifiers, bool repeat);
     void SetPaused(bool value);
     void HandleWindowEvent(const SDL_Event& event);
 
@@ -112,6 +117,7 @@ private:
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlCanvas> canvas;
     WindowPointer pointer;
+    std::vector<KeyPress> keys;
     bool fingerDown = false;  // the held pointer comes from a finger, not the mouse
     std::int64_t finger = 0;
     std::optional<Vec2> pendingMove;    // drawable pixels: a move that came after this frame's press

@@ -28,6 +28,7 @@ EM_JS(void, mergeline_web_canvas_size, (int* size), {
 });
 EM_JS(void, mergeline_web_sound_paused, (int paused), { mergelineWeb.soundPaused(!!paused); });
 EM_JS(void, mergeline_web_vibrate, (int milliseconds), { mergelineWeb.vibrate(milliseconds); });
+EM_JS(void, mergeline_web_announce, (const char* line), { mergelineWeb.announce(UTF8ToString(line)); });
 EM_JS(void, mergeline_web_finished, (), { mergelineWeb.finished(); });
 EM_JS(void, mergeline_web_start_frames, (), { mergelineWeb.startFrames(); });
 // The directory lives in memory and is copied from the browser's database (IndexedDB) before the
@@ -232,6 +233,8 @@ void WebHost::Poll() {
     // bottom-left, y up.
     ReportPointer(pointer.pressedThisFrame, pointer.held, pointer.releasedThisFrame,
                   {pointer.position.x, static_cast<float>(ScreenHeight()) - pointer.position.y});
+    for (KeyPress press : keys_) ReportKey(press);
+    keys_.clear();
     logicStart_ = emscripten_get_now();
 }
 
@@ -296,6 +299,10 @@ void WebHost::PagePointer(WebPointer::Kind kind, int pointerId, Vec2 canvasPoint
     pointer_.Queue(kind, pointerId, canvasPoint);
 }
 
+void WebHost::PageKey(KeyPress press) {
+    keys_.push_back(press);
+}
+
 void WebHost::PageResize(int width, int height) {
     if (width == canvasWidth_ && height == canvasHeight_) return;
     canvasWidth_ = std::max(width, 0);
@@ -310,6 +317,11 @@ void WebHost::PageHidden(bool hidden) {
 
 void WebHost::PageSound(bool playing) {
     GetMixer().SetHeard(playing);
+}
+
+void WebHost::Announce(const std::string& line) {
+    Host::Announce(line);
+    mergeline_web_announce(line.c_str());
 }
 
 void WebHost::Vibrate(int milliseconds) {
@@ -333,6 +345,12 @@ EMSCRIPTEN_KEEPALIVE void mergeline_pointer(int kind, int pointerId, float x, fl
     if (kind < 0 || kind > static_cast<int>(Kind::Cancel)) return;
     if (auto* host = engine::WebHost::Running())
         host->PagePointer(static_cast<Kind>(kind), pointerId, {x, y});
+}
+
+// The page's key codes, in the order of engine::Key.
+EMSCRIPTEN_KEEPALIVE void mergeline_key(int key, int shift) {
+    if (key < 0 || key > static_cast<int>(engine::Key::Escape)) return;
+    if (auto* host = engine::WebHost::Running()) host->PageKey({static_cast<engine::Key>(key), shift != 0});
 }
 
 EMSCRIPTEN_KEEPALIVE double mergeline_frame() {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/drawing/draw_list.h"
 #include "engine/hosts/game_area.h"
@@ -61,9 +62,13 @@ public:
     bool Screenshot(const std::string& path) override;
     // navigator.vibrate, where the browser has it.
     void Vibrate(int milliseconds) override;
+    // Into the page's live region (the screen reader says it), and to stderr as every host does.
+    void Announce(const std::string& line) override;
 
     // --- what the page tells the host ---
     void PagePointer(WebPointer::Kind kind, int pointerId, Vec2 canvasPoint);
+    // A key the game reads was pressed on the page; the next frame hears it.
+    void PageKey(KeyPress press);
     // The page went to the background (true) or came back: application pause and resume.
     void PageHidden(bool hidden);
     // The page's sound output started (after the first touch) or stopped.
@@ -93,6 +98,7 @@ private:
     int canvasWidth_ = 0;
     int canvasHeight_ = 0;
     WebPointer pointer_;
+    std::vector<KeyPress> keys_;
     DrawPacker packer_;
     bool redraw_ = true;
     bool drawn_ = false;

@@ -9,8 +9,10 @@
 // worker (https, or this machine) it has the page's files kept for use with no network, and says once
 // when a new build of the page runs for the first time.
 //
-// mergelineStart({canvas, script, fontsUrl, workletUrl, arguments, onError, serviceWorker, onNotice})
-// loads the program (Emscripten's output `script`) and answers the mergelineWeb object it talks to.
+// mergelineStart({canvas, script, fontsUrl, workletUrl, arguments, onError, serviceWorker, onNotice,
+// liveRegion}) loads the program (Emscripten's output `script`) and answers the mergelineWeb object it
+// talks to. The game's keys (arrows, Tab, Enter, Space, Escape) go to the program, and what it
+// announces goes into the `liveRegion` element.
 'use strict';
 
 (function () {
@@ -552,6 +554,14 @@
       vibrate(milliseconds) {
         if (navigator.vibrate) navigator.vibrate(milliseconds);
       },
+      // What happened in the game, for the screen reader: the live region holds the latest line. The
+      // same line again (a second "No merge") is told apart by a trailing no-break space, so a reader
+      // that says only changes says it too.
+      announce(line) {
+        const region = options.liveRegion;
+        if (!region) return;
+        region.textContent = region.textContent === line ? line + '\u00a0' : line;
+      },
       finished() {
         web.finishedAt = performance.now();
       },
@@ -620,6 +630,22 @@
       module._mergeline_hidden(isHidden ? 1 : 0);
       if (!isHidden) wake();
     };
+    // The keys the game plays by, in the order of the program's own list (engine/drawing/keys.h). The
+    // page takes them from the browser (no scrolling, no focus moving away), unless a modifier other
+    // than Shift is held: those stay the browser's shortcuts.
+    const keyCodes = {ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3, Tab: 4, Enter: 5, ' ': 6,
+                      Spacebar: 6, Escape: 7, Esc: 7};
+    const onKey = (event) => {
+      const code = keyCodes[event.key];
+      if (code === undefined || event.ctrlKey || event.altKey || event.metaKey) return;
+      event.preventDefault();
+      // A held arrow or Tab keeps stepping; a held Space, Enter or Escape acts once.
+      if (event.repeat && code >= 5) return;
+      if (!started()) return;
+      web.sound.start();
+      module._mergeline_key(code, event.shiftKey ? 1 : 0);
+    };
+    document.addEventListener('keydown', onKey);
     for (const type of ['keydown', 'keyup']) document.addEventListener(type, wake);
     window.addEventListener('resize', wake);
     document.addEventListener('visibilitychange', () => hidden(document.visibilityState === 'hidden'));

@@ -1,0 +1,161 @@
+// The game by keys through the executable: scripted `key` presses play the tutorial and a level, and
+// every board, score and count they leave is the one the same moves leave when dragged; what the
+// game says of them (--announce) comes on stderr.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/storage/file_io.h"
+#include "engine/storage/temp_directory.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ProcessRun Mergeline(const std::string& arguments, const std::string& script) {
+    storage_test::TempDirectory scratch;
+    std::ofstream(scratch / "script") << script;
+    const std::string command = std::string("'") + MERGELINE_EXE + "' --headless --data-dir '" +
+                                (scratch / "data").string() + "' --script '" + (scratch / "script").string() +
+                                "' " + arguments + " 2>'" + (scratch / "err").string() + "'";
+    ProcessRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = engine::ReadFile(scratch / "err").value_or("");
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// One thing the player does: a move from a cell to another along its row or column (the same cell:
+// pick it up, carry it one cell and back, put it down), a piece put back with Escape, or Next on a
+// result screen.
+struct Step {
+    enum Kind { Move, PutBack, Next } kind = Move;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+Step MoveOf(int x1, int y1, int x2, int y2) {
+    return {Step::Move, x1, y1, x2, y2};
+}
+Step PutBackOf(int x, int y) {
+    return {Step::PutBack, x, y, x, y};
+}
+const Step kNext{Step::Next};
+
+// The script that makes the steps with the pointer.
+std::string DragScript(const std::vector<Step>& steps) {
+    std::string script;
+    for (const Step& s : steps) {
+        if (s.kind == Step::Next)
+            script += "wait 3\nclick NextLevelButton\nwait 1\nsettle\n";
+        else if (s.kind == Step::PutBack)
+            script += "press " + std::to_string(s.x1) + " " + std::to_string(s.y1) + "\nmove " +
+                      std::to_string(s.x1 + (s.x1 > 0 ? -1 : 1)) + " " + std::to_string(s.y1) + "\nmove " +
+                      std::to_string(s.x1) + " " + std::to_string(s.y1) + "\nrelease\nsettle\n";
+        else
+            script += "drag " + std::to_string(s.x1) + " " + std::to_string(s.y1) + " " +
+                      std::to_string(s.x2) + " " + std::to_string(s.y2) + "\nsettle\n";
+        script += "dump\n";
+    }
+    return script;
+}
+
+// The same steps by keys alone: the arrows walk the focus from where it is (the top-left cell at
+// first), Space picks up and drops, the arrows carry, Escape puts back, Tab reaches Next.
+// `rows`: how many rows each board has, the first and then one after each Next.
+std::string KeyScript(const std::vector<Step>& steps, const std::vector<int>& rows) {
+    std::string script = "key right\nkey left\n";  // the first key shows the focus, on the top-left cell
+    size_t board = 0;
+    int x = 0, y = rows[0] - 1;
+    const auto walk = [&](int tx, int ty, const char* pressEach = "") {
+        for (; x < tx; ++x) script += std::string(pressEach) + "key right\n";
+        for (; x > tx; --x) script += std::string(pressEach) + "key left\n";
+        for (; y < ty; ++y) script += std::string(pressEach) + "key up\n";
+        for (; y > ty; --y) script += std::string(pressEach) + "key down\n";
+    };
+    for (const Step& s : steps) {
+        if (s.kind == Step::Next) {
+            script += "wait 3\nkey tab\nkey enter\nwait 1\nsettle\n";
+            board = std::min(board + 1, rows.size() - 1);
+            x = 0;
+            y = rows[board] - 1;  // the new board's focus: its top-left cell
+        } else if (s.kind == Step::PutBack) {
+            walk(s.x1, s.y1);
+            const int aside = s.x1 > 0 ? -1 : 1;
+            script += std::string("key space\n") + (aside < 0 ? "key left\n" : "key right\n") +
+                      "key escape\nsettle\n";
+        } else {
+            walk(s.x1, s.y1);
+            script += "key space\n";
+            walk(s.x2, s.y2);
+            script += "key space\nsettle\n";
+        }
+        script += "dump\n";
+    }
+    return script;
+}
+
+// What a dump says of the game, without the frame it was made on.
+json Game(const std::string& line) {
+    json dump = json::parse(line);
+    dump.erase("frame");
+    return dump;
+}
+
+TEST(KeysPlayAsDrags, TheTutorialAndALevelByKeysLeaveTheBoardsTheSameMovesByDragLeave) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;  // of the boards the steps play on, one after the other
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        // The tutorial's two levels, each won by its move, then Next.
+        {"the tutorial", {5, 4}, {MoveOf(1, 4, 1, 0), kNext, MoveOf(3, 0, 0, 0), kNext}},
+        // After the tutorial, the first level's 3x3 board: moves along a row and a column, either
+        // way, a piece put back, a piece carried to its own cell.
+        {"a level",
+         {5, 4, 3},
+         {MoveOf(1, 4, 1, 0), kNext, MoveOf(3, 0, 0, 0), kNext, MoveOf(0, 0, 2, 0), MoveOf(1, 2, 1, 0),
+          PutBackOf(2, 1), MoveOf(2, 2, 0, 2), MoveOf(0, 1, 0, 2), MoveOf(1, 1, 1, 1), MoveOf(2, 0, 2, 2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessRun byDrag = Mergeline("--seed 5", DragScript(c.steps));
+        const ProcessRun byKeys = Mergeline("--seed 5", KeyScript(c.steps, c.rows));
+        ASSERT_EQ(byDrag.exitCode, 0) << byDrag.err;
+        ASSERT_EQ(byKeys.exitCode, 0) << byKeys.err;
+        const std::vector<std::string> dragged = Lines(byDrag.out), keyed = Lines(byKeys.out);
+        ASSERT_EQ(dragged.size(), c.steps.size());
+        ASSERT_EQ(keyed.size(), c.steps.size());
+        int moved = 0;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            EXPECT_EQ(Game(keyed[i]), Game(dragged[i])) << "after step " << i + 1;
+            moved += i > 0 && Game(dragged[i])["board"] != Game(dragged[i - 1])["board"];
+        }
+        EXPECT_GE(moved, static_cast<int>(c.steps.size()) / 2) << "the steps changed the boards";
+    }
+}
+
+}  // namespace
