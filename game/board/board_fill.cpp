@@ -169,7 +169,7 @@ ValueGrid Board::DealValues(std::vector<std::int64_t>& values) {
 ValueGrid Board::DealFreshBoard(std::vector<std::int64_t>& values) {
     // A deal whose equal values sit only on diagonals would cost the first move an extra move.
     constexpr int kMaxDeals = 100;
-    const int counted = std::max(kSmallestCountedGroup, GameplayConfiguration::instance().NeightboursToMerge);
+    const int counted = CountedGroupSize(GameplayConfiguration::instance().NeightboursToMerge);
     ValueGrid dealt = DealValues(values);
     for (int deal = 1; !AnyDragMakesMerge(dealt, counted); ++deal) {
         if (deal == kMaxDeals) {
@@ -185,7 +185,7 @@ ValueGrid Board::DealFreshBoard(std::vector<std::int64_t>& values) {
 void Board::DealRefillAgainWhileDead(std::vector<std::int64_t>& possibleNodes) {
     constexpr int kMaxDeals = 100;
     const GameplayConfiguration& config = GameplayConfiguration::instance();
-    const int counted = std::max(kSmallestCountedGroup, config.NeightboursToMerge);
+    const int counted = CountedGroupSize(config.NeightboursToMerge);
     if (refillPieces.empty()) return;
     // The boards dealt so far, for the designer's log line: often the spawn rule leaves the new
     // pieces few values to take.
@@ -312,7 +312,7 @@ ValueGrid Board::Values() const {
 }
 
 bool Board::HasMergingDrag() const {
-    const int counted = std::max(kSmallestCountedGroup, GameplayConfiguration::instance().NeightboursToMerge);
+    const int counted = CountedGroupSize(GameplayConfiguration::instance().NeightboursToMerge);
     return AnyDragMakesMerge(Values(), counted);
 }
 

@@ -100,22 +100,6 @@ bool BoardSlot::CheckForNeighbourWithSameNodeType() const {
     return false;
 }
 
-std::vector<BoardSlot*> BoardSlot::GetNeighboursWithSameNodeType() {
-    std::vector<BoardSlot*> result;
-    for (const auto& ref : AllNeightbours) {
-        Node* mine = CurrentNode.Get();
-        BoardSlot* neighbour = ref.Get();
-        if (!mine || !neighbour || neighbour->WasCheckedForSelection) continue;
-        Node* other = neighbour->CurrentNode.Get();
-        if (!other || other->Value() != mine->Value()) continue;
-        neighbour->WasCheckedForSelection = true;
-        result.push_back(neighbour);
-        const std::vector<BoardSlot*> further = neighbour->GetNeighboursWithSameNodeType();
-        result.insert(result.end(), further.begin(), further.end());
-    }
-    return result;
-}
-
 void BoardSlot::MergeNodesToMe(std::vector<BoardSlot*> _boardSlots) {
     _boardSlots.erase(std::remove(_boardSlots.begin(), _boardSlots.end(), this), _boardSlots.end());
     Node* receiver = CurrentNode.Get();

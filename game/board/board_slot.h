@@ -28,6 +28,7 @@ public:
     engine::Ref<Node> CurrentNode;
     // Set whenever a piece is put here; only UnassignNode clears it, so it is no emptiness test.
     bool IsTaken = false;
+    // Reached by the running merge search; the search clears every mark when it ends.
     bool WasCheckedForSelection = false;
     engine::Ref<engine::Collider> collider;
 
@@ -48,9 +49,6 @@ public:
     bool IsOnBoard() const;
     // A neighbour holds a piece sharing this piece's very record.
     bool CheckForNeighbourWithSameNodeType() const;
-    // Every unmarked cell reachable from here through neighbours of this piece's value, depth first,
-    // each marked on the way (the merge search).
-    std::vector<BoardSlot*> GetNeighboursWithSameNodeType();
     // The pieces of those cells fly into this cell's piece, which rises one value step.
     void MergeNodesToMe(std::vector<BoardSlot*> _boardSlots);
 

@@ -19,6 +19,10 @@ bool Inside(const ValueGrid& grid, int x, int y) {
 }
 }  // namespace
 
+int CountedGroupSize(int neighboursToMerge) {
+    return std::max(kSmallestCountedGroup, neighboursToMerge);
+}
+
 ValueGrid AfterDrag(const ValueGrid& grid, int x, int y, bool alongRow, int cells) {
     const int toX = alongRow ? x + cells : x, toY = alongRow ? y : y + cells;
     if (cells == 0 || !Inside(grid, x, y) || !Inside(grid, toX, toY)) return grid;
@@ -37,47 +41,83 @@ ValueGrid AfterDrag(const ValueGrid& grid, int x, int y, bool alongRow, int cell
 
 namespace {
 
-// The largest group of a grid whose cell (x, y) holds valueAt(x, y), the grid giving only the shape.
-// The cells are numbered column by column into one flat list, on the stack for boards of up to
-// kOnStack cells: the built-in player and the deal check ask this for every drag of every move.
+constexpr size_t kOnStack = 100;
+
+// Groups of one grid, walked one after the other: what a walk reaches stays marked for the next. The
+// cells are numbered column by column into one flat list, the marks and the walk's pending cells on
+// the stack for boards of up to kOnStack cells: the built-in player and the deal check walk the groups
+// of every drag of every move.
+class GroupWalker {
+public:
+    explicit GroupWalker(const ValueGrid& grid)
+        : grid(grid),
+          firstCells(grid.size() + 1),
+          seenCells(CountCells(grid)),
+          pendingVisits(seenCells.size()) {
+        size_t* const first = firstCells.data();  // each column's first cell
+        first[0] = 0;
+        for (size_t x = 0; x < grid.size(); ++x) first[x + 1] = first[x] + grid[x].size();
+        std::fill(seenCells.begin(), seenCells.end(), 0);
+    }
+    bool Seen(int x, int y) { return seenCells[firstCells[x] + y] != 0; }
+    void Mark(int x, int y) { seenCells[firstCells[x] + y] = 1; }
+
+    // The group of the marked piece at (x, y), whose cell (cx, cy) holds valueAt(cx, cy), the grid
+    // giving only the shape: every unmarked cell of the start's value reachable through edge-to-edge
+    // neighbours, depth first — left, right, top, bottom, each neighbour marked and followed as soon
+    // as it is met — handed to reached(cx, cy) in that order. An empty start reaches nothing.
+    template <class ValueAt, class Reached>
+    void Walk(ValueAt valueAt, int x, int y, Reached reached) {
+        const std::int64_t value = valueAt(x, y);
+        if (value == 0) return;
+        static constexpr int kAround[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+        Visit* const pending = pendingVisits.data();
+        size_t count = 0;
+        pending[count++] = {x, y, 0};
+        while (count > 0) {
+            Visit& at = pending[count - 1];
+            if (at.next == 4) {
+                --count;
+                continue;
+            }
+            const int nx = at.x + kAround[at.next][0], ny = at.y + kAround[at.next][1];
+            ++at.next;
+            if (!Inside(grid, nx, ny) || Seen(nx, ny) || valueAt(nx, ny) != value) continue;
+            Mark(nx, ny);
+            reached(nx, ny);
+            pending[count++] = {nx, ny, 0};
+        }
+    }
+
+private:
+    struct Visit {
+        int x, y, next;  // plain, so that the list is not cleared first
+    };
+    static size_t CountCells(const ValueGrid& grid) {
+        size_t cells = 0;
+        for (const auto& column : grid) cells += column.size();
+        return cells;
+    }
+    const ValueGrid& grid;
+    engine::SmallBuffer<size_t, kOnStack + 1> firstCells;
+    engine::SmallBuffer<char, kOnStack> seenCells;
+    engine::SmallBuffer<Visit, kOnStack> pendingVisits;
+};
+
+// The largest group of a grid whose cell (x, y) holds valueAt(x, y).
 template <class ValueAt>
 int LargestGroupOf(const ValueGrid& grid, ValueAt valueAt) {
-    constexpr size_t kOnStack = 100;
-    const int width = static_cast<int>(grid.size());
-    engine::SmallBuffer<size_t, kOnStack + 1> firstCells(grid.size() + 1);
-    size_t* const first = firstCells.data();  // each column's first cell
-    first[0] = 0;
-    for (int x = 0; x < width; ++x) first[x + 1] = first[x] + grid[x].size();
-    const size_t cells = first[grid.size()];
-    engine::SmallBuffer<char, kOnStack> seenCells(cells);
-    char* const seen = seenCells.data();
-    std::fill(seen, seen + cells, 0);
-    struct Cell {
-        int x, y;  // plain, so that the list is not cleared first
-    };
-    engine::SmallBuffer<Cell, kOnStack> pendingCells(cells);
-    Cell* const pending = pendingCells.data();
+    GroupWalker walker(grid);
     int largest = 0;
-    for (int x = 0; x < width; ++x)
+    for (int x = 0; x < static_cast<int>(grid.size()); ++x)
         for (int y = 0; y < Height(grid, x); ++y) {
-            if (seen[first[x] + y]) continue;
+            if (walker.Seen(x, y)) continue;
             const std::int64_t value = valueAt(x, y);
             // Pieces at the value cap merge no more.
             if (value == 0 || value >= kMaxNodeValue) continue;
-            int size = 0;
-            size_t count = 0;
-            seen[first[x] + y] = 1;
-            pending[count++] = {x, y};
-            while (count > 0) {
-                const auto [cx, cy] = pending[--count];
-                ++size;
-                const std::pair<int, int> around[] = {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
-                for (const auto& [nx, ny] : around)
-                    if (Inside(grid, nx, ny) && !seen[first[nx] + ny] && valueAt(nx, ny) == value) {
-                        seen[first[nx] + ny] = 1;
-                        pending[count++] = {nx, ny};
-                    }
-            }
+            walker.Mark(x, y);
+            int size = 1;
+            walker.Walk(valueAt, x, y, [&size](int, int) { ++size; });
             largest = std::max(largest, size);
         }
     return largest;
@@ -130,6 +170,53 @@ std::optional<Drag> FindMergingDrag(const ValueGrid& grid, int groupSize) {
 
 bool AnyDragMakesMerge(const ValueGrid& grid, int groupSize) {
     return FindMergingDrag(grid, groupSize).has_value();
+}
+
+MergeSearch SearchMerges(const ValueGrid& grid, const std::vector<Vector2Int>& candidates,
+                         int neighboursToMerge) {
+    MergeSearch search;
+    GroupWalker walker(grid);
+    const auto valueAt = [&grid](int x, int y) { return grid[x][y]; };
+    for (const Vector2Int cell : candidates) {
+        if (!Inside(grid, cell.x, cell.y) || walker.Seen(cell.x, cell.y)) continue;
+        walker.Mark(cell.x, cell.y);
+        GroupStep& step = search.steps.emplace_back();
+        step.receiver = cell;
+        const std::int64_t value = grid[cell.x][cell.y];
+        // Pieces at the value cap merge no more: a merge of them would make more of the same.
+        if (value >= kMaxNodeValue) continue;
+        walker.Walk(valueAt, cell.x, cell.y, [&step](int x, int y) { step.group.push_back({x, y}); });
+        const int size = static_cast<int>(step.group.size());
+        step.merges = value != 0 && size >= neighboursToMerge - 1;
+        if (!step.merges) continue;
+        search.mergedAny = search.mergedAny || size > 0;
+        if (size >= kSmallestCountedGroup - 1) search.results.push_back(size);
+    }
+    return search;
+}
+
+std::vector<Vector2Int> MoveCandidates(std::optional<Vector2Int> dragged,
+                                       const std::vector<Vector2Int>& line) {
+    std::vector<Vector2Int> candidates;
+    if (dragged) candidates.push_back(*dragged);
+    candidates.insert(candidates.end(), line.begin(), line.end());
+    return candidates;
+}
+
+std::vector<Vector2Int> MoveCandidatesOfValue(const ValueGrid& grid, const std::vector<Vector2Int>& line,
+                                              std::int64_t value) {
+    std::vector<Vector2Int> candidates;
+    for (const Vector2Int cell : line)
+        if (Inside(grid, cell.x, cell.y) && grid[cell.x][cell.y] == value) candidates.push_back(cell);
+    return candidates;
+}
+
+std::vector<Vector2Int> WholeBoardCandidates(const ValueGrid& grid, std::int64_t value) {
+    std::vector<Vector2Int> candidates;
+    for (int x = 0; x < static_cast<int>(grid.size()); ++x)
+        for (int y = 0; y < Height(grid, x); ++y)
+            if (grid[x][y] == value) candidates.push_back({x, y});
+    return candidates;
 }
 
 }  // namespace game

@@ -24,6 +24,7 @@ class BoardSlot;
 class LineVisuals;
 class Node;
 struct InputData;
+struct MergeSearch;
 struct NodeData;
 
 class GameplayManager : public SingletonBehaviour<GameplayManager>, public LevelState {
@@ -51,13 +52,11 @@ public:
     BoardSlot* GetSlotOnNameTutorial(const std::string& name) const;
     Vector2Int GetBoardSize() const;
 
-    // Merge searches: each merges the groups it reaches and lists, in merge order, the pieces absorbed
-    // by every group of three or more.
+    // Merge searches by the merge rule (game/board/merge_moves): each merges the groups it reaches and
+    // lists, in merge order, the pieces absorbed by every group of three or more.
     std::vector<int> FindMerges(const InputData& record);
     std::vector<int> FindMergesForNodeType(const InputData& record, std::int64_t nodeType);
     std::vector<int> FindMergesInWholeBoard(std::int64_t nodeType);
-    // The group step from one cell: how many pieces it absorbed (0 when it merged nothing).
-    int FindChainFromSlot(BoardSlot* slot);
 
     // The check cycle.
     void OnBoardReady();
@@ -87,7 +86,9 @@ private:
     void AnnounceChainEnd(const ScoreChange& change);
     // A piece flying into a merge still holds its cell; the refill must not come before it has left.
     bool AnyNodeFlying() const;
-    std::vector<int> SearchFrom(const std::vector<Node*>& candidates);
+    // The rule's answer played on the board's pieces; its list of counted groups.
+    std::vector<int> ApplySearch(const Board& board, const MergeSearch& search);
+    std::vector<int> SearchWithoutBoard();
 
     std::vector<engine::RoutineHandle> checkRoutines;
     // A whole-board check is in its first wait; another "OnBoardReady" meanwhile starts none.

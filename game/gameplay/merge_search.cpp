@@ -1,10 +1,13 @@
-// Finding groups of equal pieces that touch edge to edge and merging each into the piece the search
-// reached it from.
-#include <algorithm>
+// The merge searches on the scene's board: the board's values and the search's candidates go to the
+// merge rule (game/board/merge_moves), and what it answers is applied to the pieces — each group's
+// pieces fly into its receiver, which rises one value step, group after group in the rule's order.
+#include <optional>
+#include <vector>
 
 #include "engine/events/event_bus.h"
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
+#include "game/board/merge_moves.h"
 #include "game/board/node.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/message.h"
@@ -13,74 +16,75 @@
 
 namespace game {
 
-int GameplayManager::FindChainFromSlot(BoardSlot* slot) {
-    if (!slot || slot->WasCheckedForSelection) return 0;
-    slot->WasCheckedForSelection = true;
-    // Pieces at the value cap merge no more: a merge of them would make more of the same.
-    if (const Node* node = slot->CurrentNode.Get(); node && node->Value() >= kMaxNodeValue) {
-        allConnectedNodes.clear();
-        return 0;
-    }
-    const std::vector<BoardSlot*> group = slot->GetNeighboursWithSameNodeType();
-    allConnectedNodes.assign(group.begin(), group.end());
-    const int size = static_cast<int>(group.size());
-    if (size < GameplayConfiguration::instance().NeightboursToMerge - 1) return 0;
-    slot->MergeNodesToMe(group);
-    if (size > 0) lastSearchMerged = true;
-    return size;
-}
-
-std::vector<int> GameplayManager::SearchFrom(const std::vector<Node*>& candidates) {
-    // Pieces are held weakly: a candidate absorbed by an earlier group of this search still exists
-    // (its fly-in has only begun), and its cell is marked, so it merges nothing.
-    std::vector<engine::Ref<Node>> held(candidates.begin(), candidates.end());
-    std::vector<int> results;
-    lastSearchMerged = false;
-    for (const auto& ref : held) {
-        Node* node = ref.Get();
-        BoardSlot* slot = node ? node->CurrentBoardSlot.Get() : nullptr;
-        if (!slot) continue;
-        if (const int c = FindChainFromSlot(slot); c > 1) results.push_back(c);
-    }
-    engine::Bus().Broadcast(Message::OnDeselectAllBoardSlots);
-    return results;
-}
-
 namespace {
-bool OnTheBoard(const Node* node) {
+// The board cell of a piece, when the piece stands in one of the board's own slots.
+std::optional<Vector2Int> CellOf(const Board& board, const Node* node) {
     const BoardSlot* slot = node ? node->CurrentBoardSlot.Get() : nullptr;
-    return slot && slot->IsOnBoard();
+    if (!slot || board.SlotAt(slot->BoardCoord.x, slot->BoardCoord.y) != slot) return std::nullopt;
+    return slot->BoardCoord;
+}
+
+// The cells of a move's line that hold a piece, in line order.
+std::vector<Vector2Int> LineCells(const Board& board, const InputData& record) {
+    std::vector<Vector2Int> line;
+    for (const auto& ref : record.movingNodes)
+        if (const std::optional<Vector2Int> cell = CellOf(board, ref.Get())) line.push_back(*cell);
+    return line;
 }
 }  // namespace
 
+std::vector<int> GameplayManager::ApplySearch(const Board& board, const MergeSearch& search) {
+    const auto slotsOf = [&board](const std::vector<Vector2Int>& cells) {
+        std::vector<BoardSlot*> slots;
+        for (const Vector2Int cell : cells) slots.push_back(board.SlotAt(cell.x, cell.y));
+        return slots;
+    };
+    for (const GroupStep& step : search.steps) {
+        BoardSlot* receiver = board.SlotAt(step.receiver.x, step.receiver.y);
+        const std::vector<BoardSlot*> group = slotsOf(step.group);
+        receiver->WasCheckedForSelection = true;
+        for (BoardSlot* slot : group) slot->WasCheckedForSelection = true;
+        // Read while the group merges: the receiver's new value is announced with it.
+        allConnectedNodes.assign(group.begin(), group.end());
+        if (step.merges) receiver->MergeNodesToMe(group);
+    }
+    lastSearchMerged = search.mergedAny;
+    engine::Bus().Broadcast(Message::OnDeselectAllBoardSlots);
+    return search.results;
+}
+
 std::vector<int> GameplayManager::FindMerges(const InputData& record) {
-    std::vector<Node*> candidates;
-    // The dragged piece goes first, so a group it is in merges into it.
-    if (Node* dragged = record.nodeToMove.Get()) candidates.push_back(dragged);
-    for (const auto& ref : record.movingNodes)
-        if (Node* node = ref.Get(); OnTheBoard(node)) candidates.push_back(node);
-    return SearchFrom(candidates);
+    Board* board = currentBoard.Get();
+    if (!board) return SearchWithoutBoard();
+    const ValueGrid grid = board->Values();
+    const std::vector<Vector2Int> candidates =
+        MoveCandidates(CellOf(*board, record.nodeToMove.Get()), LineCells(*board, record));
+    return ApplySearch(*board,
+                       SearchMerges(grid, candidates, GameplayConfiguration::instance().NeightboursToMerge));
 }
 
 std::vector<int> GameplayManager::FindMergesForNodeType(const InputData& record, std::int64_t nodeType) {
-    std::vector<Node*> candidates;
-    for (const auto& ref : record.movingNodes) {
-        Node* node = ref.Get();
-        if (OnTheBoard(node) && node->Value() == nodeType) candidates.push_back(node);
-    }
-    return SearchFrom(candidates);
+    Board* board = currentBoard.Get();
+    if (!board) return SearchWithoutBoard();
+    const ValueGrid grid = board->Values();
+    const std::vector<Vector2Int> candidates =
+        MoveCandidatesOfValue(grid, LineCells(*board, record), nodeType);
+    return ApplySearch(*board,
+                       SearchMerges(grid, candidates, GameplayConfiguration::instance().NeightboursToMerge));
 }
 
 std::vector<int> GameplayManager::FindMergesInWholeBoard(std::int64_t nodeType) {
-    std::vector<Node*> candidates;
-    if (Board* board = currentBoard.Get())
-        for (int x = 0; x < board->ColumnCount(); ++x)
-            for (int y = 0; y < board->RowCount(x); ++y) {
-                BoardSlot* slot = board->SlotAt(x, y);
-                Node* node = slot ? slot->CurrentNode.Get() : nullptr;
-                if (node && node->Value() == nodeType && OnTheBoard(node)) candidates.push_back(node);
-            }
-    return SearchFrom(candidates);
+    Board* board = currentBoard.Get();
+    if (!board) return SearchWithoutBoard();
+    const ValueGrid grid = board->Values();
+    return ApplySearch(*board, SearchMerges(grid, WholeBoardCandidates(grid, nodeType),
+                                            GameplayConfiguration::instance().NeightboursToMerge));
+}
+
+std::vector<int> GameplayManager::SearchWithoutBoard() {
+    lastSearchMerged = false;
+    engine::Bus().Broadcast(Message::OnDeselectAllBoardSlots);
+    return {};
 }
 
 }  // namespace game

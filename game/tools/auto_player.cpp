@@ -193,8 +193,7 @@ AutoplayReport AutoPlayer::Play(int moves, std::optional<int> games) {
         // A refused drag leaves the same board: it is counted once.
         if (refused.empty()) {
             ++report.settledBoards;
-            if (!AnyDragMakesMerge(values, std::max(kSmallestCountedGroup, probe.MergeThreshold())))
-                ++report.deadBoards;
+            if (!AnyDragMakesMerge(values, CountedGroupSize(probe.MergeThreshold()))) ++report.deadBoards;
         }
         std::optional<Drag> drag = Choose(values, probe.MergeThreshold(), refused, random_);
         if (!drag) {
@@ -260,7 +259,7 @@ AutoPlayer::Kind AutoPlayer::Classify(const BoardValues& values, const Drag& dra
     const bool alongRow = drag.y1 == drag.y2;
     const int group = game::LargestGroupAfterDrag(values, drag.x1, drag.y1, alongRow,
                                                   alongRow ? drag.x2 - drag.x1 : drag.y2 - drag.y1);
-    if (group >= std::max(mergeThreshold, GameProbe::kCountedGroup)) return Kind::Counted;
+    if (group >= CountedGroupSize(mergeThreshold)) return Kind::Counted;
     if (group >= mergeThreshold) return Kind::Merge;
     return Kind::Plain;
 }

@@ -66,9 +66,9 @@ public:
     // is no such object, it is hidden, or it carries no button.
     engine::Button* FindButton(const std::string& name, std::string& why) const;
 
-    // The group size at which equal neighbours merge, and the size from which a merge is counted.
+    // The group size at which equal neighbours merge (the merge rule's CountedGroupSize says from
+    // which a merge counts).
     int MergeThreshold() const;
-    static constexpr int kCountedGroup = 3;
 
     // {"frame":F,"state":...,"level":L,"score":S,"best":B,"lives":N,"combo":C,"size":[W,H],
     //  "board":[[...]],"screens":[...],"hud":{...},"theme":T,"table":[...]}

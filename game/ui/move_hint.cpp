@@ -118,7 +118,7 @@ void MoveHint::Update() {
 }
 
 void MoveHint::Show(Board& board) {
-    const int counted = std::max(kSmallestCountedGroup, GameplayConfiguration::instance().NeightboursToMerge);
+    const int counted = CountedGroupSize(GameplayConfiguration::instance().NeightboursToMerge);
     const std::optional<Drag> drag = FindMergingDrag(board.Values(), counted);
     if (!drag) return;
     BoardSlot* from = board.SlotAt(drag->x, drag->y);

@@ -1,12 +1,147 @@
-// The move search behind a fresh deal: what a drag does to the values, how big a group is, and
-// whether any drag at all makes a group that counts.
+// The merge rule on a board of values: what a search merges, into which piece and in which order;
+// what a drag does to the values, how big a group is, and whether any drag at all makes a group
+// that counts, as the move check after that drag would count it.
 #include <gtest/gtest.h>
 
-#include "game/board/merge_moves.h"
+#include <algorithm>
+#include <random>
 
+#include "game/board/merge_moves.h"
+#include "game/core/node_data.h"
+
+using game::GroupStep;
 using game::ValueGrid;
+using game::Vector2Int;
 
 namespace {
+
+TEST(MergeMoves, ASearchMergesEachGroupOnceIntoItsFirstCandidateInWalkOrder) {
+    constexpr std::int64_t cap = game::kMaxNodeValue;
+    const ValueGrid ring{{2, 2, 2}, {2, 4, 2}, {2, 2, 2}};
+    const ValueGrid row{{8, 2, 4}, {8, 4, 2}, {8, 2, 4}, {8, 4, 2}};
+    const ValueGrid pair{{2, 2, 4}, {8, 16, 4}, {32, 64, 4}};
+    struct Case {
+        const char* what;
+        ValueGrid board;
+        std::vector<Vector2Int> candidates;
+        int neighboursToMerge;
+        std::vector<GroupStep> steps;
+        std::vector<int> results;
+        bool mergedAny;
+    };
+    const Case cases[] = {
+        {"a ring, walked depth first: left, right, top, bottom, each neighbour followed when met",
+         ring,
+         game::WholeBoardCandidates(ring, 2),
+         3,
+         {{{0, 0}, {{1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}, true}},
+         {7},
+         true},
+        {"the dragged piece first: it receives its whole row, the row's own turns find it taken",
+         row,
+         game::MoveCandidates(Vector2Int{3, 0}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}),
+         3,
+         {{{3, 0}, {{2, 0}, {1, 0}, {0, 0}}, true}},
+         {3},
+         true},
+        {"by the line's order when the line is searched value by value",
+         row,
+         game::MoveCandidatesOfValue(row, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 8),
+         3,
+         {{{0, 0}, {{1, 0}, {2, 0}, {3, 0}}, true}},
+         {3},
+         true},
+        {"a pair with three needed: it stays together, taken for the rest of the search",
+         pair,
+         game::WholeBoardCandidates(pair, 2),
+         3,
+         {{{0, 0}, {{0, 1}}, false}},
+         {},
+         false},
+        {"a pair with two enough merges but is not listed",
+         pair,
+         game::WholeBoardCandidates(pair, 2),
+         2,
+         {{{0, 0}, {{0, 1}}, true}},
+         {},
+         true},
+        {"two pairs of one value, each into its first candidate; the later ones find theirs taken",
+         {{4, 8, 4}, {4, 16, 4}, {2, 32, 64}},
+         {{1, 2}, {0, 0}, {1, 0}, {0, 2}},
+         2,
+         {{{1, 2}, {{0, 2}}, true}, {{0, 0}, {{1, 0}}, true}},
+         {},
+         true},
+        {"pieces at the value cap reach nothing; a cell off the board is passed over",
+         {{cap, cap}, {4, 4}},
+         {{0, 0}, {-1, 0}, {0, 1}, {1, 0}},
+         2,
+         {{{0, 0}, {}, false}, {{0, 1}, {}, false}, {{1, 0}, {{1, 1}}, true}},
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const game::MergeSearch search = game::SearchMerges(c.board, c.candidates, c.neighboursToMerge);
+        EXPECT_EQ(search.steps, c.steps);
+        EXPECT_EQ(search.results, c.results);
+        EXPECT_EQ(search.mergedAny, c.mergedAny);
+    }
+}
+
+// The hint, the built-in player and the deal check ask the fast question (the largest group after a
+// drag); the check cycle asks the search. On every board at rest, for every drag, in both forms of
+// the move check, they must agree on whether the drag counts a merge.
+TEST(MergeMoves, ADragMakesACountedGroupExactlyWhenItsMoveCheckCountsOne) {
+    std::mt19937 random(11);
+    int drags = 0, counted = 0;
+    for (int round = 0; round < 60; ++round) {
+        const int size = 3 + round % 2, neighboursToMerge = 2 + round % 3;
+        std::vector<std::int64_t> values = {2, 4, 8};
+        if (round % 4 == 0) values.push_back(16);
+        if (round % 5 == 0) values.back() = game::kMaxNodeValue;
+        // At rest: no group the check after a refill would merge.
+        ValueGrid board;
+        do {
+            board.assign(size, std::vector<std::int64_t>(size));
+            for (auto& column : board)
+                for (auto& v : column)
+                    v = values[std::uniform_int_distribution<size_t>(0, values.size() - 1)(random)];
+        } while (game::LargestGroup(board) >= neighboursToMerge);
+        const int groupSize = game::CountedGroupSize(neighboursToMerge);
+        for (int x = 0; x < size; ++x)
+            for (int y = 0; y < size; ++y)
+                for (const bool alongRow : {true, false})
+                    for (int to = 0; to < size; ++to) {
+                        const int cells = to - (alongRow ? x : y);
+                        if (cells == 0) continue;
+                        const ValueGrid after = game::AfterDrag(board, x, y, alongRow, cells);
+                        std::vector<Vector2Int> line;
+                        for (int k = 0; k < size; ++k)
+                            line.push_back(alongRow ? Vector2Int{k, y} : Vector2Int{x, k});
+                        const Vector2Int dragged = alongRow ? Vector2Int{to, y} : Vector2Int{x, to};
+                        const bool fast =
+                            game::LargestGroupAfterDrag(board, x, y, alongRow, cells) >= groupSize;
+                        const bool byLine =
+                            !game::SearchMerges(after, game::MoveCandidates(dragged, line), neighboursToMerge)
+                                 .results.empty();
+                        bool byValue = false;
+                        for (const std::int64_t value : values)
+                            byValue = byValue || !game::SearchMerges(
+                                                      after, game::MoveCandidatesOfValue(after, line, value),
+                                                      neighboursToMerge)
+                                                      .results.empty();
+                        ASSERT_EQ(fast, byLine) << "round " << round << ": " << x << "," << y
+                                                << (alongRow ? " row " : " column ") << cells;
+                        ASSERT_EQ(fast, byValue) << "round " << round << ": " << x << "," << y
+                                                 << (alongRow ? " row " : " column ") << cells;
+                        ++drags;
+                        counted += fast;
+                    }
+    }
+    EXPECT_GT(counted, drags / 20) << "the boards offer merging drags to compare";
+    EXPECT_LT(counted, drags) << "and drags that merge nothing";
+}
 
 TEST(MergeMoves, ADragRotatesThePiecesItPasses) {
     // Columns left to right, each bottom to top.
@@ -55,8 +190,8 @@ TEST(MergeMoves, LargestGroupAfterADragIsThatOfTheBoardTheDragMakes) {
                     for (int cells = -4; cells <= 4; ++cells)
                         ASSERT_EQ(game::LargestGroupAfterDrag(board, x, y, alongRow, cells),
                                   game::LargestGroup(game::AfterDrag(board, x, y, alongRow, cells)))
-                            << board.size() << " columns: " << x << "," << y << (alongRow ? " row " : " column ")
-                            << cells;
+                            << board.size() << " columns: " << x << "," << y
+                            << (alongRow ? " row " : " column ") << cells;
 }
 
 TEST(MergeMoves, LargestGroupCountsEdgeToEdgeNeighboursOnly) {

@@ -2,8 +2,12 @@
 // a search reports, the combo's score values, lives, the loss and the next level.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "game/board/board_column.h"
+#include "game/board/merge_moves.h"
 #include "game/board/node_input.h"
+#include "game/core/message.h"
 #include "game/input/input_data.h"
 #include "scenario.h"
 
@@ -102,6 +106,119 @@ TEST_F(MergeTest, TheSearchesMergeEachGroupIntoItsFirstCandidateOnce) {
         for (auto [x, y] : c.flying) EXPECT_TRUE(Piece(x, y)->flyingIntoMerge) << x << "," << y;
         EXPECT_FALSE(AnyMarked()) << "every mark is cleared after a search";
     }
+}
+
+// One merge as the scene played it: the cell whose piece rose and the cells the search gave it.
+struct PlayedMerge {
+    Vector2Int receiver;
+    std::vector<Vector2Int> group;
+    bool operator==(const PlayedMerge&) const = default;
+};
+
+// Watches the scene's searches merge by merge (each receiver announces its new value as it rises).
+class MergeWatch {
+public:
+    explicit MergeWatch(std::function<Grid()> values) : values(std::move(values)), before(this->values()) {
+        engine::Bus().Subscribe(Message::OnNodeMerge, this, &MergeWatch::OnNodeMerge);
+    }
+    ~MergeWatch() { engine::Bus().Unsubscribe(Message::OnNodeMerge, this, &MergeWatch::OnNodeMerge); }
+    std::vector<PlayedMerge> played;
+
+private:
+    void OnNodeMerge(std::int64_t /*value*/) {
+        const Grid now = values();
+        PlayedMerge merge;
+        for (int x = 0; x < static_cast<int>(now.size()); ++x)
+            for (int y = 0; y < static_cast<int>(now[x].size()); ++y)
+                if (now[x][y] != before[x][y]) merge.receiver = {x, y};
+        for (const auto& slot : GameplayManager::instance()->allConnectedNodes)
+            merge.group.push_back(slot->BoardCoord);
+        played.push_back(merge);
+        before = now;
+    }
+    std::function<Grid()> values;
+    Grid before;
+};
+
+// The scene's three searches play exactly what the merge rule answers for the board's values: the
+// same groups, each into the same receiver, in the same order, and the same list — on boards laid
+// out by hand for the walk's order and on seeded boards crowded with groups.
+TEST_F(MergeTest, TheScenesSearchesPlayWhatTheMergeRuleAnswers) {
+    StartPastTutorial();
+    std::vector<Grid> boards = {
+        {{2, 2, 2}, {2, 4, 2}, {2, 2, 2}},  // a ring: the walk goes round it depth first
+        {{4, 4, 4}, {4, 4, 4}, {4, 4, 4}},  // one group of everything
+        {{2, 4, 2}, {2, 4, 2}, {2, 4, 2}},  // three columns, two of them 2s
+        {{8, 8, 2, 2}, {8, 4, 4, 2}, {2, 4, 8, 8}, {2, 2, 8, 4}},
+        {{16, 2, 16, 2}, {16, 2, 16, 2}, {4, 4, 4, 4}, {16, 2, 16, 2}},
+    };
+    std::mt19937 random(7);
+    for (int i = 0; i < 10; ++i) {
+        const int size = i % 2 ? 4 : 3;
+        Grid board(size, std::vector<std::int64_t>(size));
+        for (auto& column : board)
+            for (auto& v : column) v = std::int64_t{2} << std::uniform_int_distribution<int>(0, 2)(random);
+        boards.push_back(board);
+    }
+    // Each case lays the board out afresh: a search leaves its pieces in flight.
+    enum class Search { WholeBoard, Line, LineOfValue };
+    int cases = 0;
+    for (size_t b = 0; b < boards.size(); ++b) {
+        const Grid& board = boards[b];
+        const int size = static_cast<int>(board.size());
+        std::vector<std::int64_t> values;
+        for (const auto& column : board)
+            for (std::int64_t v : column)
+                if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+        std::sort(values.begin(), values.end());
+        for (const Search search : {Search::WholeBoard, Search::Line, Search::LineOfValue})
+            for (const std::int64_t value : values) {
+                // The line: row 1 with the piece at its right end dragged, or column 0 with its
+                // bottom piece dragged, by the board and the value.
+                const bool row = (b + static_cast<size_t>(value)) % 2 == 0;
+                const int dx = row ? size - 1 : 0, dy = row ? 1 : 0;
+                Config().NeightboursToMerge = 2 + static_cast<int>((b + cases) % 2);
+                SCOPED_TRACE(testing::Message()
+                             << "board " << b << " search " << static_cast<int>(search) << " value " << value
+                             << " groups of " << Config().NeightboursToMerge);
+                Levels().SetBoardSize(size, size);
+                Game().StartLevel();
+                ASSERT_TRUE(Settle());
+                LayOut(board);
+                std::vector<Vector2Int> line;
+                for (int k = 0; k < size; ++k) line.push_back(row ? Vector2Int{k, dy} : Vector2Int{dx, k});
+                std::vector<Vector2Int> candidates;
+                if (search == Search::WholeBoard) candidates = WholeBoardCandidates(board, value);
+                if (search == Search::Line) candidates = MoveCandidates(Vector2Int{dx, dy}, line);
+                if (search == Search::LineOfValue) candidates = MoveCandidatesOfValue(board, line, value);
+                const MergeSearch rule = SearchMerges(board, candidates, Config().NeightboursToMerge);
+                std::vector<PlayedMerge> expected;
+                for (const GroupStep& step : rule.steps)
+                    if (step.merges) expected.push_back({step.receiver, step.group});
+
+                MergeWatch watch([this] { return Values(); });
+                const auto record =
+                    LineThrough(dx, dy, row ? MoveDirection::Horizontal : MoveDirection::Vertical);
+                const std::vector<int> result =
+                    search == Search::WholeBoard ? Gameplay().FindMergesInWholeBoard(value)
+                    : search == Search::Line     ? Gameplay().FindMerges(*record)
+                                                 : Gameplay().FindMergesForNodeType(*record, value);
+                EXPECT_EQ(result, rule.results);
+                EXPECT_EQ(watch.played, expected);
+                for (int x = 0; x < size; ++x)
+                    for (int y = 0; y < size; ++y) {
+                        bool flies = false;
+                        for (const PlayedMerge& merge : expected)
+                            flies = flies || std::find(merge.group.begin(), merge.group.end(),
+                                                       Vector2Int{x, y}) != merge.group.end();
+                        EXPECT_EQ(Piece(x, y)->flyingIntoMerge, flies) << x << "," << y;
+                    }
+                EXPECT_FALSE(AnyMarked());
+                if (HasFailure()) return;
+                ++cases;
+            }
+    }
+    RecordProperty("cases", cases);
 }
 
 TEST_F(MergeTest, APairMergesUncountedWhenTwoAreEnough) {
