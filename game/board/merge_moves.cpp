@@ -76,16 +76,17 @@ public:
         pending[count++] = {x, y, 0};
         while (count > 0) {
             Visit& at = pending[count - 1];
-            if (at.next == 4) {
-                --count;
-                continue;
+            bool deeper = false;
+            while (at.next < 4 && !deeper) {
+                const int nx = at.x + kAround[at.next][0], ny = at.y + kAround[at.next][1];
+                ++at.next;
+                if (!Inside(grid, nx, ny) || Seen(nx, ny) || valueAt(nx, ny) != value) continue;
+                Mark(nx, ny);
+                reached(nx, ny);
+                pending[count++] = {nx, ny, 0};
+                deeper = true;
             }
-            const int nx = at.x + kAround[at.next][0], ny = at.y + kAround[at.next][1];
-            ++at.next;
-            if (!Inside(grid, nx, ny) || Seen(nx, ny) || valueAt(nx, ny) != value) continue;
-            Mark(nx, ny);
-            reached(nx, ny);
-            pending[count++] = {nx, ny, 0};
+            if (!deeper) --count;
         }
     }
 
