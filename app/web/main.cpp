@@ -17,6 +17,7 @@
 #include "engine/hosts/web/web_host.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/resources.h"
+#include "game/core/motion.h"
 #include "game/flow/game_scene.h"
 #include "game/tools/host_devices.h"
 
@@ -27,6 +28,9 @@ EM_JS(void, mergeline_page_failed, (const char* message), {
     const text = UTF8ToString(message);
     console.error('mergeline: ' + text);
     if (typeof mergelinePageFailed === 'function') mergelinePageFailed(text);
+});
+EM_JS(int, mergeline_prefers_reduced_motion, (), {
+    return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
 // clang-format on
 
@@ -96,6 +100,8 @@ int main(int argc, char** argv) {
             ? options.seed
             : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     engine::Random::Seed(seed);
+    // Until the player sets the Reduce motion switch, the page does as the browser is asked to.
+    game::Motion::SetPlatformWish([] { return mergeline_prefers_reduced_motion() != 0; });
     engine::Resources::SetRoot("/resources");
     NameThePagesFonts();
     engine::DataDirectory::SetOverride("/data");

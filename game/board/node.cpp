@@ -16,6 +16,7 @@
 #include "game/config/theme_so.h"
 #include "game/core/game_context.h"
 #include "game/core/message.h"
+#include "game/core/motion.h"
 
 namespace game {
 
@@ -58,8 +59,8 @@ void Node::SetupNode(BoardSlot* _boardSlot, std::shared_ptr<game::NodeData> _nod
     if (auto* label = engine::FindText(Object(), true); label && nodeData) label->font = nodeData->FontAsset;
     OriginalPosition = GetTransform().Position();
     UnlockInput();
-    if (auto* animator = nodeAnimator.Get()) animator->OnSetupNode();
     UpdateVisuals();
+    if (auto* animator = nodeAnimator.Get()) animator->OnSetupNode();
 }
 
 void Node::ChangeValue(std::shared_ptr<game::NodeData> _nodeData) {
@@ -105,9 +106,11 @@ void Node::SetPositions(engine::Vec3 /*_fromPosition*/, engine::Vec3 _toPosition
     if (changePositionSequence.IsActive()) changePositionSequence.Kill(true);
     const float t = GameplayConfiguration::instance().nodeDropTime;
     engine::Transform& transform = GetTransform();
+    // With less motion the piece slides without its squash and stretch, in the same time.
+    const float squash = Motion::Reduced() ? 1.f : kSquash;
     changePositionSequence = engine::tween::Sequence(Object())
-                                 .Append(engine::tween::ScaleY(transform, kSquash, t / 4))
-                                 .Append(engine::tween::ScaleX(transform, kSquash, t / 4))
+                                 .Append(engine::tween::ScaleY(transform, squash, t / 4))
+                                 .Append(engine::tween::ScaleX(transform, squash, t / 4))
                                  .Append(engine::tween::ScaleY(transform, 1.f, t / 4))
                                  .Append(engine::tween::ScaleX(transform, 1.f, t / 4))
                                  .Insert(0, engine::tween::Move(transform, _toPosition, t))
@@ -129,9 +132,12 @@ void Node::LevelUp() {
     GameContext::Of(*this).NodeTable().GrowFor(nodeData->NodeType);
     nodeData = GameContext::Of(*this).NodeTable().GetLevelUpNodeData(*nodeData);
     if (!nodeData) return;
+    const engine::MeshRenderer* body = BackMR.Get();
+    const std::shared_ptr<engine::Material> previous = body ? body->material : nullptr;
     if (auto* animator = nodeAnimator.Get()) animator->OnLevelUpAnim(nodeData);
     engine::Bus().Broadcast<std::int64_t>(Message::OnNodeMerge, nodeData->NodeType);
     UpdateVisuals();
+    if (auto* animator = nodeAnimator.Get()) animator->OnValueShown(previous);
 }
 
 void Node::AnimateAndRemoveNode(Node* destinationNode) {

@@ -7,6 +7,7 @@
 #include "engine/core/ref.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
+#include "engine/world/material.h"
 #include "engine/world/trail_effect.h"
 #include "game/core/node_data.h"
 
@@ -33,14 +34,22 @@ public:
 
     void RemapRefs(const engine::RefRemap& remap) override;
 
-    // Runs once per piece: body and label grow from nothing.
+    // Runs once per piece, once it shows its value: body and label grow from nothing (with less
+    // motion they fade in over the same time).
     void OnSetupNode();
     // Still growing in after OnSetupNode.
     bool IsAppearing() const { return nodeShowTween.IsActive(); }
     void OnLevelUpAnim(const std::shared_ptr<NodeData>& nodeData);
+    // The piece shows the value a merge gave it: with less motion its tile blends from the colour it
+    // had and its numeral fades in, instead of the shake.
+    void OnValueShown(const std::shared_ptr<engine::Material>& previous);
     void AnimateAndRemoveNode(Node* destinationNode, Node* removeNode);
 
 private:
+    // The tile from `from` (none: clear) and the numeral from clear to what they show now.
+    void FadeIn(float seconds, const std::shared_ptr<engine::Material>& from, engine::tween::Tween& body,
+                engine::tween::Tween& label);
+
     engine::tween::Tween meshShake;
     engine::tween::Tween textShake;
 };

@@ -11,6 +11,7 @@
 #include "game/content/screens.h"
 #include "game/content/screens_kit.h"
 #include "game/content/screens_parts.h"
+#include "game/core/motion.h"
 #include "game/ui/chain_stars.h"
 #include "game/ui/dead_board_note.h"
 #include "game/ui/extra_moves.h"
@@ -18,6 +19,7 @@
 #include "game/ui/move_hint.h"
 #include "game/ui/player_experience_panel.h"
 #include "game/ui/player_score_panel.h"
+#include "game/ui/ui_pop.h"
 #include "game/ui/ui_spark_burst.h"
 #include "game/ui/vex_safe_area_panel.h"
 
@@ -38,23 +40,29 @@ void AddComboStates(engine::UIAnimator& animator) {
     animator.AddState(PlayerScorePanel::kComboBegin, [](engine::SceneObject& o) {
         engine::Text* text = TextOf(o);
         engine::Transform& t = o.GetTransform();
+        if (Motion::Reduced()) {
+            t.localScale = engine::Vec3::One();
+            if (!text) return engine::tween::Sequence(o).AppendInterval(0.25f);
+            text->color.a = 0;
+            return engine::tween::Sequence(o).Append(engine::tween::TextFade(*text, 1, 0.25f));
+        }
         t.localScale = {0.4f, 0.4f, 1};
         if (text) text->color.a = 1;
         return engine::tween::Sequence(o).Append(
             engine::tween::Scale(t, 1.f, 0.25f).SetEase(engine::tween::Ease::OutBack));
     });
     animator.AddState(PlayerScorePanel::kComboClimax, [](engine::SceneObject& o) {
-        engine::Text* text = TextOf(o);
-        engine::Transform& t = o.GetTransform();
-        if (text) text->color.a = 1;
-        t.localScale = engine::Vec3::One();
-        return engine::tween::Sequence(o)
-            .Append(engine::tween::Scale(t, 1.35f, 0.08f))
-            .Append(engine::tween::Scale(t, 1.f, 0.22f).SetEase(engine::tween::Ease::OutBack));
+        if (engine::Text* text = TextOf(o)) {
+            // With less motion the punch is a fade, which must not start from a fade-out's alpha.
+            if (Motion::Reduced()) engine::tween::Kill(*text);
+            text->color.a = 1;
+        }
+        return Pop(o, 1.35f, 0.08f, 0.22f, engine::tween::Ease::OutBack);
     });
     animator.AddState(PlayerScorePanel::kComboEnd, [](engine::SceneObject& o) {
         engine::Transform& t = o.GetTransform();
-        auto seq = engine::tween::Sequence(o).Append(engine::tween::Scale(t, 0.8f, 0.3f));
+        auto seq =
+            engine::tween::Sequence(o).Append(engine::tween::Scale(t, Motion::Reduced() ? 1.f : 0.8f, 0.3f));
         if (engine::Text* text = TextOf(o)) seq.Join(engine::tween::TextFade(*text, 0, 0.3f));
         return seq;
     });
@@ -101,11 +109,7 @@ engine::SceneObject& BuildTopBar(engine::SceneObject& safe, GameplayScreen& hud,
     engine::SceneObject& badgeObject = badge;
     auto& levelUp = badgeObject.AddComponent<engine::UIAnimationPlayer>();
     levelUp.clip = [](engine::SceneObject& o) {
-        engine::Transform& t = o.GetTransform();
-        t.localScale = engine::Vec3::One();
-        return engine::tween::Sequence(o)
-            .Append(engine::tween::Scale(t, 1.3f, 0.15f))
-            .Append(engine::tween::Scale(t, 1.f, 0.35f).SetEase(engine::tween::Ease::OutBack));
+        return Pop(o, 1.3f, 0.15f, 0.35f, engine::tween::Ease::OutBack);
     };
     panel.LevelUpAnimation = &levelUp;
 

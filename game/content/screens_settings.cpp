@@ -1,6 +1,6 @@
-// The HUD's two small panels: the settings (Sound, Music, Hint and Scan mode switches) and the question
-// before a restart. Both cover the whole screen with a veil, so they hang off the root like the size
-// question.
+// The HUD's two small panels: the settings (Sound, Music, Hint, Scan mode and Reduce motion switches)
+// and the question before a restart. Both cover the whole screen with a veil, so they hang off the
+// root like the size question.
 #include <string>
 
 #include "game/content/screens_parts.h"
@@ -19,9 +19,9 @@ constexpr float kKnob = 80;
 // One row of the settings card: the word on the left, the switch on the right.
 SettingsPanel::Switch BuildSwitch(engine::SceneObject& card, const std::string& name, const std::string& word,
                                   float y, const Look& look) {
-    AddText(Place(card, name + "Label", kMiddle, kMiddle, {0, 0.5f}, {-370, y}, {420, 100}).Object(), word,
+    AddText(Place(card, name + "Label", kMiddle, kMiddle, {0, 0.5f}, {-420, y}, {540, 100}).Object(), word,
             64, look.text, true, engine::HorizontalAlign::Left);
-    engine::SceneObject& object = At(card, name, kMiddle, {250, y}, kSwitchSize).Object();
+    engine::SceneObject& object = At(card, name, kMiddle, {320, y}, kSwitchSize).Object();
     AddImage(object, look.track, kSwitchSize.y / 2, true);
     SettingsPanel::Switch toggle;
     toggle.Button = &object.AddComponent<engine::Button>();
@@ -42,14 +42,15 @@ void BuildSettings(engine::SceneObject& root, engine::SceneObject& bar, const Lo
 
     engine::SceneObject& panel = Fill(root, "SettingsPanel").Object();
     Veil(panel);
-    engine::SceneObject& card = Card(panel, {0, 0}, {860, 1000}, look.card);
-    AddText(At(card, "Title", kMiddle, {0, 390}, {760, 100}).Object(), "SETTINGS", 66, look.text, true);
-    settings.SoundToggle = BuildSwitch(card, "SoundToggle", "Sound", 240, look);
-    settings.MusicToggle = BuildSwitch(card, "MusicToggle", "Music", 90, look);
-    settings.HintToggle = BuildSwitch(card, "HintToggle", "Hints", -60, look);
+    engine::SceneObject& card = Card(panel, {0, 0}, {960, 1150}, look.card);
+    AddText(At(card, "Title", kMiddle, {0, 465}, {760, 100}).Object(), "SETTINGS", 66, look.text, true);
+    settings.SoundToggle = BuildSwitch(card, "SoundToggle", "Sound", 315, look);
+    settings.MusicToggle = BuildSwitch(card, "MusicToggle", "Music", 165, look);
+    settings.HintToggle = BuildSwitch(card, "HintToggle", "Hints", 15, look);
     // One switch plays the game: the focus steps on its own and Space or Enter selects.
-    settings.ScanToggle = BuildSwitch(card, "ScanToggle", "Scan mode", -210, look);
-    settings.CloseButton = &AddButton(card, "SettingsClose", kMiddle, {0, -380}, {400, 130}, "DONE", 58,
+    settings.ScanToggle = BuildSwitch(card, "ScanToggle", "Scan mode", -135, look);
+    settings.MotionToggle = BuildSwitch(card, "MotionToggle", "Reduce motion", -285, look);
+    settings.CloseButton = &AddButton(card, "SettingsClose", kMiddle, {0, -455}, {400, 130}, "DONE", 58,
                                       look.button, look.onButton);
     settings.CloseButton->cancel = true;
     settings.OnColor = kSwitchOn;

@@ -1,5 +1,7 @@
 #include "game/ui/chain_stars.h"
 
+#include "game/ui/ui_pop.h"
+
 #include <algorithm>
 
 #include "engine/core/scene.h"
@@ -83,12 +85,8 @@ void ChainStars::OnChainEnd() {
 void ChainStars::PunchScore() {
     engine::Text* score = ScoreText.Get();
     if (!score) return;
-    engine::Transform& t = score->GetTransform();
-    engine::tween::Kill(t);
-    t.localScale = engine::Vec3::One();
-    engine::tween::Sequence(score->Object())
-        .Append(engine::tween::Scale(t, 1.2f, 0.08f))
-        .Append(engine::tween::Scale(t, 1.f, 0.2f));
+    engine::tween::Kill(score->GetTransform());
+    Pop(score->Object(), 1.2f, 0.08f, 0.2f);
 }
 
 }  // namespace game

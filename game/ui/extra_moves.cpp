@@ -8,6 +8,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/core/game_context.h"
 #include "game/core/message.h"
+#include "game/core/motion.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress.h"
 #include "game/ui/ui_place.h"
@@ -59,6 +60,10 @@ void ExtraMoves::OnPlayerLifesChanged(int lives, bool withAnim) {
         return;
     }
     if (lives > 0) SetWarning(false, false);
+    if (Motion::Reduced()) {
+        CrossFade(lives, counted);
+        return;
+    }
     const engine::Ref<engine::Text> label = text;
     const engine::Vec2 toCentre = AnchoredPositionOver(*holder, *centre);
     const engine::Vec2 toCorner = AnchoredPositionOver(*holder, *corner);
@@ -83,6 +88,30 @@ void ExtraMoves::OnPlayerLifesChanged(int lives, bool withAnim) {
               });
 }
 
+// The badge stays in its corner: its number fades out and the new one in, at the moments the flight
+// would change and land it.
+void ExtraMoves::CrossFade(int lives, bool counted) {
+    engine::Text* text = extraMoves.Get();
+    const engine::Ref<engine::Text> label = text;
+    const float alpha = text ? text->color.a : 1.f;
+    seq = engine::tween::Sequence(*this);
+    if (text)
+        seq.Append(engine::tween::TextFade(*text, 0, 0.4f));
+    else
+        seq.AppendInterval(0.4f);
+    seq.AppendCallback([this, label, lives, counted] {
+        if (engine::Text* l = label.Get()) l->text = std::to_string(lives);
+        if (lives == 0) SetWarningColour(counted);
+    });
+    if (text)
+        seq.Append(engine::tween::TextFade(*text, alpha, 0.2f));
+    else
+        seq.AppendInterval(0.2f);
+    seq.AppendInterval(0.3f).AppendCallback([this, lives, counted] {
+        if (lives == 0) SetWarning(counted, true);
+    });
+}
+
 void ExtraMoves::SetWarningColour(bool on) {
     for (const auto& ref : ExtraMovesImages)
         if (engine::Image* image = ref.Get()) image->color = on ? ExtraMoveWarning : ExtraMoveActive;
@@ -94,7 +123,7 @@ void ExtraMoves::SetWarning(bool on, bool pulse) {
     if (engine::SceneObject* line = LastMoveWarningGO.Get()) line->SetActive(on);
     if (on) HideTip();
     engine::RectTransform* holder = HolderTR.Get();
-    if (!on || !pulse || !holder) return;
+    if (!on || !pulse || !holder || Motion::Reduced()) return;
     engine::Transform& t = holder->GetTransform();
     pulseSeq = engine::tween::Sequence(*this)
                    .Append(engine::tween::Scale(t, WarningPulseScale, 0.12f))

@@ -57,6 +57,8 @@ private:
     // The warning colour and line on or off; the pulse is for the move that just used the last one.
     void SetWarning(bool on, bool pulse);
     void SetWarningColour(bool on);
+    // With less motion: the number changes in place.
+    void CrossFade(int lives, bool counted);
     void ShowTip();
     void HideTip();
     bool warning = false;

@@ -3,12 +3,14 @@
 #include "engine/events/event_bus.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/transform_tweens.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/board/board.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/core/game_context.h"
 #include "game/core/level_flow.h"
 #include "game/core/message.h"
+#include "game/core/motion.h"
 #include "game/persistence/player_progress.h"
 #include "game/ui/ui_place.h"
 
@@ -99,10 +101,21 @@ void LevelSizeButton::On4x4Unlocked() {
     const engine::RectTransform* corner = ButtonsCornerRT.Get();
     if (!rect || !centre || !corner) return;
     const engine::Vec2 rest = AnchoredPositionOver(*rect, *corner);
+    revealDelay.Kill();
+    if (Motion::Reduced()) {
+        // Straight in its corner, faded in there.
+        rect->anchoredPosition = rest;
+        rect->GetTransform().localScale = engine::Vec3::One();
+        if (auto* word = button->Object().GetComponentInChildren<engine::Text>()) {
+            const float alpha = word->color.a;
+            word->color.a = 0;
+            engine::tween::TextFade(*word, alpha, kRevealTime);
+        }
+        return;
+    }
     rect->anchoredPosition = AnchoredPositionOver(*rect, *centre);
     engine::Transform& t = rect->GetTransform();
     t.localScale = {kRevealScale, kRevealScale, kRevealScale};
-    revealDelay.Kill();
     revealDelay = engine::tween::DelayedCall(
         *this, kRevealWait,
         [moving = engine::Ref<engine::RectTransform>(rect), rest] {

@@ -3,6 +3,7 @@
 #include "engine/ui/image.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/game_context.h"
+#include "game/core/motion.h"
 #include "game/persistence/player_progress.h"
 #include "game/ui/key_focus.h"
 #include "game/ui/move_hint.h"
@@ -13,7 +14,7 @@ void SettingsPanel::RemapRefs(const engine::RefRemap& remap) {
     remap(SettingsButton);
     remap(CloseButton);
     remap(PanelGO);
-    for (Switch* toggle : {&SoundToggle, &MusicToggle, &HintToggle, &ScanToggle}) {
+    for (Switch* toggle : {&SoundToggle, &MusicToggle, &HintToggle, &ScanToggle, &MotionToggle}) {
         remap(toggle->Button);
         remap(toggle->Knob);
         remap(toggle->StateText);
@@ -29,6 +30,8 @@ void SettingsPanel::Awake() {
         music->onClick.AddListener([this] { OnMusicToggle(); });
     if (engine::Button* hint = HintToggle.Button.Get()) hint->onClick.AddListener([this] { OnHintToggle(); });
     if (engine::Button* scan = ScanToggle.Button.Get()) scan->onClick.AddListener([this] { OnScanToggle(); });
+    if (engine::Button* motion = MotionToggle.Button.Get())
+        motion->onClick.AddListener([this] { OnMotionToggle(); });
     UpdateToggles();
 }
 
@@ -66,12 +69,18 @@ void SettingsPanel::OnScanToggle() {
     UpdateToggles();
 }
 
+void SettingsPanel::OnMotionToggle() {
+    Motion::SetReduced(!Motion::Reduced());
+    UpdateToggles();
+}
+
 void SettingsPanel::UpdateToggles() {
     const PlayerProgress& record = GameContext::Of(*this).Record();
     Show(SoundToggle, record.sfxOn);
     Show(MusicToggle, record.musicOn);
     Show(HintToggle, MoveHint::HintOn());
     Show(ScanToggle, KeyFocus::ScanOn());
+    Show(MotionToggle, Motion::Reduced());
 }
 
 void SettingsPanel::Show(const Switch& toggle, bool on) {

@@ -1,7 +1,7 @@
-// The HUD's settings: a button opening a small panel with the Sound, Music, Hint and Scan mode
-// switches. Sound and Music write the player record and are heard at once; Hint and Scan mode are
-// preferences of this install (see MoveHint and KeyFocus). The switches show their state whenever the panel
-// opens.
+// The HUD's settings: a button opening a small panel with the Sound, Music, Hint, Scan mode and
+// Reduce motion switches. Sound and Music write the player record and are heard at once; Hint, Scan
+// mode and Reduce motion are preferences of this install (see MoveHint, KeyFocus and Motion). The
+// switches show their state whenever the panel opens.
 #pragma once
 
 #include "engine/core/component.h"
@@ -29,6 +29,7 @@ public:
     Switch MusicToggle;
     Switch HintToggle;
     Switch ScanToggle;
+    Switch MotionToggle;
     engine::Color OnColor = engine::Color::White();
     engine::Color OffColor = engine::Color::White();
     // How far the knob sits from the track's middle.
@@ -44,6 +45,7 @@ public:
     void OnMusicToggle();
     void OnHintToggle();
     void OnScanToggle();
+    void OnMotionToggle();
     // The switches as the record and the preferences have them.
     void UpdateToggles();
 

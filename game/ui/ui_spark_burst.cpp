@@ -7,6 +7,7 @@
 #include "engine/tween/ease.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/motion.h"
 
 namespace game {
 
@@ -42,6 +43,9 @@ UISparkBurst::Spark& UISparkBurst::SparkAt(size_t index) {
 void UISparkBurst::OnEnable() {
     // Sparks of an earlier burst still on their way are called back and sent out again.
     burst_.Kill();
+    // With less motion no spark shows, but each still draws its way: the random source moves on as
+    // it does with every burst.
+    const bool reduced = Motion::Reduced();
     const size_t wanted = static_cast<size_t>(std::max(0, count));
     float longest = 0;
     for (size_t i = 0; i < wanted; ++i) {
@@ -60,12 +64,13 @@ void UISparkBurst::OnEnable() {
         spark.time = lifetime * engine::Random::Range(0.7f, 1.f);
         spark.startAlpha = color.a;
         longest = std::max(longest, spark.time);
-        spark.object.Get()->SetActive(true);
+        spark.object.Get()->SetActive(!reduced);
     }
     // Sparks past the count (it was larger once) stay put away.
     for (size_t i = wanted; i < sparks_.size(); ++i)
         if (engine::SceneObject* object = sparks_[i].object.Get()) object->SetActive(false);
     seconds_ = 0;
+    if (reduced) return;
     burst_ = engine::tween::To(
                  Object(), [this] { return seconds_; },
                  [this](float seconds) {

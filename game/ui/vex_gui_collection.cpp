@@ -6,6 +6,7 @@
 #include "engine/tween/sequence.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/core/motion.h"
 
 namespace game {
 namespace {
@@ -165,6 +166,9 @@ void Vex_GUICollection::Fly(const engine::SceneObject& item, const Callback& cal
         return;
     }
     engine::SceneObject* object = &rect->Object();
+    // With less motion the item makes its way unseen: whoever waits for it is called when it would
+    // have landed, and the burst's scatter was drawn as ever.
+    if (Motion::Reduced()) object->SetActive(false);
     const engine::LifeWatch self(*this);
     flight(engine::tween::Sequence(*object), *rect).OnComplete([this, self, object, callback] {
         if (self.Alive()) Arrive(*object, callback);

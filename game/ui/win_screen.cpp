@@ -1,5 +1,7 @@
 #include "game/ui/win_screen.h"
 
+#include "game/ui/ui_pop.h"
+
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
 #include "engine/tween/sequence.h"
@@ -75,11 +77,7 @@ void WinScreen::FlyStarsToLevel() {
         [landed](int) {
             engine::Text* text = landed.Get();
             if (!text) return;
-            engine::Transform& t = text->GetTransform();
-            t.localScale = engine::Vec3::One();
-            engine::tween::Sequence(text->Object())
-                .Append(engine::tween::Scale(t, 1.35f, 0.1f))
-                .Append(engine::tween::Scale(t, 1.f, 0.2f));
+            Pop(text->Object(), 1.35f, 0.1f, 0.2f);
         },
         *from, *target, 0.1f, StarCount);
 }

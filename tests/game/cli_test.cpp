@@ -778,6 +778,27 @@ TEST(MergelineAutoplay, EveryStepFromATenthToA240thPlaysValidRepeatableGames) {
     }
 }
 
+// Less motion changes what is drawn, never the game: the effects still draw from the random source
+// and keep their times, so a seeded run is the same broadcast for broadcast, whatever the switch says.
+TEST(MergelineAutoplay, ReduceMotionPlaysTheSameSeededGames) {
+    std::vector<std::string> runs;
+    for (const char* prefs : {"", "{\"reduceMotion\":0}", "{\"reduceMotion\":1}"}) {
+        SCOPED_TRACE(prefs);
+        storage_test::TempDirectory data;
+        if (*prefs) std::ofstream(data / "prefs.json") << prefs;
+        ProcessRun run = Mergeline("--headless --seed 3 --autoplay 300 --games 6 --trace - --data-dir " +
+                                   Quoted(data.Path()));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        json report = AutoplayReportOf(run);
+        ASSERT_EQ(report["games"], 6) << report.dump();
+        for (const char* clock : {"wallSeconds", "movesPerWallSecond", "frameMicroseconds"})
+            report.erase(clock);
+        runs.push_back(run.out.substr(0, run.out.rfind('\n', run.out.size() - 2)) + "\n" + report.dump());
+    }
+    EXPECT_TRUE(runs[0] == runs[1]) << "the switch set off plays as no switch";
+    EXPECT_TRUE(runs[0] == runs[2]) << "less motion plays the same games";
+}
+
 TEST(MergelineAutoplay, WithGamesItPlaysOnAfterALossUntilThatManyGamesHaveEnded) {
     storage_test::TempDirectory data;
     // Two tutorial levels, won by their first counted merge, then levels that only end when lost.

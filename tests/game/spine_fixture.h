@@ -16,6 +16,7 @@
 #include "engine/storage/temp_directory.h"
 #include "game/analytics/publisher_analytics.h"
 #include "game/config/configuration.h"
+#include "game/core/motion.h"
 #include "game/persistence/player_progress_helper.h"
 
 namespace spine_test {
@@ -57,6 +58,7 @@ protected:
         engine::Resources::SetRoot({});
         engine::DataDirectory::SetOverride({});
         engine::Preferences::Reset();
+        game::Motion::Reset();
     }
 
     std::filesystem::path SaveFile() const { return data / "vexpp"; }

@@ -192,6 +192,7 @@ TEST_F(ThemeColours, EveryTextOfEveryScreenStandsOutFromWhatIsBehindIt) {
             if (settings && t == settings->MusicToggle.StateText.Get()) continue;
             if (settings && t == settings->HintToggle.StateText.Get()) continue;
             if (settings && t == settings->ScanToggle.StateText.Get()) continue;
+            if (settings && t == settings->MotionToggle.StateText.Get()) continue;
             const float size = t->fontSize * text.object->GetTransform().localScale.x;
             for (engine::Color field : under)
                 check(root->name + "/" + text.object->name + " \"" + t->text + "\"",

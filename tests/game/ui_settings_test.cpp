@@ -13,6 +13,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/config/clip_registry.h"
 #include "game/core/message.h"
+#include "game/core/motion.h"
 #include "game/input/input_lock.h"
 #include "game/ui/move_hint.h"
 #include "ui_fixture.h"
@@ -139,6 +140,24 @@ TEST_F(SettingsTest, TheHintSwitchIsOnAtFirstAndItsChangeIsKeptInThePreferences)
     EXPECT_EQ(StateOf("HintToggle"), "ON");
     engine::Preferences::Reset();
     EXPECT_TRUE(MoveHint::HintOn());
+}
+
+// The Reduce motion switch shows what the browser asks for until the player sets it; the player's
+// choice is kept and wins from then on.
+TEST_F(SettingsTest, TheReduceMotionSwitchFollowsThePlatformUntilItIsSet) {
+    Motion::SetPlatformWish([] { return true; });
+    ASSERT_TRUE(Tap("SettingsButton"));
+    EXPECT_EQ(StateOf("MotionToggle"), "ON");
+    ASSERT_TRUE(Tap("MotionToggle"));
+    EXPECT_EQ(StateOf("MotionToggle"), "OFF");
+    engine::Preferences::Reset();
+    EXPECT_TRUE(Motion::Chosen());
+    EXPECT_FALSE(Motion::Reduced()) << "the player's off outweighs the platform";
+    ASSERT_TRUE(Tap("MotionToggle"));
+    EXPECT_EQ(StateOf("MotionToggle"), "ON");
+    Motion::Reset();
+    engine::Preferences::Reset();
+    EXPECT_TRUE(Motion::Reduced());
 }
 
 TEST_F(SettingsTest, ThePanelsCoverTheHudBelowThem) {
