@@ -124,8 +124,11 @@ TEST(ReplayCode, RefusesACodeThatWasCutOrChanged) {
     const std::string text = EncodeReplay(SampleGame());
     std::string changedMove = text;
     changedMove[text.size() / 2] = changedMove[text.size() / 2] == 'A' ? 'B' : 'A';
+    // The last character may carry only its high bits (the rest must be zero): the change flips its
+    // highest, so the code still reads and only the checksum tells.
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::string changedCheck = text;
-    changedCheck.back() = changedCheck.back() == 'A' ? 'B' : 'A';
+    changedCheck.back() = alphabet[alphabet.find(changedCheck.back()) ^ 32];
     struct Case {
         std::string what, text, says;
     };
