@@ -30,6 +30,11 @@ using engine::Vec2;
 constexpr int kRingCanvasOrder = 32000;
 // The ring stands this far outside a button's edge (reference units).
 constexpr float kButtonMargin = 8;
+// The ring round a carried piece, in cells.
+constexpr float kCarriedRing = 1.14f;
+// A press of a button while the UI's touches are shut for a moment (just after another press) waits
+// for them this long.
+constexpr float kClickPatience = 1;
 // Buttons whose centres lie closer than this (in screen pixels) count as one row of the focus order.
 constexpr float kSameRow = 24;
 
@@ -170,7 +175,8 @@ void KeyFocus::PlaceRing() {
         std::optional<Vec2> next = KeyCarry::ScreenPointOf({focus.cell->x + 1, focus.cell->y});
         if (!next) next = KeyCarry::ScreenPointOf({focus.cell->x - 1, focus.cell->y});
         if (centre && next) {
-            const float side = std::fabs(next->x - centre->x);
+            // A carried piece is drawn larger (the drag controller's pressed scale): the ring goes round it.
+            const float side = std::fabs(next->x - centre->x) * (carry.Carrying() ? kCarriedRing : 1.f);
             around = engine::Rect{centre->x - side / 2, centre->y - side / 2, side, side};
         }
     }
@@ -247,6 +253,7 @@ void KeyFocus::FocusDefault(bool say) {
 
 void KeyFocus::SetFocus(const Target& target) {
     focus = target;
+    sayFocusLater = false;
     SayFocus();
 }
 
@@ -270,6 +277,10 @@ void KeyFocus::Awake() {
 }
 
 void KeyFocus::Update() {
+    if (sayFocusLater) {
+        sayFocusLater = false;
+        SayFocus();
+    }
     InputManager* input = InputManager::Find();
     const bool wasCarrying = carry.Carrying();
     if (input) carry.Frame(*input);
@@ -283,16 +294,13 @@ void KeyFocus::Update() {
     const engine::PointerState& pointer = engine::Input::pointer;
     if (pointer.pressedThisFrame && !carry.Carrying()) keysInUse = false;
     for (engine::KeyPress press : engine::Input::keys) pending.push_back(press);
+    RetryPress();
 
     bool pointerMoved = input && carry.Carrying() && FollowRoute(*input);
     while (!pointerMoved && !pending.empty()) {
         const engine::KeyPress press = pending.front();
         pending.pop_front();
         pointerMoved = Handle(press, input);
-    }
-    if (sayFocusLater) {
-        sayFocusLater = false;
-        SayFocus();
     }
     // What the focus is on may go from under it: a panel that opens or closes, a board that goes. Its
     // new place is said a frame later, after what made it go (a level's start, say).
@@ -420,9 +428,33 @@ void KeyFocus::MoveInOrder(int step, bool buttonsOnly) {
     SetFocus(targets[static_cast<size_t>(((index + step) % count + count) % count)]);
 }
 
+void KeyFocus::Press(engine::Button& button) {
+    clickWaiting = {};
+    if (engine::UIInput::Click(button)) return;
+    if (!engine::UIInput::touchEnabled) {
+        clickWaiting = &button;
+        clickWaited = 0;
+        return;
+    }
+    Announcer::Say(*this, "Not now");
+}
+
+void KeyFocus::RetryPress() {
+    engine::Button* button = clickWaiting.Get();
+    if (!button) return;
+    if (engine::UIInput::Click(*button)) {
+        clickWaiting = {};
+        return;
+    }
+    clickWaited += GetScene()->clock.unscaledDeltaTime;
+    if (clickWaited < kClickPatience && Reachable(Target{std::nullopt, button})) return;
+    clickWaiting = {};
+    Announcer::Say(*this, "Not now");
+}
+
 void KeyFocus::Select(InputManager* input) {
     if (engine::Button* button = focus.button.Get()) {
-        if (!engine::UIInput::Click(*button)) Announcer::Say(*this, "Not now");
+        Press(*button);
         return;
     }
     if (!focus.cell || !input) return;
@@ -438,7 +470,7 @@ void KeyFocus::Select(InputManager* input) {
 void KeyFocus::Cancel() {
     for (const Target& t : Targets())
         if (engine::Button* button = t.button.Get(); button && button->cancel) {
-            engine::UIInput::Click(*button);
+            Press(*button);
             return;
         }
 }

@@ -82,6 +82,10 @@ private:
     void MoveInOrder(int step, bool buttonsOnly);
     void Select(InputManager* input);
     void Cancel();
+    // Clicks the button as a finger would; while the UI's touches are shut for a moment, tries again
+    // each frame for a while.
+    void Press(engine::Button& button);
+    void RetryPress();
     bool Reachable(const Target& target) const;
     void FocusDefault(bool say = true);
     void SetFocus(const Target& target);
@@ -102,6 +106,8 @@ private:
     std::deque<Vector2Int> route;
     bool dropAfterRoute = false;
     float scanElapsed = 0;
+    engine::Ref<engine::Button> clickWaiting;
+    float clickWaited = 0;
     engine::Ref<engine::SceneObject> ringObject;
     engine::Ref<engine::RectTransform> ringRect;
     std::vector<engine::Ref<engine::Image>> ringBars;

@@ -14,6 +14,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/drawing/keys.h"
 #include "engine/drawing/screen.h"
 #include "engine/hosts/headless_host.h"
 
@@ -25,11 +26,13 @@ namespace {
 struct HostProbe : Behaviour<HostProbe> {
     std::vector<std::string>* calls = nullptr;
     std::vector<PointerState> pointers;
+    std::vector<std::vector<KeyPress>> keys;
     std::vector<float> deltas;
     std::function<void()> onUpdate;
 
     void Update() override {
         pointers.push_back(Input::pointer);
+        keys.push_back(Input::keys);
         deltas.push_back(GetScene()->clock.deltaTime);
         if (calls) calls->push_back("Update");
         if (onUpdate) onUpdate();
@@ -148,6 +151,30 @@ TEST(HeadlessHost, InjectedPointerEdgesArriveOnTheNextFrame) {
             EXPECT_EQ(seen.position, c.frames[i].position);
         }
     }
+}
+
+TEST(HeadlessHost, KeysQueuedBeforeAFrameAllReachItInOrderAndNoOther) {
+    HeadlessHost host;
+    HostProbe& probe = AddProbe(host);
+    host.KeyDown({Key::Right});
+    host.KeyDown({Key::Tab, true});
+    host.RunFrames(2);
+    ASSERT_EQ(probe.keys.size(), 2u);
+    EXPECT_EQ(probe.keys[0], (std::vector<KeyPress>{{Key::Right, false}, {Key::Tab, true}}));
+    EXPECT_TRUE(probe.keys[1].empty());
+}
+
+TEST(Keys, NamesReadBackAsTheKeysTheyName) {
+    for (Key key : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Tab, Key::Enter, Key::Space, Key::Escape})
+        for (bool shift : {false, true}) {
+            const KeyPress press{key, shift};
+            EXPECT_EQ(KeyFromName(KeyName(press)), press) << KeyName(press);
+        }
+    EXPECT_EQ(KeyFromName("Shift+TAB"), (KeyPress{Key::Tab, true}));
+    EXPECT_EQ(KeyFromName("return"), (KeyPress{Key::Enter, false}));
+    EXPECT_EQ(KeyFromName("esc"), (KeyPress{Key::Escape, false}));
+    for (const char* other : {"", "a", "shift+", "ctrl+left", "left ", "spacebar"})
+        EXPECT_FALSE(KeyFromName(other)) << "'" << other << "'";
 }
 
 TEST(HeadlessHost, PauseReachesComponentsOnChangesAndStopsSceneFrames) {

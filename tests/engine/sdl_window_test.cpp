@@ -198,6 +198,33 @@ TEST_F(SdlWindowTest, MousePressMoveRelease) {
     }
 }
 
+TEST_F(SdlWindowTest, TheGamesKeysArriveInOrderWithShiftAndAHeldSpaceActsOnce) {
+    const auto key = [this](SDL_Keycode symbol, Uint16 modifiers = KMOD_NONE, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = window->WindowId();
+        e.key.keysym.sym = symbol;
+        e.key.keysym.mod = modifiers;
+        e.key.repeat = repeat ? 1 : 0;
+        Push(e);
+    };
+    key(SDLK_LEFT);
+    key(SDLK_a);  // not one of the game's
+    key(SDLK_TAB, KMOD_LSHIFT);
+    key(SDLK_KP_ENTER);
+    key(SDLK_DOWN, KMOD_NONE, true);   // a held arrow keeps stepping
+    key(SDLK_SPACE, KMOD_NONE, true);  // a held Space does not
+    key(SDLK_ESCAPE);
+    window->Poll();
+    EXPECT_EQ(window->Keys(), (std::vector<KeyPress>{{Key::Left, false},
+                                                     {Key::Tab, true},
+                                                     {Key::Enter, false},
+                                                     {Key::Down, false},
+                                                     {Key::Escape, false}}));
+    window->Poll();
+    EXPECT_TRUE(window->Keys().empty());
+}
+
 TEST_F(SdlWindowTest, FirstFingerDrivesThePointerInGameAreaPixels) {
     Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
     Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is ignored

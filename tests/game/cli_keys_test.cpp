@@ -158,4 +158,45 @@ TEST(KeysPlayAsDrags, TheTutorialAndALevelByKeysLeaveTheBoardsTheSameMovesByDrag
     }
 }
 
+TEST(KeysPlayAsDrags, AnnounceWritesWhatTheGameSaysOfTheFocusTheMovesAndTheLevelsOnStderr) {
+    const std::string script =
+        "key right\nkey right\nkey space\n"
+        "key down\nkey up\nkey down\nkey left\nkey down\nkey down\nkey down\nkey enter\nsettle\nwait 4\n"
+        "key tab\nkey enter\nwait 1\nsettle\n"
+        "drag 3 0 0 0\nsettle\nwait 3\nclick NextLevelButton\nwait 2\nsettle\n"
+        "key escape\nkey tab\n";
+    const ProcessRun run = Mergeline("--seed 5 --announce", script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> said;
+    for (const std::string& line : Lines(run.err))
+        if (line.rfind("announce: ", 0) == 0) said.push_back(line.substr(10));
+    const std::string tutorial =
+        "Tutorial: move a piece along its row or column to line up three equal pieces";
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        tutorial,
+                        "4, row 1, column 1",  // the first key shows the focus where it is
+                        "8, row 1, column 2",
+                        "Picked up 8",
+                        "To row 2, column 2",
+                        "To row 1, column 2",
+                        "To row 2, column 2",
+                        "Along its column only",
+                        "To row 3, column 2",
+                        "To row 4, column 2",
+                        "To row 5, column 2",
+                        "Next, button",  // the result card covers the board: the focus goes to its button
+                        "Merged three 8s into 16, then four 4s into 8, combo 2, score 27",
+                        "Tutorial level won",
+                        "Next, button",
+                        tutorial,
+                        "8, row 1, column 1",
+                        "Merged three 4s into 8, then three 8s into 16, combo 2, score 52",
+                        "Tutorial level won",
+                        "New board, 3 by 3, 3 extra moves, best 0",
+                        "4, row 1, column 1",
+                        "8, row 1, column 2",
+                    }));
+    EXPECT_EQ(Mergeline("--seed 5", script).err.find("announce:"), std::string::npos) << "only when asked";
+}
+
 }  // namespace

@@ -50,6 +50,7 @@ TEST(PlayScript, ReadsEveryCommandWithItsLineAndValues) {
         "wait 1.5\n"
         "settle\n"
         "click Next Level Button  # the name runs to the comment\n"
+        "key Shift+Tab\n"
         "pause\nresume\nrestart\ndump\nquit");
     ASSERT_EQ(script.error, "");
     struct Expected {
@@ -68,11 +69,12 @@ TEST(PlayScript, ReadsEveryCommandWithItsLineAndValues) {
         {ScriptOp::Wait, 9, {1.5}, ""},
         {ScriptOp::Settle, 10, {}, ""},
         {ScriptOp::Click, 11, {}, "Next Level Button"},
-        {ScriptOp::Pause, 12, {}, ""},
-        {ScriptOp::Resume, 13, {}, ""},
-        {ScriptOp::Restart, 14, {}, ""},
-        {ScriptOp::Dump, 15, {}, ""},
-        {ScriptOp::Quit, 16, {}, ""},
+        {ScriptOp::Key, 12, {}, "Shift+Tab"},
+        {ScriptOp::Pause, 13, {}, ""},
+        {ScriptOp::Resume, 14, {}, ""},
+        {ScriptOp::Restart, 15, {}, ""},
+        {ScriptOp::Dump, 16, {}, ""},
+        {ScriptOp::Quit, 17, {}, ""},
     };
     ASSERT_EQ(script.commands.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -104,6 +106,8 @@ TEST(PlayScript, RefusesTheFirstBadLineNamingItsNumberAndTheFault) {
         {"wait -1", 1, "'-1' is not a number of seconds"},
         {"wait inf", 1, "'inf' is not a number of seconds"},
         {"click   # nobody", 1, "click needs the name of a scene object"},
+        {"key", 1, "key needs the name of a key (key NAME)"},
+        {"settle\nkey ctrl+left", 2, "unknown key 'ctrl+left' (the keys: left, right, up, down, tab"},
         {"dump now", 1, "dump takes 0 values"},
         {"release", 1, "release while the pointer is not pressed"},
         {"move 1 1", 1, "move while the pointer is not pressed"},

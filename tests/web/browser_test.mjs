@@ -5,7 +5,8 @@
 // another shape at twice the pixels with a second finger down. At a phone's size (390 x 844 at three
 // pixels each): after one visit the page opens and plays with no network, a new build replaces the
 // kept one and says so once, and at rest the page asks for no animation frames (the first frame and a
-// merge's frame times at 4x slower CPU, and the CPU at rest, are printed with the timings).
+// merge's frame times at 4x slower CPU, and the CPU at rest, are printed with the timings). By keys
+// alone the first move is made too, and the page's live region says what it did.
 //
 // MERGELINE_PAGE     the built page (build/web/page)
 // MERGELINE_NATIVE   the native executable that draws the reference pictures
@@ -223,6 +224,43 @@ test('a finger plays the first tutorial move, wins, and the record is there afte
     assert.ok(restoredDifference <= kDifferentPixels,
               'the restored game looks as natively: ' + (100 * restoredDifference).toFixed(2) +
               '% of the pixels differ');
+  } finally {
+    await context.close();
+  }
+});
+
+// A player with a keyboard and a screen reader: the canvas says what it is, the keys alone make the
+// tutorial's first move, and the page's live region says what the focus is on and what the move did.
+test('by keys alone the first tutorial move is made, and the live region says what it did', async () => {
+  const context = await browser.newContext({viewport: {width: kWidth, height: kHeight}, deviceScaleFactor: 1});
+  try {
+    const {page, problems} = await openPage(context);
+    const canvas = page.locator('#game');
+    assert.equal(await canvas.getAttribute('role'), 'application');
+    assert.match(await canvas.getAttribute('aria-label'), /Arrow keys/);
+    const region = page.locator('#announce');
+    assert.equal(await region.getAttribute('aria-live'), 'polite');
+    // Every line the page was given, in order; the region holds the latest with those just before it.
+    const lastSaid = (line) => page.waitForFunction((l) => mergelineWeb.announced.at(-1) === l, line);
+    await page.waitForTimeout(2500);
+    await page.keyboard.press('ArrowRight');  // shows the focus, on the top-left cell
+    await lastSaid('4, row 1, column 1');
+    assert.match(await region.textContent(), /4, row 1, column 1$/);
+    await page.keyboard.press('ArrowRight');
+    await lastSaid('8, row 1, column 2');
+    await page.keyboard.press('Space');
+    await lastSaid('Picked up 8');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowDown');
+    await lastSaid('To row 5, column 2');
+    await page.keyboard.press('Enter');
+    // The move's line comes once its chain has ended, with the level's end in the same moment.
+    await page.waitForFunction(
+        () => document.getElementById('announce').textContent.includes('Merged three 8s into 16'), null,
+        {timeout: 15000});
+    assert.match(await region.textContent(),
+                 /Merged three 8s into 16, then four 4s into 8, combo 2, score 27\. Tutorial level won$/);
+    assert.ok((await savedRecord(page))?.Level >= 1, 'the move by keys won the level');
+    assert.deepEqual(problems, []);
   } finally {
     await context.close();
   }

@@ -554,13 +554,19 @@
       vibrate(milliseconds) {
         if (navigator.vibrate) navigator.vibrate(milliseconds);
       },
-      // What happened in the game, for the screen reader: the live region holds the latest line. The
-      // same line again (a second "No merge") is told apart by a trailing no-break space, so a reader
-      // that says only changes says it too.
+      // What happened in the game, for the screen reader: the live region holds the latest line, with
+      // those said just before it (a move's line and the level's end come in one frame), so a reader
+      // that reads the region as it changes says them all. The same text again (a second "No merge")
+      // is told apart by a trailing no-break space. Every line is kept in `announced` too.
+      announced: [],
       announce(line) {
+        web.announced.push(line);
         const region = options.liveRegion;
         if (!region) return;
-        region.textContent = region.textContent === line ? line + '\u00a0' : line;
+        const now = performance.now();
+        const text = now - (web.announcedAt || -1e9) < 600 ? region.textContent + '. ' + line : line;
+        web.announcedAt = now;
+        region.textContent = region.textContent === text ? text + '\u00a0' : text;
       },
       finished() {
         web.finishedAt = performance.now();
