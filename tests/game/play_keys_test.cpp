@@ -141,10 +141,10 @@ TEST_F(KeysTest, PanelsTakeTheirFocusEscapeClosesThemAndTheRestartQuestionIsAnsw
     for (const auto& target : Focus().Targets())
         order.push_back(target.button ? target.button->Object().name : "cell");
     EXPECT_EQ(order, (std::vector<std::string>{"SoundToggle", "MusicToggle", "HintToggle", "ScanToggle",
-                                               "SettingsClose"}))
+                                               "MotionToggle", "SettingsClose"}))
         << "only the panel's buttons, none of the board under it";
     Key("shift+tab");
-    EXPECT_EQ(said.back(), "Scan mode Off, button");
+    EXPECT_EQ(said.back(), "Reduce motion Off, button");
     Key("escape");
     Frames(15);  // a press shuts the touches for a moment: the key's press waits for them
     EXPECT_FALSE(settings->IsOpen());
