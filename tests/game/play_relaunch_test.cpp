@@ -52,20 +52,6 @@ protected:
         Scenario::TearDown();
     }
 
-    // The window closes: the game saves, and everything goes.
-    void Quit() {
-        scene.ApplicationQuit();
-        engine::Bus().SetObserver({});
-        host.reset();
-        scene.Clear();
-        events.clear();
-    }
-    // The next launch reads the file the last one wrote.
-    void Relaunch() {
-        writeRecord = false;
-        Start();
-    }
-
     std::vector<std::int64_t> Table() {
         std::vector<std::int64_t> values;
         for (const auto& record : Game().nodeDataTable.NodesData) values.push_back(record->NodeType);
@@ -75,11 +61,6 @@ protected:
         std::vector<std::int64_t> pool = CurrentBoard().currentPossibleNodes;
         std::sort(pool.begin(), pool.end());
         return {Game().Progress.Level, Table(), pool, Gameplay().CurrentScore, Gameplay().extraMoves};
-    }
-    PlayerProgress SavedRecord() {
-        return PlayerProgressHelper::FromJsonText(
-                   SaveEncoding::Decode(engine::ReadFile(SaveFile()).value_or("")))
-            .value_or(PlayerProgress{});
     }
 
     // A level played up to 512, paused once on the way (the phone put away and taken up again), then

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "engine/storage/file_io.h"
-#include "game/persistence/save_encoding.h"
 #include "scenario.h"
 
 using namespace game;
@@ -14,23 +12,6 @@ namespace {
 
 class TutorialQuitTest : public scenario::Scenario {
 protected:
-    // The window closes: the game saves, and everything goes.
-    void Quit() {
-        scene.ApplicationQuit();
-        engine::Bus().SetObserver({});
-        host.reset();
-        scene.Clear();
-        events.clear();
-    }
-    void Relaunch() {
-        writeRecord = false;
-        Start();
-    }
-    PlayerProgress SavedRecord() {
-        return PlayerProgressHelper::FromJsonText(
-                   SaveEncoding::Decode(engine::ReadFile(SaveFile()).value_or("")))
-            .value_or(PlayerProgress{});
-    }
     // The first tutorial level's move: the 8 at the top of column 1 down between the two 8s.
     void FirstTutorialMove() {
         Start();

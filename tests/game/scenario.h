@@ -21,6 +21,7 @@
 #include "engine/events/event_bus.h"
 #include "engine/events/event_json.h"
 #include "engine/hosts/headless_host.h"
+#include "engine/storage/file_io.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
@@ -35,6 +36,7 @@
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_manager.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/save_encoding.h"
 #include "game/tools/game_driver.h"
 #include "game/tools/host_devices.h"
 #include "game/ui/gui_manager.h"
@@ -102,6 +104,29 @@ protected:
     void Start() {
         Launch();
         ASSERT_TRUE(Settle()) << "input never opened after start-up";
+    }
+
+    // --- closing and coming back
+    // ----------------------------------------------------------------------------
+
+    // The window closes: the game saves, and everything goes.
+    void Quit() {
+        scene.ApplicationQuit();
+        engine::Bus().SetObserver({});
+        host.reset();
+        scene.Clear();
+        events.clear();
+    }
+    // The next launch reads the file the last one wrote.
+    void Relaunch() {
+        writeRecord = false;
+        Start();
+    }
+    // The record in the save file, as the next launch reads it (a default record when there is none).
+    game::PlayerProgress SavedRecord() {
+        return game::PlayerProgressHelper::FromJsonText(
+                   game::SaveEncoding::Decode(engine::ReadFile(SaveFile()).value_or("")))
+            .value_or(game::PlayerProgress{});
     }
 
     // --- the game's parts --------------------------------------------------------------------------------
