@@ -18,26 +18,13 @@
 #include "engine/storage/file_io.h"
 #include "engine/storage/temp_directory.h"
 #include "game/persistence/player_progress_helper.h"
+#include "mergeline_run.h"
+
+using run_test::ProcessRun;
+using run_test::RunMergeline;
+using run_test::RunShell;
 
 namespace {
-
-struct ProcessRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-// `environment` goes before the executable in a shell line ("HOME=/x", "-u HOME" through env).
-ProcessRun RunMergeline(const std::string& environment, const std::string& arguments) {
-    ProcessRun run;
-    const std::string command = "env " + environment + " '" + MERGELINE_EXE + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
@@ -236,16 +223,9 @@ TEST(MergelineSave, WhatCouldNotBeDoneIsSaidAndExitsWithOne) {
          {"--autoplay 3 > /dev/full", "--frames 3 --trace /dev/full", "--frames 3 --trace - > /dev/full",
           "--frames 3 --screenshot /dev/full", "--script - <<< dump > /dev/full"}) {
         SCOPED_TRACE(output);
-        const std::string command =
-            "bash -c \"'" + std::string(MERGELINE_EXE) + "' --headless" + dir + " " + output + "\" 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string said;
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1) << said;
-        EXPECT_FALSE(said.empty()) << "the reason is said";
+        const ProcessRun run = RunShell("bash -c \"'" + std::string(MERGELINE_EXE) + "' --headless" + dir +
+                                        " " + output + "\" 2>&1");
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_FALSE(run.output.empty()) << "the reason is said";
     }
 }

@@ -1,9 +1,7 @@
 // The executable as a shell runs it: the headless run leaves a save file, --clear-data removes it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,25 +10,12 @@
 #include "engine/storage/temp_directory.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/persistence/save_encoding.h"
+#include "mergeline_run.h"
 
 namespace {
 
-struct ProcessRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-ProcessRun RunMergeline(const std::string& arguments) {
-    ProcessRun run;
-    const std::string command = std::string("'") + MERGELINE_EXE + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using run_test::ProcessRun;
+using run_test::RunMergeline;
 
 }  // namespace
 

@@ -1,12 +1,10 @@
 // The sound of a scripted game recorded by --audio-out: a drag on a restored board sets off a chain of
 // counted merges, and the recording holds the game's sound for the whole run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "engine/storage/temp_directory.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/persistence/save_encoding.h"
+#include "mergeline_run.h"
 
 namespace {
 
@@ -52,11 +51,10 @@ void WriteSavedLevel(const std::filesystem::path& dir, const Columns& board) {
 int RunMergeline(const std::filesystem::path& dir, const std::string& arguments, const std::string& script) {
     const std::filesystem::path input = dir / "script";
     std::ofstream(input) << script;
-    const std::string command =
-        std::string("'") + MERGELINE_EXE + "' " + arguments + " <'" + input.string() + "' >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
+    const run_test::ProcessRun run = run_test::RunShell(std::string("'") + MERGELINE_EXE + "' " + arguments +
+                                                        " <'" + input.string() + "' >/dev/null 2>&1");
     std::filesystem::remove(input);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run.exitCode;
 }
 
 // The values the merges of the run announced, in order.

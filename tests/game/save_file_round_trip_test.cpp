@@ -1,11 +1,8 @@
 // What one start reads from a save must be what the next start reads after it is written back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cfloat>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -14,6 +11,7 @@
 #include "engine/storage/temp_directory.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/persistence/save_encoding.h"
+#include "mergeline_run.h"
 #include "spine_fixture.h"
 
 using game::PlayerProgress;
@@ -91,18 +89,11 @@ TEST(SaveFileStart, TheGamePlaysOnFromASaveWithExtremeCounts) {
         SCOPED_TRACE(c.count);
         storage_test::TempDirectory data;
         ASSERT_TRUE(engine::WriteFileAtomic(data / "vexpp", SaveEncoding::Encode(RecordWithCounts(c.count))));
-        const std::string command = std::string("'") + MERGELINE_EXE +
-                                    "' --headless --seed 1 --autoplay 3 --data-dir '" + data.Path().string() +
-                                    "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string out;
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        const int status = pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status)) << out;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-        EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
+        const run_test::ProcessRun run = run_test::RunMergeline(
+            "--headless --seed 1 --autoplay 3 --data-dir '" + data.Path().string() + "'");
+        ASSERT_NE(run.exitCode, -1) << run.output;
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
     }
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -14,6 +13,7 @@
 #include "engine/world/material.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/persistence/save_encoding.h"
+#include "mergeline_run.h"
 #include "spine_fixture.h"
 
 using game::LevelProgress;
@@ -126,13 +126,8 @@ std::string DecodedFile(const std::filesystem::path& path) {
 
 // The standard tool, as someone inspecting a player's file would use it.
 std::string DecodeWithBase64Tool(const std::filesystem::path& path) {
-    std::string command = "base64 -d '" + path.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "<no base64 tool>";
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    return pclose(pipe) == 0 ? out : "<base64 failed>";
+    const run_test::ProcessRun run = run_test::RunShell("base64 -d '" + path.string() + "'");
+    return run.exitCode == 0 ? run.output : "<base64 failed>";
 }
 
 std::vector<std::string> Keys(const nlohmann::ordered_json& object) {

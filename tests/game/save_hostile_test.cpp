@@ -4,11 +4,9 @@
 // over the starts that follow.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -23,9 +21,12 @@
 #include "game/persistence/player_progress_helper.h"
 #include "game/persistence/save_codec.h"
 #include "game/persistence/save_encoding.h"
+#include "mergeline_run.h"
 
 using game::SaveCodec;
 using game::SaveEncoding;
+using run_test::ProcessRun;
+using run_test::RunMergeline;
 
 namespace {
 
@@ -58,23 +59,6 @@ std::string Record(const std::string& field = "", const std::string& snapshotFie
     record["levelProgress"] = snapshot;
     put(record, field);
     return record.dump();
-}
-
-struct ProcessRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-ProcessRun RunMergeline(const std::string& arguments) {
-    ProcessRun run;
-    const std::string command = std::string("'") + MERGELINE_EXE + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 std::vector<std::string> BadCopies(const std::filesystem::path& data) {
