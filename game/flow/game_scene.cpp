@@ -24,6 +24,7 @@
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_lock.h"
 #include "game/input/input_manager.h"
+#include "game/replay/replay_recorder.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/announcer.h"
 #include "game/ui/gui_manager.h"
@@ -80,6 +81,7 @@ void BuildGameScene(engine::Scene& scene, const GameDevices& devices) {
     input.InputLayerMask = DragInputLayerMask();
     input.DragLayerMask = DragSurfaceLayerMask();
     CreateDragSurface(scene, &root);
+    root.CreateChild("ReplayRecorder").AddComponent<ReplayRecorder>();
     TutorialManager::Create(root);
     root.CreateChild("AudioManager").AddComponent<AudioManager>();
     root.CreateChild("AnalyticsManager").AddComponent<AnalyticsManager>();

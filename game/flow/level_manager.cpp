@@ -14,6 +14,8 @@
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/gameplay/level_rules.h"
+#include "game/replay/replay_player.h"
+#include "game/replay/replay_recorder.h"
 #include "game/ui/gui_manager.h"
 
 namespace game {
@@ -40,6 +42,9 @@ void LevelManager::OnGameStatePreChange(GameState newState, GameState /*previous
 
 void LevelManager::CreateLevel() {
     levelEnded = false;
+    // A replay puts the random source and the table where its game began; the recorder notes them.
+    if (ReplayPlayer* replay = ReplayPlayer::Find()) replay->LevelBegins();
+    if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->LevelBegins();
     if (LevelRules::IsTutorialLevel(GameManager::instance()->Progress))
         GUIManager::instance()->GetGUIScreen(GUIScreenType::Tutorial, true, true);
     else
@@ -47,6 +52,7 @@ void LevelManager::CreateLevel() {
         GUIManager::instance()->RemoveGUIScreen(GUIScreenType::Tutorial);
     DestroyBoard();
     SpawnBoard();
+    if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->LevelMade();
     engine::Bus().Broadcast(Message::OnBoardReadyForInput);
     // Locked, not open: the drag controller opens input itself once the level-start checks are over,
     // so no gesture starts under a merge the restored board still holds.

@@ -167,19 +167,37 @@ void InputManager::Update() {
     }
     const bool heldThroughLock = pickUpHeldPress;
     pickUpHeldPress = false;
+    const float seconds = GetScene()->clock.deltaTime;
+    if (recorder) recorder->OnOpenFrame(seconds);
+    if (feed) {
+        feed->FeedFrame(*this, seconds);
+        return;
+    }
     if (pointer.pressedThisFrame) {
         // A release this controller never saw (the pointer left the window, say) ends that gesture first.
-        if (IsDragInProgress) EndPress();
+        if (IsDragInProgress) {
+            EndPress();
+            TellEnd(false);
+        }
         PressAt(pointer.position);
         // A quick tap can press and release between two frames: end it here, or the piece stays picked up.
-        if (pointer.releasedThisFrame && !pointer.held && CurrentNodeInput) EndPress();
+        if (pointer.releasedThisFrame && !pointer.held && CurrentNodeInput) {
+            const bool held = IsDragInProgress;
+            EndPress();
+            if (held) TellEnd(true);
+        }
     } else if (pointer.held) {
-        if (CurrentNodeInput)
+        if (CurrentNodeInput) {
+            const bool held = IsDragInProgress && DraggedNode();
+            const bool wasFixed = IsDirectionDetermined;
+            BeginNotes();
             ContinueDrag();
-        else if (heldThroughLock)
+            if (held) Tell(StepOfFrame(wasFixed, false));
+        } else if (heldThroughLock) {
             // The press began while the board was settling: it takes the piece under the pointer now,
             // as a press made here would.
             PressAt(pointer.position);
+        }
     } else if (pointer.releasedThisFrame) {
         Release();
     }
@@ -201,13 +219,20 @@ void InputManager::PressAt(engine::Vec2 screenPoint) {
 }
 
 void InputManager::OnApplicationPause(bool paused) {
-    if (paused && IsDragInProgress) EndPress();
+    if (paused && IsDragInProgress) {
+        EndPress();
+        TellEnd(false);
+    }
 }
 
 void InputManager::Release() {
-    if (IsDragInProgress && DraggedNode()) {
+    const bool held = IsDragInProgress && DraggedNode();
+    const bool wasFixed = IsDirectionDetermined;
+    BeginNotes();
+    if (held) {
         if (!IsDirectionDetermined) FixDirection();
         if (IsDirectionDetermined) FollowPointer(std::numeric_limits<float>::infinity());
+        Tell(StepOfFrame(wasFixed, true));
     }
     EndPress();
 }
@@ -235,6 +260,9 @@ Node* InputManager::DraggedNode() const {
 void InputManager::BeginPress(NodeInput* nodeInput) {
     Node* node = nodeInput ? nodeInput->MyNode.Get() : nullptr;
     if (!node) return;
+    // Told before the press's own sounds draw from the random source.
+    if (recorder)
+        if (const BoardSlot* cell = node->CurrentBoardSlot.Get()) recorder->OnPress(*cell);
     CurrentNodeInput = nodeInput;
     IsDragInProgress = true;
     node->SetHeld(true);
@@ -260,13 +288,20 @@ void InputManager::BeginPress(NodeInput* nodeInput) {
 
 void InputManager::ContinueDrag() {
     if (!IsDragInProgress || !DraggedNode()) return;
+    // A feed's steps are where the piece went: no speed limit applies again.
     if (IsDirectionDetermined)
-        FollowPointer(dragSpeed * GetScene()->clock.deltaTime);
+        FollowPointer(feed ? std::numeric_limits<float>::infinity()
+                           : dragSpeed * GetScene()->clock.deltaTime);
     else
         FixDirection();
 }
 
-bool InputManager::PointerOnDragSurface(engine::Vec3& point) {
+bool InputManager::PointerOnDragSurface(engine::Vec3& point, bool forFix) {
+    if (feed) {
+        if (!(forFix ? fedFix : fedFollow)) return false;
+        point = forFix ? fedFixPoint : fedFollowPoint;
+        return true;
+    }
     int mask = DragLayerMask;
     if (mask == 0) mask = InputLayerMask & ~engine::Layers::Mask({"UserNode", "Node"});
     const engine::RaycastHit hit = PerformRaycast(PointerPosition(), mask);
@@ -278,15 +313,18 @@ bool InputManager::PointerOnDragSurface(engine::Vec3& point) {
 void InputManager::FixDirection() {
     engine::Log::Debug("OnDrag - direction NOT determined");
     engine::Vec3 pointer;
-    if (!PointerOnDragSurface(pointer)) return;
+    if (!PointerOnDragSurface(pointer, true)) return;
     const engine::Vec3 target = pointer + dragOffset;
-    precisePosition = MoveTowards(precisePosition, target, dragSpeed * GetScene()->clock.deltaTime);
+    const float maxStep =
+        feed ? std::numeric_limits<float>::infinity() : dragSpeed * GetScene()->clock.deltaTime;
+    precisePosition = MoveTowards(precisePosition, target, maxStep);
     if (engine::Vec3::Distance(precisePosition, originalPosition) <= DetermineDirectionAfterOffset) return;
     IsDirectionDetermined = true;
     const float dx = precisePosition.x - originalPosition.x;
     const float dy = precisePosition.y - originalPosition.y;
     moveDirection = std::fabs(dx) > std::fabs(dy) ? MoveDirection::Horizontal : MoveDirection::Vertical;
     CalculateDirectionSense();
+    fixSense = directionSense;
     CreateInputData();
     // The piece goes where this frame's step has taken it: a flick's first frame already carries it.
     FollowPointer(0);
@@ -312,21 +350,37 @@ void InputManager::FollowPointer(float maxStep) {
     UpdateInputData();
     const float offset = OffsetOnAxis(*node);
     if (cell) SquashHint(*cell, offset);
+    FollowNote note{AxisOf(precisePosition), AxisOf(node->OriginalPosition), 0, 0, 0, 0};
+    if (cell) LineEnds(*cell, note.low, note.high);
+    const BoardSlot* before = node->CurrentBoardSlot.Get();
     if (std::fabs(offset) > kChangePlacesAt) ChangePlaces(offset);
+    if (before && node->CurrentBoardSlot.Get() != before) {
+        const Vector2Int from = before->BoardCoord, to = node->CurrentBoardSlot.Get()->BoardCoord;
+        note.swaps = moveDirection == MoveDirection::Horizontal ? to.x - from.x : to.y - from.y;
+    }
+    note.after = AxisOf(node->OriginalPosition);
+    if (followCount < 2) follows[followCount++] = note;
 }
 
 void InputManager::ClampToLine(engine::Vec3& candidate, const BoardSlot& cell) const {
-    // The centres of the line's two end cells, found by walking the neighbour links from the piece's cell.
-    const BoardSlot* low = &cell;
-    const BoardSlot* high = &cell;
-    while (const BoardSlot* next = NeighbourOnAxis(*low, -1)) low = next;
-    while (const BoardSlot* next = NeighbourOnAxis(*high, 1)) high = next;
-    const engine::Vec3 from = low->GetTransform().Position();
-    const engine::Vec3 to = high->GetTransform().Position();
+    float low, high;
+    LineEnds(cell, low, high);
     if (moveDirection == MoveDirection::Horizontal)
-        candidate.x = std::clamp(candidate.x, std::min(from.x, to.x), std::max(from.x, to.x));
+        candidate.x = std::clamp(candidate.x, low, high);
     else
-        candidate.y = std::clamp(candidate.y, std::min(from.y, to.y), std::max(from.y, to.y));
+        candidate.y = std::clamp(candidate.y, low, high);
+}
+
+void InputManager::LineEnds(const BoardSlot& cell, float& low, float& high) const {
+    // The centres of the line's two end cells, found by walking the neighbour links from the piece's cell.
+    const BoardSlot* first = &cell;
+    const BoardSlot* last = &cell;
+    while (const BoardSlot* next = NeighbourOnAxis(*first, -1)) first = next;
+    while (const BoardSlot* next = NeighbourOnAxis(*last, 1)) last = next;
+    const float from = AxisOf(first->GetTransform().Position());
+    const float to = AxisOf(last->GetTransform().Position());
+    low = std::min(from, to);
+    high = std::max(from, to);
 }
 
 BoardSlot* InputManager::NeighbourOnAxis(const BoardSlot& cell, int sense) const {
@@ -473,6 +527,7 @@ void InputManager::OnInputDone(bool validMove) {
 void InputManager::AbandonGesture() {
     if (!IsDragInProgress) return;
     IsDragInProgress = false;
+    TellEnd(false);
     Node* node = DraggedNode();
     if (const std::shared_ptr<InputData> record = CurrentInputData) {
         record->ResetAllPositions();

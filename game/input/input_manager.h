@@ -16,6 +16,7 @@
 #include "engine/world/physics.h"
 #include "game/core/move_direction.h"
 #include "game/core/singleton_behaviour.h"
+#include "game/input/gesture_step.h"
 
 namespace engine {
 class Camera;
@@ -62,6 +63,11 @@ public:
     engine::Vec3 velocity{};
     float currentNodeOffset = 0;
 
+    // Hears every gesture taken (the replay's recorder), or none.
+    GestureRecorder* recorder = nullptr;
+    // While set, the gestures come from it and the pointer is not read (a replay).
+    GestureFeed* feed = nullptr;
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -95,7 +101,25 @@ public:
     engine::Routine UpdateInputDataAnim();
     void OnInputDone(bool validMove);
 
+    // A feed's press on the piece of cell (x, y); false when there is none to pick up.
+    bool FeedPress(int x, int y);
+    // A feed's step of the gesture held.
+    void FeedStep(const GestureStep& step);
+
 private:
+    // What one follow of the pointer did, along the axis: where the piece went, the centre of its
+    // cell before and after the changes of places, how many it made (signed), and the line's ends.
+    struct FollowNote {
+        float at, before, after, low, high;
+        int swaps;
+    };
+    FollowNote follows[2]{};
+    int followCount = 0;
+    int fixSense = 0;
+    // The feed's points for this frame's axis fix and follow; none: the pointer met no surface.
+    bool fedFix = false, fedFollow = false;
+    engine::Vec3 fedFixPoint{}, fedFollowPoint{};
+
     engine::Ref<InputLock> lock;
     engine::UIEvent::ListenerId lockTakenListener = 0;
     engine::UIEvent::ListenerId lockSettledListener = 0;
@@ -124,7 +148,7 @@ private:
     Node* DraggedNode() const;
     // Where the pointer ray meets the drag surface, in the board's plane (z of the pressed piece's
     // anchor); none when the ray misses it or meets a collider without a physics body.
-    bool PointerOnDragSurface(engine::Vec3& point);
+    bool PointerOnDragSurface(engine::Vec3& point, bool forFix = false);
     // The release: the pointer's last position is followed first, so a flick ends where it let go.
     void Release();
     void FixDirection();
@@ -132,6 +156,14 @@ private:
     void FollowPointer(float maxStep);
     // Keeps the candidate within the gesture's row or column, between the centres of its end cells.
     void ClampToLine(engine::Vec3& candidate, const BoardSlot& cell) const;
+    // The centres of the line's end cells on the gesture's axis.
+    void LineEnds(const BoardSlot& cell, float& low, float& high) const;
+    // The recorder's part (gesture_replay.cpp): what this frame's calls did, as a step.
+    void BeginNotes();
+    GestureStep StepOfFrame(bool wasFixed, bool release) const;
+    void Tell(const GestureStep& step);
+    void TellEnd(bool inPressFrame);
+    float AxisOf(const engine::Vec3& v) const;
     // The neighbour of a cell on the gesture's axis, towards larger (+1) or smaller (-1) coordinates.
     BoardSlot* NeighbourOnAxis(const BoardSlot& cell, int sense) const;
     // The dragged piece's signed distance from its cell's centre along the gesture's axis.

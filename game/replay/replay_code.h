@@ -10,34 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/input/gesture_step.h"
+
 namespace game {
-
-// One frame of a held gesture, as the drag controller took it. Positions are along the gesture's
-// axis, from the pressed cell's centre, in sixteenths of a cell.
-struct GestureStep {
-    enum class Kind : std::uint8_t {
-        Hold,     // the axis is not fixed yet and this frame fixed nothing
-        Miss,     // the pointer met no drag surface
-        Fix,      // this frame fixed the axis: `vertical`, `sense`, and the piece went to `q`
-        Follow,   // the piece went to `q`
-        Release,  // the release: it may fix the axis first (`fixes`, with `vertical`, `sense`, `fixQ`)
-                  // and then follows to `q` (`follow`)
-        EndPress  // let go without a last step (a new press, the app paused); `inPressFrame`: a tap
-                  // released in the frame of its press
-    };
-    enum class Follow : std::uint8_t { None, Miss, To };
-
-    Kind kind = Kind::Hold;
-    bool vertical = false;
-    std::int8_t sense = 1;
-    std::int16_t q = 0;
-    bool fixes = false;
-    std::int16_t fixQ = 0;
-    Follow follow = Follow::None;
-    bool inPressFrame = false;
-
-    bool operator==(const GestureStep&) const = default;
-};
 
 struct ReplayGesture {
     // Game time with input open before the press, in 1/60 s.

@@ -1,0 +1,276 @@
+#include "game/replay/replay_player.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/storage/file_io.h"
+#include "engine/ui/canvas.h"
+#include "game/board/node_data_table.h"
+#include "game/content/screens_kit.h"
+#include "game/core/message.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/input/input_manager.h"
+#include "game/replay/replay_recorder.h"
+
+namespace game {
+namespace {
+
+namespace kit = screens_kit;
+
+constexpr int kBarOrder = 900;
+constexpr float kBarHeight = 250;
+constexpr float kTrackWidth = 980;
+constexpr engine::Color kBar{0.08f, 0.09f, 0.13f, 0.92f};
+constexpr engine::Color kTrack{1, 1, 1, 0.18f};
+constexpr engine::Color kWhite{1, 1, 1, 1};
+
+bool EndsGesture(const GestureStep& s) {
+    return s.kind == GestureStep::Kind::Release || s.kind == GestureStep::Kind::EndPress;
+}
+
+std::string SpeedText(float speed) {
+    return std::to_string(static_cast<int>(speed)) + "x";
+}
+
+}  // namespace
+
+void ReplayPlayer::Awake() {
+    Listen(Message::OnLevelLoose, &ReplayPlayer::OnLevelLoose);
+    if (InputManager* input = InputManager::Find()) input->feed = this;
+    BuildBar();
+}
+
+void ReplayPlayer::OnDestroy() {
+    if (InputManager* input = InputManager::Find(); input && input->feed == this) input->feed = nullptr;
+}
+
+void ReplayPlayer::BuildBar() {
+    engine::SceneObject& root = GetScene()->CreateObject("ReplayBar");
+    root.AddComponent<engine::RectTransform>().Stretch();
+    root.AddComponent<engine::Canvas>().sortingOrder = kBarOrder;
+    // While the replay plays nothing under the bar takes a touch: the game's buttons would change it.
+    kit::AddImage(kit::Fill(root, "Shield").Object(), {0, 0, 0, 0}, 0, true);
+    engine::SceneObject& bar =
+        kit::Place(root, "Bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kBarHeight}).Object();
+    kit::AddImage(bar, kBar, 0, true);
+    engine::SceneObject& track = kit::At(bar, "Track", {0.5f, 1}, {0, -40}, {kTrackWidth, 16}).Object();
+    kit::AddImage(track, kTrack, 8);
+    engine::RectTransform& progress = kit::Place(track, "Fill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+    kit::AddImage(progress.Object(), kit::kGold, 8);
+    fill = &progress;
+    engine::SceneObject& text =
+        kit::Place(bar, "Status", {0, 0}, {1, 0}, {0, 0}, {50, 40}, {-480, 120}).Object();
+    status = &kit::AddText(text, "Replay", 40, kWhite, true, engine::HorizontalAlign::Left);
+    engine::Button& pause = kit::AddButton(bar, "ReplayPause", {1, 0}, {-330, 100}, {190, 96}, "Pause", 38,
+                                           kit::kGold, {0.1f, 0.1f, 0.1f, 1});
+    pause.onClick.AddListener([this] { SetPaused(!paused); });
+    pauseLabel = pause.Object().GetComponentInChildren<engine::Text>();
+    engine::Button& faster =
+        kit::AddButton(bar, "ReplaySpeed", {1, 0}, {-120, 100}, {170, 96}, "1x", 38, kTrack, kWhite);
+    faster.onClick.AddListener([this] { NextSpeed(); });
+    speedLabel = faster.Object().GetComponentInChildren<engine::Text>();
+}
+
+void ReplayPlayer::Update() {
+    ShowState();
+}
+
+double ReplayPlayer::Progress() const {
+    if (outcome == Outcome::Same) return 1;
+    return std::clamp(playedTicks / std::max(totalTicks, 1.0), 0.0, 1.0);
+}
+
+void ReplayPlayer::ShowState() {
+    if (engine::RectTransform* bar = fill.Get())
+        bar->sizeDelta = {static_cast<float>(kTrackWidth * Progress()), 0};
+    if (engine::Text* text = status.Get()) {
+        const std::string moves = "move " +
+                                  std::to_string(std::min(next + (inGesture ? 1 : 0), code.gestures.size())) +
+                                  " of " + std::to_string(code.gestures.size());
+        text->text = message.empty() ? "Replay: " + moves : message;
+        text->color = outcome == Outcome::Diverged ? kit::kRed : kWhite;
+    }
+    if (engine::Text* label = pauseLabel.Get()) label->text = paused ? "Play" : "Pause";
+    if (engine::Text* label = speedLabel.Get()) label->text = SpeedText(speed);
+}
+
+void ReplayPlayer::SetPaused(bool pause) {
+    paused = pause;
+    GetScene()->clock.timeScale = paused ? 0.f : speed;
+}
+
+void ReplayPlayer::NextSpeed() {
+    speed = speed >= 4 ? 1 : speed * 2;
+    if (!paused) GetScene()->clock.timeScale = speed;
+}
+
+void ReplayPlayer::RebuildTable() {
+    GameManager& game = *GameManager::instance();
+    GameplayManager& gameplay = *GameplayManager::instance();
+    NodeDataTable& table = game.nodeDataTable;
+    table.NodesData.clear();
+    gameplay.ascendingNodeTypes.clear();
+    gameplay.currentHighestNode = 2;
+    gameplay.currentMaterial = 0;
+    table.nextBigValue = 1000;
+    for (int i = 0; i < code.tableCount; ++i) {
+        auto record = table.AddNodeData();
+        table.NodesData.push_back(record);
+        gameplay.ascendingNodeTypes.push_back(record->NodeType);
+    }
+}
+
+void ReplayPlayer::LevelBegins() {
+    if (begun) return;
+    begun = true;
+    engine::Random::Seed(code.seed);
+    engine::Random::Skip(code.drawsAtStart);
+    LevelManager::instance()->SetBoardSize(code.columns, code.rows);
+    RebuildTable();
+    totalTicks = 0;
+    for (const ReplayGesture& g : code.gestures)
+        totalTicks += std::min(g.waitTicks, kLongestWaitTicks) + static_cast<double>(g.steps.size());
+}
+
+void ReplayPlayer::FeedFrame(InputManager& input, float seconds) {
+    if (!begun || outcome != Outcome::Playing || paused) return;
+    bool ended = false;
+    if (inGesture) {
+        const ReplayGesture& g = code.gestures[next];
+        const GestureStep& s = g.steps[step++];
+        playedTicks += 1;
+        input.FeedStep(s);
+        if (!EndsGesture(s) && step < g.steps.size()) return;
+        inGesture = false;
+        ++next;
+        waited = 0;
+        ended = true;
+    }
+    if (next >= code.gestures.size()) {
+        if (!code.finished) {
+            outcome = Outcome::Same;
+            message = "Replay over: the recording ends here";
+        }
+        return;
+    }
+    const ReplayGesture& g = code.gestures[next];
+    if (ended) {
+        if (!g.sameFrame) return;
+    } else {
+        const double wait = std::min(g.waitTicks, kLongestWaitTicks);
+        const double before = waited;
+        waited += seconds * 60.0;
+        playedTicks += std::max(0.0, std::min(waited, wait) - std::min(before, wait));
+        if (waited + 0.5 < wait) return;
+    }
+    StartGesture(input);
+}
+
+bool ReplayPlayer::StartGesture(InputManager& input) {
+    const ReplayGesture& g = code.gestures[next];
+    const std::string at =
+        "at move " + std::to_string(next + 1) + " of " + std::to_string(code.gestures.size());
+    const std::uint64_t want = code.drawsAtStart + g.draws;
+    const std::uint64_t have = engine::Random::Draws();
+    if (have > want) {
+        Stop("The replay went differently from the recorded game " + at + "; it stopped there");
+        return false;
+    }
+    engine::Random::Skip(want - have);
+    if (static_cast<std::uint8_t>(DigestOfPlay()) != g.check) {
+        Stop("The board is not the recorded one " + at + "; the replay stopped there");
+        return false;
+    }
+    if (!input.FeedPress(g.x, g.y)) {
+        Stop("The recorded press " + at + " finds no piece to pick up; the replay stopped there");
+        return false;
+    }
+    step = 0;
+    inGesture = !g.steps.empty();
+    if (inGesture && g.steps[0].kind == GestureStep::Kind::EndPress && g.steps[0].inPressFrame) {
+        // A tap: released in the frame of its press.
+        input.FeedStep(g.steps[0]);
+        step = 1;
+        inGesture = false;
+    }
+    if (!inGesture) {
+        ++next;
+        waited = 0;
+    }
+    return true;
+}
+
+void ReplayPlayer::Stop(const std::string& why) {
+    outcome = Outcome::Diverged;
+    message = why;
+    engine::Log::Warning("replay: " + why);
+}
+
+void ReplayPlayer::OnLevelLoose() {
+    if (outcome != Outcome::Playing) return;
+    const GameplayManager& gameplay = *GameplayManager::instance();
+    // The last release may end the game within its own step.
+    const bool lastFed = inGesture && step >= code.gestures[next].steps.size();
+    const std::size_t done = next + (lastFed ? 1 : 0);
+    if (done < code.gestures.size()) {
+        Stop("The game ended at move " + std::to_string(done) + ", before the recorded one did");
+        return;
+    }
+    if (code.finished && (gameplay.CurrentScore != code.score || DigestOfPlay() != code.endCheck)) {
+        Stop("The game ended with another board or score than the recorded one");
+        return;
+    }
+    outcome = Outcome::Same;
+    message = "Replay over: the same final board, " + std::to_string(gameplay.CurrentScore) + " points in " +
+              std::to_string(code.moves) + " moves";
+}
+
+PlayerProgress ReplayStartRecord(const ReplayCode& code) {
+    PlayerProgress record;
+    record.tutorialDone = true;
+    // The fresh level counts itself in: the record stands one level before the recorded one.
+    record.Level = std::max(0, code.level - 1);
+    record.BestScore = code.bestScore;
+    record.finishedTutorials = 1;
+    return record;
+}
+
+ReplayPlayer& InstallReplay(engine::Scene& scene, const ReplayCode& code) {
+    auto& player = scene.CreateObject("ReplayPlayer").AddComponent<ReplayPlayer>();
+    player.code = code;
+    return player;
+}
+
+std::optional<ReplayCode> ReadReplayArgument(const std::string& text, std::string& error) {
+    std::string body = text;
+    std::error_code failed;
+    if (text.size() < 4096 && text.find("ml1") != 0 && std::filesystem::is_regular_file(text, failed)) {
+        if (std::filesystem::file_size(text, failed) > kMaxReplayText + 1024) {
+            error = "the file '" + text + "' is too large to hold a replay code";
+            return std::nullopt;
+        }
+        const std::optional<std::string> read = engine::ReadFile(text);
+        if (!read) {
+            error = "cannot read '" + text + "'";
+            return std::nullopt;
+        }
+        body = *read;
+    }
+    ReplayDecodeResult decoded = DecodeReplay(body);
+    if (!decoded.code) {
+        error = decoded.error;
+        return std::nullopt;
+    }
+    if (std::string why = ReplayIncompatibility(*decoded.code); !why.empty()) {
+        error = why;
+        return std::nullopt;
+    }
+    return decoded.code;
+}
+
+}  // namespace game

@@ -1,0 +1,131 @@
+#include "game/replay/replay_recorder.h"
+
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "game/board/board.h"
+#include "game/board/board_slot.h"
+#include "game/board/node.h"
+#include "game/core/message.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/gameplay/gameplay_manager.h"
+#include "game/gameplay/level_rules.h"
+#include "game/input/input_manager.h"
+
+namespace game {
+
+std::string ReplayRecorder::linkBase;
+
+std::uint32_t DigestOfPlay() {
+    const GameplayManager& gameplay = *GameplayManager::instance();
+    std::vector<std::vector<std::int64_t>> values;
+    if (const Board* board = gameplay.currentBoard.Get())
+        for (int x = 0; x < board->ColumnCount(); ++x) {
+            auto& column = values.emplace_back();
+            for (int y = 0; y < board->RowCount(x); ++y) {
+                const BoardSlot* slot = board->SlotAt(x, y);
+                const Node* node = slot ? slot->CurrentNode.Get() : nullptr;
+                column.push_back(node ? node->Value() : 0);
+            }
+        }
+    return BoardDigest(values, gameplay.CurrentScore, gameplay.extraMoves);
+}
+
+void ReplayRecorder::Awake() {
+    Listen(Message::OnInputDone, &ReplayRecorder::OnMoveDone);
+    Listen(Message::OnLevelLoose, &ReplayRecorder::OnLevelLoose);
+    if (InputManager* input = InputManager::Find()) input->recorder = this;
+}
+
+void ReplayRecorder::OnDestroy() {
+    if (InputManager* input = InputManager::Find(); input && input->recorder == this)
+        input->recorder = nullptr;
+}
+
+void ReplayRecorder::LevelBegins() {
+    const PlayerProgress& record = GameManager::instance()->Progress;
+    code = ReplayCode{};
+    code.build = BuildFingerprint();
+    code.configuration = ConfigurationFingerprint();
+    code.seed = engine::Random::LastSeed();
+    code.drawsAtStart = engine::Random::Draws();
+    code.bestScore = record.BestScore;
+    code.tableCount = static_cast<int>(GameManager::instance()->nodeDataTable.NodesData.size());
+    restored = record.levelSaved && record.levelProgress.has_value();
+    recording = false;
+    inGesture = false;
+    waitSeconds = 0;
+    steps = 0;
+}
+
+void ReplayRecorder::LevelMade() {
+    const PlayerProgress& record = GameManager::instance()->Progress;
+    const Board* board = GameplayManager::instance()->currentBoard.Get();
+    recording = !restored && !LevelRules::InTutorial(record) && board && board->ColumnCount() > 0;
+    if (!recording) return;
+    code.level = record.Level;
+    code.columns = board->ColumnCount();
+    code.rows = board->RowCount(0);
+}
+
+std::string ReplayRecorder::CurrentGameCode() const {
+    return recording ? EncodeReplay(code) : std::string();
+}
+
+std::string ReplayRecorder::LinkOf(const std::string& replay) {
+    if (replay.empty()) return {};
+    return linkBase.empty() ? "mergeline --replay " + replay : linkBase + replay;
+}
+
+void ReplayRecorder::OnOpenFrame(float seconds) {
+    ++frame;
+    if (recording && !inGesture) waitSeconds += seconds;
+}
+
+void ReplayRecorder::OnPress(const BoardSlot& cell) {
+    if (!recording) return;
+    if (code.gestures.size() >= kMaxReplayGestures) {
+        recording = false;
+        return;
+    }
+    ReplayGesture& g = code.gestures.emplace_back();
+    g.waitTicks = static_cast<std::uint32_t>(std::min(std::lround(waitSeconds * 60), 0xffffffl));
+    g.draws = engine::Random::Draws() - code.drawsAtStart;
+    g.check = static_cast<std::uint8_t>(DigestOfPlay());
+    g.x = static_cast<std::uint8_t>(cell.BoardCoord.x);
+    g.y = static_cast<std::uint8_t>(cell.BoardCoord.y);
+    g.sameFrame = frame == endFrame;
+    waitSeconds = 0;
+    inGesture = true;
+}
+
+void ReplayRecorder::OnStep(const GestureStep& step) {
+    if (!recording || !inGesture || code.gestures.empty()) return;
+    ReplayGesture& g = code.gestures.back();
+    if (g.steps.size() >= 32'768 || ++steps > kMaxReplaySteps) {
+        // Longer than any code may be: this game is not one a code can hold.
+        recording = false;
+        return;
+    }
+    g.steps.push_back(step);
+    if (step.kind == GestureStep::Kind::Release || step.kind == GestureStep::Kind::EndPress) {
+        inGesture = false;
+        endFrame = frame;
+    }
+}
+
+void ReplayRecorder::OnMoveDone(std::shared_ptr<InputData> /*record*/, bool valid) {
+    if (recording && valid) ++code.moves;
+}
+
+void ReplayRecorder::OnLevelLoose() {
+    if (!recording) return;
+    code.finished = true;
+    code.score = GameplayManager::instance()->CurrentScore;
+    code.endCheck = DigestOfPlay();
+    lastGameCode = EncodeReplay(code);
+    recording = false;
+}
+
+}  // namespace game

@@ -1,0 +1,163 @@
+// A game recorded as it is played and replayed from its code in a fresh scene: after every move the
+// replay's board, score and extra moves are the recorded game's, whoever played it (the built-in
+// player's flicks, the driver's slow drags, a careless player's taps, cancels and pauses).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/storage/file_io.h"
+#include "engine/storage/resources.h"
+#include "game/input/input_lock.h"
+#include "game/replay/replay_player.h"
+#include "game/replay/replay_recorder.h"
+#include "game/tools/auto_player.h"
+#include "game/tools/random_input_player.h"
+#include "scenario.h"
+
+using scenario::Grid;
+using scenario::Scenario;
+
+namespace {
+
+struct Moment {
+    Grid board;
+    int score = 0;
+    int extraMoves = 0;
+    bool operator==(const Moment&) const = default;
+};
+
+void PrintTo(const Moment& m, std::ostream* os) {
+    *os << "score " << m.score << ", extra moves " << m.extraMoves << ", board";
+    for (const auto& column : m.board) {
+        *os << " [";
+        for (auto v : column) *os << v << ' ';
+        *os << ']';
+    }
+}
+
+struct ReplayCase {
+    const char* player;
+    std::uint64_t seed;
+    int size;
+};
+
+void PrintTo(const ReplayCase& c, std::ostream* os) {
+    *os << c.player << ", seed " << c.seed << ", " << c.size << "x" << c.size;
+}
+
+class ReplayedGame : public Scenario, public ::testing::WithParamInterface<ReplayCase> {
+protected:
+    // The board every time input opens (the settled moment), from the level's start on.
+    std::vector<Moment> moments;
+
+    void WatchSettledBoards() {
+        game::InputLock::instance()->Settled().AddListener([this] {
+            moments.push_back({Values(), Gameplay().CurrentScore, Gameplay().extraMoves});
+        });
+    }
+
+    // The recorded run: the player of the case on a fresh level; answers the code of its last level.
+    std::string Record(const ReplayCase& c) {
+        PastTutorial(4);
+        engine::Random::Seed(c.seed);
+        Launch();
+        game::LevelManager::instance()->SetBoardSize(c.size, c.size);
+        WatchSettledBoards();
+        game::InputLock::instance()->Settled().AddListener([this] {
+            // Only the level being recorded counts: a restart or a size switch begins another.
+            if (game::ReplayRecorder::instance()->Recording().gestures.empty() && moments.size() > 1)
+                moments.erase(moments.begin(), moments.end() - 1);
+        });
+        const std::string name = c.player;
+        if (name == "built-in") {
+            game::AutoPlayer player(*driver, c.seed);
+            player.Play(400);
+        } else if (name == "slow drags") {
+            Settle();
+            for (int i = 0; i < 12 && Gameplay().extraMoves >= 0; ++i) {
+                const int x = i % c.size, y = (i / c.size) % c.size;
+                driver->Drag(x, y, (x + 1 + i % 2) % c.size, y, 0.07);
+                Settle();
+                driver->Drag(x, y, x, (y + 1) % c.size, 0.13);
+                Settle();
+            }
+        } else {
+            game::RandomInputPlayer player(*driver, c.seed);
+            player.Run(6000);
+        }
+        const game::ReplayRecorder& recorder = *game::ReplayRecorder::instance();
+        return recorder.LastGameCode().empty() || recorder.IsRecording() ? recorder.CurrentGameCode()
+                                                                         : recorder.LastGameCode();
+    }
+
+    // A fresh scene on a fresh record plays the code; answers how it ended.
+    game::ReplayPlayer::Outcome Replay(const std::string& text) {
+        driver.reset();
+        host.reset();
+        scene.Clear();
+        moments.clear();
+        const game::ReplayDecodeResult read = game::DecodeReplay(text);
+        EXPECT_TRUE(read.code) << read.error;
+        if (!read.code) return game::ReplayPlayer::Outcome::Diverged;
+        record = game::ReplayStartRecord(*read.code);
+        writeRecord = true;
+        engine::Random::Seed(99);  // whatever the run's own seed: the code says where the game began
+        Launch();
+        game::ReplayPlayer& player = game::InstallReplay(scene, *read.code);
+        WatchSettledBoards();
+        for (int i = 0; i < 200000 && player.State() == game::ReplayPlayer::Outcome::Playing; ++i) Frames(1);
+        EXPECT_EQ(player.Message().find("went differently"), std::string::npos) << player.Message();
+        return player.State();
+    }
+};
+
+TEST_P(ReplayedGame, GivesTheRecordedBoardAndScoreAfterEveryMove) {
+    const std::string code = Record(GetParam());
+    const std::vector<Moment> recorded = moments;
+    ASSERT_FALSE(code.empty());
+    ASSERT_GE(recorded.size(), 2u) << "the recorded level made no move";
+    EXPECT_EQ(Replay(code), game::ReplayPlayer::Outcome::Same) << game::ReplayPlayer::instance()->Message();
+    // The replay stops feeding with the recording's last gesture: a move the recorded run left
+    // unsettled has no settled board there.
+    ASSERT_GE(moments.size(), recorded.size() - 1);
+    for (size_t i = 0; i < std::min(moments.size(), recorded.size()); ++i)
+        ASSERT_EQ(moments[i], recorded[i]) << "after move " << i << " of " << recorded.size() - 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, ReplayedGame,
+                         ::testing::Values(ReplayCase{"built-in", 7, 3}, ReplayCase{"built-in", 11, 4},
+                                           ReplayCase{"slow drags", 3, 4}, ReplayCase{"careless", 5, 3},
+                                           ReplayCase{"careless", 8, 4}));
+
+class ReplayRefusal : public Scenario {};
+
+TEST_F(ReplayRefusal, ATamperedCodeOrOneOfAnotherConfigurationIsRefusedWithAMessage) {
+    PastTutorial(4);
+    engine::Random::Seed(21);
+    Launch();
+    game::AutoPlayer(*driver, 21).Play(100);
+    const std::string code = game::ReplayRecorder::instance()->LastGameCode();
+    ASSERT_FALSE(code.empty());
+    std::string error;
+    EXPECT_TRUE(game::ReadReplayArgument(code, error)) << error;
+
+    std::string tampered = code;
+    tampered[tampered.size() / 3] = tampered[tampered.size() / 3] == 'x' ? 'y' : 'x';
+    EXPECT_FALSE(game::ReadReplayArgument(tampered, error));
+    EXPECT_NE(error.find("checksum does not match"), std::string::npos) << error;
+
+    // The same resources with one configuration value changed: the code says it was made with another.
+    const std::filesystem::path changed = data / "resources";
+    std::filesystem::copy(engine::Resources::Root(), changed, std::filesystem::copy_options::recursive);
+    for (const auto& file : std::filesystem::directory_iterator(changed / "_Configuration")) {
+        std::string text = *engine::ReadFile(file.path());
+        if (text.find("\"howManyNodesOnBeginning\"") == std::string::npos) continue;
+        text.insert(text.find('{') + 1, "\n");
+        ASSERT_TRUE(engine::WriteFileAtomic(file.path(), text));
+    }
+    engine::Resources::SetRoot(changed);
+    EXPECT_FALSE(game::ReadReplayArgument(code, error));
+    EXPECT_NE(error.find("another game configuration"), std::string::npos) << error;
+}
+
+}  // namespace
