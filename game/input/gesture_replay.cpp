@@ -114,7 +114,7 @@ bool InputManager::FeedPress(int x, int y) {
     Board* board = GameplayManager::instance()->currentBoard.Get();
     BoardSlot* slot = board ? board->SlotAt(x, y) : nullptr;
     Node* node = slot ? slot->CurrentNode.Get() : nullptr;
-    NodeInput* handle = node ? node->NodeInput.Get() : nullptr;
+    NodeInput* handle = node ? node->nodeInput.Get() : nullptr;
     if (!handle || handle->tutorialNode) return false;
     if (IsDragInProgress) EndPress();
     // The press holds the piece at its centre: the steps that follow are where the piece went.
