@@ -102,10 +102,10 @@ void InputManager::Tell(const GestureStep& step) {
     if (recorder) recorder->OnStep(step);
 }
 
-void InputManager::TellEnd(bool inPressFrame) {
+void InputManager::TellEnd(bool inPressFrame, bool abandoned) {
     if (!recorder) return;
     GestureStep step;
-    step.kind = GestureStep::Kind::EndPress;
+    step.kind = abandoned ? GestureStep::Kind::Abandon : GestureStep::Kind::EndPress;
     step.inPressFrame = inPressFrame;
     recorder->OnStep(step);
 }
@@ -188,6 +188,11 @@ void InputManager::FeedStep(const GestureStep& step) {
             break;
         case K::EndPress:
             EndPress();
+            break;
+        case K::Abandon:
+            // What dropped it in the recorded game (a screen opened over the board, say) is not
+            // replayed: the gesture is dropped here.
+            AbandonGesture();
             break;
     }
     fedFix = fedFollow = false;

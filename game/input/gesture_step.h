@@ -14,14 +14,15 @@ class InputManager;
 
 struct GestureStep {
     enum class Kind : std::uint8_t {
-        Hold,     // the axis is not fixed yet and this frame fixed nothing
-        Miss,     // the pointer met no drag surface
-        Fix,      // this frame fixed the axis: `vertical`, `sense`, and the piece went to `q`
-        Follow,   // the piece went to `q`
-        Release,  // the release: it may fix the axis first (`fixes`, with `vertical`, `sense`, `fixQ`)
-                  // and then follows to `q` (`follow`)
-        EndPress  // let go without a last step (a new press, the app paused, the gesture dropped);
-                  // `inPressFrame`: a tap released in the frame of its press
+        Hold,      // the axis is not fixed yet and this frame fixed nothing
+        Miss,      // the pointer met no drag surface
+        Fix,       // this frame fixed the axis: `vertical`, `sense`, and the piece went to `q`
+        Follow,    // the piece went to `q`
+        Release,   // the release: it may fix the axis first (`fixes`, with `vertical`, `sense`, `fixQ`)
+                   // and then follows to `q` (`follow`)
+        EndPress,  // let go without a last step (a new press, the app paused); `inPressFrame`: a tap
+                   // released in the frame of its press
+        Abandon    // dropped without a move (a lock or a disable came while it was held)
     };
     enum class Follow : std::uint8_t { None, Miss, To };
 

@@ -527,7 +527,7 @@ void InputManager::OnInputDone(bool validMove) {
 void InputManager::AbandonGesture() {
     if (!IsDragInProgress) return;
     IsDragInProgress = false;
-    TellEnd(false);
+    TellEnd(false, true);
     Node* node = DraggedNode();
     if (const std::shared_ptr<InputData> record = CurrentInputData) {
         record->ResetAllPositions();

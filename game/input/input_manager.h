@@ -162,7 +162,7 @@ private:
     void BeginNotes();
     GestureStep StepOfFrame(bool wasFixed, bool release) const;
     void Tell(const GestureStep& step);
-    void TellEnd(bool inPressFrame);
+    void TellEnd(bool inPressFrame, bool abandoned = false);
     float AxisOf(const engine::Vec3& v) const;
     // The neighbour of a cell on the gesture's axis, towards larger (+1) or smaller (-1) coordinates.
     BoardSlot* NeighbourOnAxis(const BoardSlot& cell, int sense) const;

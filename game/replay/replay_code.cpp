@@ -105,7 +105,8 @@ void WriteSteps(Writer& w, const std::vector<GestureStep>& steps) {
             if (s.fixes) w.Var(FixBits(s, s.fixQ));
             if (s.follow == GestureStep::Follow::To) w.Var(ZigZag(s.q));
         } else {
-            w.Var((static_cast<std::uint64_t>(s.inPressFrame ? 1 : 0) << 3) | kEnd);
+            const std::uint64_t end = s.kind == K::Abandon ? 2 : s.inPressFrame ? 1 : 0;
+            w.Var((end << 3) | kEnd);
         }
         ++i;
     }
@@ -251,8 +252,8 @@ bool ReadSteps(Reader& r, std::uint64_t count, std::vector<GestureStep>& steps, 
                 break;
             }
             case kEnd:
-                if (value > 1) return false;
-                s.kind = K::EndPress;
+                if (value > 2) return false;
+                s.kind = value == 2 ? K::Abandon : K::EndPress;
                 s.inPressFrame = value == 1;
                 if (!add(s)) return false;
                 break;

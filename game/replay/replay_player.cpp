@@ -30,7 +30,8 @@ constexpr engine::Color kTrack{1, 1, 1, 0.18f};
 constexpr engine::Color kWhite{1, 1, 1, 1};
 
 bool EndsGesture(const GestureStep& s) {
-    return s.kind == GestureStep::Kind::Release || s.kind == GestureStep::Kind::EndPress;
+    return s.kind == GestureStep::Kind::Release || s.kind == GestureStep::Kind::EndPress ||
+           s.kind == GestureStep::Kind::Abandon;
 }
 
 std::string SpeedText(float speed) {

@@ -109,7 +109,8 @@ void ReplayRecorder::OnStep(const GestureStep& step) {
         return;
     }
     g.steps.push_back(step);
-    if (step.kind == GestureStep::Kind::Release || step.kind == GestureStep::Kind::EndPress) {
+    if (step.kind == GestureStep::Kind::Release || step.kind == GestureStep::Kind::EndPress ||
+        step.kind == GestureStep::Kind::Abandon) {
         inGesture = false;
         endFrame = frame;
     }

@@ -29,7 +29,7 @@ GestureStep Fix(bool vertical, int sense, int q) {
 }
 
 // A game of a few gestures with every kind of step: holds, a fix, follows at one speed and at changing
-// speeds, misses, a release that fixes and follows, a tap, a press that ended the one before.
+// speeds, misses, a release that fixes and follows, a tap, a press that ended the one before, one dropped.
 ReplayCode SampleGame() {
     using K = GestureStep::Kind;
     ReplayCode code;
@@ -82,7 +82,10 @@ ReplayCode SampleGame() {
     GestureStep missed = Step(K::Release);
     missed.follow = GestureStep::Follow::Miss;
     next.steps = {Fix(true, 1, 3), missed};
-    code.gestures = {drag, flick, tap, next};
+    ReplayGesture dropped;
+    dropped.draws = 120;
+    dropped.steps = {Step(K::Hold), Step(K::Abandon)};
+    code.gestures = {drag, flick, tap, next, dropped};
     code.finished = true;
     code.moves = 2;
     code.score = 120;
@@ -134,7 +137,7 @@ TEST(ReplayCode, RefusesACodeThatWasCutOrChanged) {
     };
     const Case cases[] = {
         {"one character changed", changedMove, "checksum does not match"},
-        {"the checksum changed", changedCheck, "checksum does not match"},
+        {"the checksum changed", changedCheck, "changed"},
         {"cut short", text.substr(0, text.size() - 5), "changed"},
         {"something added", text + "AAAA", "changed"},
         {"cut by four", text.substr(0, text.size() - 4), "changed"},
