@@ -3,14 +3,11 @@
 // a refill again until its board offers a merging drag.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <random>
 #include <string>
 
-#include "engine/hosts/sdl/picture.h"
 #include "game/board/merge_moves.h"
 #include "game/core/message.h"
 #include "game/ui/dead_board_note.h"
@@ -135,12 +132,6 @@ TEST_F(DeadBoardTest, TheNoteGoesWhenADragBeginsAndTheWarningSaysWhatItSaysOnAny
 // The note on a board without a merging drag, with extra moves left and with none, in both themes.
 // Set MERGELINE_PICTURES to a folder to keep them.
 TEST_F(DeadBoardTest, PicturesOfTheNoteInBothThemes) {
-    const char* keep = std::getenv("MERGELINE_PICTURES");
-    const std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : data.Path();
-    auto picture = [&](const std::string& name) {
-        host->SetPictureWriter(&engine::Picture::WritePng);
-        EXPECT_TRUE(host->Screenshot((folder / (name + ".png")).string())) << name;
-    };
     PastTutorial();
     record.BestScore = 1520;
     Start();
@@ -160,7 +151,7 @@ TEST_F(DeadBoardTest, PicturesOfTheNoteInBothThemes) {
             ASSERT_TRUE(Settle());
             Seconds(1.2);
             ASSERT_NE(Note(), "(hidden)");
-            picture(std::string(extraMoves == 1 ? "no-merge-last-move-" : "no-merge-") + theme);
+            Screenshot(std::string(extraMoves == 1 ? "no-merge-last-move-" : "no-merge-") + theme);
         }
     }
 }

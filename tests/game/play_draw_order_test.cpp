@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,15 +25,12 @@
 #endif
 
 using namespace game;
+using scenario::ColourDistance;
 using scenario::Grid;
 
 namespace {
 
 #ifdef MERGELINE_HAVE_SDL
-
-float Distance(engine::Color a, engine::Color b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-}
 
 class DrawOrderTest : public scenario::Scenario {
 protected:
@@ -80,10 +75,9 @@ protected:
         engine::DrawList list;
         engine::BuildFrameDrawList(scene, list);
         const engine::Color clear = engine::FrameClearColor(scene);
-        const char* keep = std::getenv("MERGELINE_PICTURES");
-        if (!keepAs.empty() && keep && *keep)
+        if (!keepAs.empty() && !KeptPictures().empty())
             engine::Picture::WritePng(list, engine::Screen::width, engine::Screen::height, clear,
-                                      (std::filesystem::path(keep) / (keepAs + ".png")).string());
+                                      (KeptPictures() / (keepAs + ".png")).string());
         return engine::Picture::Render(list, engine::Screen::width, engine::Screen::height, clear);
     }
 
@@ -123,15 +117,15 @@ protected:
         float best = 1e9f;
         for (int i = 0; i <= 32; ++i) {
             const float t = i / 32.f;
-            best = std::min(
-                best, Distance(c, {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}));
+            best = std::min(best, ColourDistance(c, {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t,
+                                                     a.b + (b.b - a.b) * t, 1}));
         }
         return best < 0.06f;
     }
     // Pixels of the rect that differ between the two pictures.
     static int Differences(const engine::PicturePixels& a, const engine::PicturePixels& b, engine::Rect r) {
         int n = 0;
-        ForEachPixel(r, [&](int x, int y) { n += Distance(a.At(x, y), b.At(x, y)) > 0.03f; });
+        ForEachPixel(r, [&](int x, int y) { n += ColourDistance(a.At(x, y), b.At(x, y)) > 0.03f; });
         return n;
     }
 
@@ -170,9 +164,9 @@ TEST_F(DrawOrderTest, TheHeldPieceAndItsNumberDrawOverTheNeighbourItPasses) {
         int bodyPixels = 0, numeralPixels = 0, others = 0;
         ForEachPixel(overlap, [&](int x, int y) {
             const engine::Color c = frame.At(x, y);
-            if (Distance(c, body) < 0.05f)
+            if (ColourDistance(c, body) < 0.05f)
                 ++bodyPixels;
-            else if (Distance(c, numeral) < 0.05f)
+            else if (ColourDistance(c, numeral) < 0.05f)
                 ++numeralPixels;
             else if (!Between(c, body, numeral))
                 ++others;

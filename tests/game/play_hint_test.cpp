@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,9 +11,6 @@
 #include "engine/drawing/draw_list.h"
 #include "engine/drawing/screen.h"
 #include "engine/hosts/frame_drawing.h"
-#ifdef MERGELINE_HAVE_SDL
-#include "engine/hosts/sdl/picture.h"
-#endif
 #include "engine/storage/preferences.h"
 #include "engine/tween/tween.h"
 #include "engine/world/renderer.h"
@@ -217,12 +212,6 @@ TEST_F(HintTest, TheMergedPiecesNewNumberDrawsOverItsBurst) {
 // The first-level tip, the hint and the last-move warning in both themes, as the player sees them.
 // Set MERGELINE_PICTURES to a folder to keep them.
 TEST_F(HintTest, PicturesOfTheTipTheHintAndTheWarningInBothThemes) {
-    const char* keep = std::getenv("MERGELINE_PICTURES");
-    const std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : data.Path();
-    auto picture = [&](const std::string& name) {
-        host->SetPictureWriter(&engine::Picture::WritePng);
-        EXPECT_TRUE(host->Screenshot((folder / (name + ".png")).string())) << name;
-    };
     ExtraMoves* moves = nullptr;
     for (const char* theme : {"light", "dark"}) {
         SCOPED_TRACE(theme);
@@ -245,11 +234,11 @@ TEST_F(HintTest, PicturesOfTheTipTheHintAndTheWarningInBothThemes) {
         }
         moves = scene.FindObjectOfType<ExtraMoves>();
         Seconds(0.5);
-        picture(std::string("extra-move-tip-") + theme);
+        Screenshot(std::string("extra-move-tip-") + theme);
 
         ASSERT_TRUE(RunUntil([&] { return Hint().ShownDrag().has_value(); }, 8));
         Frames(9);  // the nudge at its farthest
-        picture(std::string("hint-") + theme);
+        Screenshot(std::string("hint-") + theme);
 
         // The last extra move goes on a drag that merges nothing.
         LayOut({{2, 4, 8}, {16, 32, 64}, {128, 256, 512}});
@@ -257,7 +246,7 @@ TEST_F(HintTest, PicturesOfTheTipTheHintAndTheWarningInBothThemes) {
         Drag(0, 1, 1, 1);
         ASSERT_TRUE(RunUntil([&] { return moves->IsWarning(); }, 3));
         Seconds(1.2);
-        picture(std::string("last-move-") + theme);
+        Screenshot(std::string("last-move-") + theme);
     }
 }
 #endif

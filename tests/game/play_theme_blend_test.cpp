@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/drawing/screen.h"
@@ -21,15 +19,12 @@
 #endif
 
 using namespace game;
+using scenario::ColourDistance;
 using scenario::Grid;
 
 namespace {
 
 #ifdef MERGELINE_HAVE_SDL
-
-float Distance(engine::Color a, engine::Color b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-}
 
 // Strictly on the way from one colour to the other: each channel between the two, and clear of both.
 bool OnTheWay(engine::Color c, engine::Color from, engine::Color to) {
@@ -37,17 +32,13 @@ bool OnTheWay(engine::Color c, engine::Color from, engine::Color to) {
         return v >= std::min(a, b) - 0.01f && v <= std::max(a, b) + 0.01f;
     };
     return between(c.r, from.r, to.r) && between(c.g, from.g, to.g) && between(c.b, from.b, to.b) &&
-           Distance(c, from) > 0.1f && Distance(c, to) > 0.1f;
+           ColourDistance(c, from) > 0.1f && ColourDistance(c, to) > 0.1f;
 }
 
 class ThemeBlendTest : public scenario::Scenario {
 protected:
     engine::PicturePixels Picture(const std::string& name) {
-        const char* keep = std::getenv("MERGELINE_PICTURES");
-        if (keep && *keep) {
-            host->SetPictureWriter(&engine::Picture::WritePng);
-            EXPECT_TRUE(host->Screenshot((std::filesystem::path(keep) / (name + ".png")).string()));
-        }
+        if (!KeptPictures().empty()) Screenshot(name);
         return engine::Picture::Render(host->LastFrame(), engine::Screen::width, engine::Screen::height,
                                        host->LastClearColor());
     }
@@ -86,7 +77,7 @@ TEST_F(ThemeBlendTest, AMergeThatOpensTheSecondThemeBlendsTheBoardAndThePlayFiel
     const engine::Color dark = Game().nodeDataTable.GetNodeData(64)->NodeMeshMaterial->color;
     const auto* darkTheme = AssetsConfiguration::instance().themes[1].get();
     const engine::Color darkField = darkTheme->backgroundColor->color;
-    ASSERT_GT(Distance(light, dark), 0.3f) << "the two themes colour a 64 apart";
+    ASSERT_GT(ColourDistance(light, dark), 0.3f) << "the two themes colour a 64 apart";
 
     Seconds(Themes::kBlendSeconds / 2);
     const engine::PicturePixels blend = Picture("theme_blend");
@@ -95,7 +86,7 @@ TEST_F(ThemeBlendTest, AMergeThatOpensTheSecondThemeBlendsTheBoardAndThePlayFiel
 
     Seconds(Themes::kBlendSeconds / 2 + 0.05);
     const engine::PicturePixels after = Picture("theme_after");
-    EXPECT_LT(Distance(TileColour(after, *watched), dark), 0.02f);
+    EXPECT_LT(ColourDistance(TileColour(after, *watched), dark), 0.02f);
     EXPECT_EQ(watched->BackMR->material, Game().nodeDataTable.GetNodeData(64)->NodeMeshMaterial)
         << "the theme's own material once blended";
     EXPECT_EQ(BackgroundColour(), darkField);

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -43,6 +45,10 @@
 #include "game/ui/gui_screen.h"
 #include "spine_fixture.h"
 
+#ifdef MERGELINE_HAVE_SDL
+#include "engine/hosts/sdl/picture.h"
+#endif
+
 namespace scenario {
 
 // Columns left to right, each bottom to top.
@@ -52,6 +58,11 @@ struct Event {
     std::string name;
     std::vector<nlohmann::json> args;
 };
+
+// How far apart two colours look in a picture: the differences of the three channels added up.
+inline float ColourDistance(engine::Color a, engine::Color b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
 
 class Scenario : public spine_test::SpineTest {
 protected:
@@ -258,6 +269,23 @@ protected:
         return button && RunUntil([&] { return engine::UIInput::Click(*button); }, 2);
     }
 
+    // --- pictures -----------------------------------------------------------------------------------------
+
+    // The folder MERGELINE_PICTURES names, where the picture tests keep what they draw; empty when unset.
+    static std::filesystem::path KeptPictures() {
+        const char* keep = std::getenv("MERGELINE_PICTURES");
+        return keep && *keep ? std::filesystem::path(keep) : std::filesystem::path();
+    }
+#ifdef MERGELINE_HAVE_SDL
+    // Writes a picture of the last frame as NAME.png into the kept pictures' folder, or into this test's
+    // data folder when none is named.
+    void Screenshot(const std::string& name) {
+        const std::filesystem::path folder = KeptPictures().empty() ? data.Path() : KeptPictures();
+        host->SetPictureWriter(&engine::Picture::WritePng);
+        EXPECT_TRUE(host->Screenshot((folder / (name + ".png")).string())) << name;
+    }
+#endif
+
     // --- what happened -------------------------------------------------------------------------------------
 
     int Count(const std::string& name) const {
@@ -292,7 +320,9 @@ protected:
     std::vector<Event> events;
 
 private:
-    static void Done(const std::string& why) { EXPECT_EQ(why, "") << "the driver refused the gesture"; }
+    static void Done(const std::string& why) {
+        EXPECT_EQ(why, "") << "the driver refused the gesture";
+    }
 };
 
 }  // namespace scenario

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -192,20 +191,14 @@ protected:
         int touching = 0;
         auto check = [&](int x, int y) {
             const engine::Color seen = pixels.At(x, y);
-            for (const engine::Color& tile : tiles)
-                touching +=
-                    std::fabs(seen.r - tile.r) + std::fabs(seen.g - tile.g) + std::fabs(seen.b - tile.b) <
-                    0.06f;
+            for (const engine::Color& tile : tiles) touching += scenario::ColourDistance(seen, tile) < 0.06f;
         };
         for (int ring = 0; ring < 2; ++ring) {
             for (int x = 0; x < shape.width; ++x) check(x, ring), check(x, shape.height - 1 - ring);
             for (int y = 0; y < shape.height; ++y) check(ring, y), check(shape.width - 1 - ring, y);
         }
         EXPECT_EQ(touching, 0) << "pixels of a tile's colour on the picture's edge";
-        if (const char* keep = std::getenv("MERGELINE_PICTURES"); keep && *keep) {
-            host->SetPictureWriter(&engine::Picture::WritePng);
-            EXPECT_TRUE(host->Screenshot((std::filesystem::path(keep) / (picture + ".png")).string()));
-        }
+        if (!KeptPictures().empty()) Screenshot(picture);
 #else
         (void)picture;
 #endif

@@ -3,11 +3,8 @@
 // screen and a lose screen (set MERGELINE_PICTURES to a folder to keep them).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "engine/hosts/sdl/picture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -32,13 +29,6 @@ protected:
 
     bool WaitForScreen(GUIScreenType type, double seconds = 10) {
         return RunUntil([&] { return Open(type) != nullptr; }, seconds);
-    }
-    // Writes a picture of the last frame; kept when MERGELINE_PICTURES names a folder.
-    void Picture(const std::string& name) {
-        const char* keep = std::getenv("MERGELINE_PICTURES");
-        const std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : data.Path();
-        host->SetPictureWriter(&engine::Picture::WritePng);
-        EXPECT_TRUE(host->Screenshot((folder / (name + ".png")).string())) << name;
     }
     int Columns() { return CurrentBoard().ColumnCount(); }
 };
@@ -117,14 +107,14 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     EXPECT_FALSE(Shown(Hud(), "ExtraMovesHolder"));
     EXPECT_FALSE(Shown(Hud(), "BestScoreText"));
     EXPECT_FALSE(Shown(Hud(), "BestLabel"));
-    Picture("tutorial");
+    Screenshot("tutorial");
 
     // Level 0: the demonstrated drag, down column 1.
     Drag(1, 4, 1, 0);
     ASSERT_TRUE(WaitForScreen(GUIScreenType::GameoverWin));
     EXPECT_EQ(Game().Progress.Level, 1);
     Seconds(0.5);
-    Picture("win");
+    Screenshot("win");
     ASSERT_TRUE(Tap(Open(GUIScreenType::GameoverWin), "NextLevelButton"));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Open(GUIScreenType::Tutorial), tutorial) << "the tutorial's words stay for its second level";
@@ -163,7 +153,7 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     EXPECT_TRUE(Shown(Hud(), "ComboText"));
     EXPECT_EQ(TextOf(Hud(), "ComboText"), "Combo 2X");
     EXPECT_GT(Gameplay().CurrentScore, 0);
-    Picture("hud_combo");
+    Screenshot("hud_combo");
 
     // Out of moves: the lose screen shows the score and waits for Next.
     ASSERT_TRUE(Settle());
@@ -176,7 +166,7 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     GUIScreen* lose = Open(Game().themes.GetLoseScreen());
     EXPECT_EQ(TextOf(lose, "ScoreText"), std::to_string(score));
     Seconds(0.5);
-    Picture("lose");
+    Screenshot("lose");
     ASSERT_TRUE(Tap(lose, "NextLevelButton"));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Game().Progress.Level, 4);
