@@ -2,13 +2,9 @@
 #include "reliability/kill_runner.h"
 
 TEST(SaveUnderKill, TwentyKillsNeverLeaveASaveTheNextStartCannotLoad) {
-    const reliability_test::KillReport report = reliability_test::KillRuns(20, 7);
-    reliability_test::Report(report);
-    EXPECT_EQ(report.kills, 20);
+    reliability_test::KillRunsAndReport(20, 7);
 }
 
 TEST(SaveUnderKill, AStartFromASaveItCannotTakeWholeNeverLosesItsBytesWhenKilled) {
-    const int kills = reliability_test::KillHostileStarts(2, 11);
-    std::printf("hostile starts killed: %d\n", kills);
-    ::testing::Test::RecordProperty("hostileKills", kills);
+    reliability_test::KillHostileStartsAndReport(2, 11);
 }

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -316,6 +317,20 @@ inline void Report(const KillReport& report) {
     ::testing::Test::RecordProperty("killsInsideAWrite", report.midWrite);
     ::testing::Test::RecordProperty("savesBegun", report.savesSeen);
     ::testing::Test::RecordProperty("recordsWithABoard", report.withBoard);
+}
+
+// The two kill tests as each suite runs them, with its own count and seed: the kills are all made,
+// and what they found is printed and kept with the test's result.
+inline void KillRunsAndReport(int kills, std::uint32_t seed) {
+    const KillReport report = KillRuns(kills, seed);
+    Report(report);
+    EXPECT_EQ(report.kills, kills);
+}
+
+inline void KillHostileStartsAndReport(int rounds, std::uint32_t seed) {
+    const int kills = KillHostileStarts(rounds, seed);
+    std::printf("hostile starts killed: %d\n", kills);
+    ::testing::Test::RecordProperty("hostileKills", kills);
 }
 
 }  // namespace reliability_test
