@@ -17,30 +17,39 @@ using scenario::Scenario;
 
 namespace {
 
-// Nothing equal side by side, and no drag makes three in a row.
-const Grid kQuiet = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
-// Dragging (2, 0) to (1, 0) makes an L of three 4s: (0, 0) receives, (1, 0) and (1, 1) fly into it.
-const Grid kLOfFours = {{4, 2, 8}, {16, 4, 32}, {4, 64, 128}};
-// Dragging (3, 3) to (2, 3) makes three 8s; the 4s below merge after the refill: a chain.
-const Grid kChain4 = {{4, 4, 2, 8}, {4, 32, 16, 8}, {2, 4, 4, 16}, {32, 4, 4, 8}};
-
 struct Cell {
     double x, y;
 };
 
-struct Case {
-    std::string name;
+// The move that starts the settling, on the board it is made on.
+struct Opening {
     int size;
     Grid board;
-    Cell from, to;               // the move that starts the settling
-    bool chain;                  // whether that move chains (more than one merge)
-    Cell press;                  // pressed 0.1 s after that move's release
+    Cell from, to;
+    bool chain;  // whether the move chains (more than one merge)
+};
+
+// Nothing equal side by side, and no drag makes three in a row.
+const Opening kQuiet = {3, {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}}, {0, 1}, {1, 1}, false};
+// Dragging (2, 0) to (1, 0) makes an L of three 4s: (0, 0) receives, (1, 0) and (1, 1) fly into it.
+const Opening kLOfFours = {3, {{4, 2, 8}, {16, 4, 32}, {4, 64, 128}}, {2, 0}, {1, 0}, false};
+// Dragging (3, 3) to (2, 3) makes three 8s; the 4s below merge after the refill: a chain.
+const Opening kChain4 = {
+    4, {{4, 4, 2, 8}, {4, 32, 16, 8}, {2, 4, 4, 16}, {32, 4, 4, 8}}, {3, 3}, {2, 3}, true};
+
+struct Case {
+    std::string name;
+    Opening opening;
+    Cell press;                  // pressed 0.1 s after the opening move's release
     std::optional<Cell> during;  // where the pointer goes while still locked
     bool releaseInLock;
     Cell dragTo;  // after the unlock, still held
     // What the held press did once input opened: the cell whose piece it picked up, none for nothing.
     std::optional<std::pair<int, int>> picked;
 };
+
+using Pick = std::pair<int, int>;
+constexpr std::nullopt_t none = std::nullopt;
 
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
@@ -49,11 +58,12 @@ void PrintTo(const Case& c, std::ostream* os) {
 class SettlingPressTest : public Scenario {
 protected:
     void Play(const Case& c) {
-        Config().BoardSize = {c.size, c.size};
+        const Opening& opening = c.opening;
+        Config().BoardSize = {opening.size, opening.size};
         PastTutorial();
         Start();
-        LayOut(c.board);
-        Drag(c.from.x, c.from.y, c.to.x, c.to.y);
+        LayOut(opening.board);
+        Drag(opening.from.x, opening.from.y, opening.to.x, opening.to.y);
         const double released = scene.clock.time;
         ASSERT_FALSE(InputOpen()) << "the move locks input while the board settles";
         Seconds(0.1 - kStep);  // the press's own frame makes the 0.1 s
@@ -68,7 +78,7 @@ protected:
         }
         ASSERT_TRUE(RunUntil([this] { return InputOpen(); })) << "input never opened";
         const double lock = scene.clock.time - released;
-        if (c.chain) {
+        if (opening.chain) {
             EXPECT_GE(Count("OnMergeFeedback"), 2) << "the first move chains";
         }
         // The piece under the pointer as input opens: the one a held press takes.
@@ -100,106 +110,20 @@ protected:
 };
 
 const Case kCases[] = {
-    {"AfterAMoveThatMergesNothingDraggedOneCell",
-     3,
-     kQuiet,
-     {0, 1},
-     {1, 1},
-     false,
-     {0, 0},
-     std::nullopt,
-     false,
-     {1, 0},
-     std::pair{0, 0}},
-    {"AfterAMoveThatMergesNothingDraggedTwoCells",
-     3,
-     kQuiet,
-     {0, 1},
-     {1, 1},
-     false,
-     {0, 0},
-     std::nullopt,
-     false,
-     {2, 0},
-     std::pair{0, 0}},
-    {"AfterAChainDraggedOneCell",
-     4,
-     kChain4,
-     {3, 3},
-     {2, 3},
-     true,
-     {0, 0},
-     std::nullopt,
-     false,
-     {1, 0},
-     std::pair{0, 0}},
-    {"AfterAChainDraggedTwoCells",
-     4,
-     kChain4,
-     {3, 3},
-     {2, 3},
-     true,
-     {0, 0},
-     std::nullopt,
-     false,
-     {0, 2},
-     std::pair{0, 0}},
+    // clang-format off
+    {"AfterAMoveThatMergesNothingDraggedOneCell", kQuiet, {0, 0}, none, false, {1, 0}, Pick{0, 0}},
+    {"AfterAMoveThatMergesNothingDraggedTwoCells", kQuiet, {0, 0}, none, false, {2, 0}, Pick{0, 0}},
+    {"AfterAChainDraggedOneCell", kChain4, {0, 0}, none, false, {1, 0}, Pick{0, 0}},
+    {"AfterAChainDraggedTwoCells", kChain4, {0, 0}, none, false, {0, 2}, Pick{0, 0}},
     // The press point is where the pointer is as input opens, not where it went down.
-    {"MovedToAnotherPieceDuringTheLockTakesThatOne",
-     3,
-     kQuiet,
-     {0, 1},
-     {1, 1},
-     false,
-     {0, 0},
-     Cell{2, 0},
-     false,
-     {2, 2},
-     std::pair{2, 0}},
-    {"TappedAndReleasedInsideTheLockDoesNothing",
-     3,
-     kQuiet,
-     {0, 1},
-     {1, 1},
-     false,
-     {0, 0},
-     std::nullopt,
-     true,
-     {0, 0},
-     std::nullopt},
-    {"TappedAndReleasedInsideAChainsLockDoesNothing",
-     4,
-     kChain4,
-     {3, 3},
-     {2, 3},
-     true,
-     {0, 0},
-     std::nullopt,
-     true,
-     {0, 0},
-     std::nullopt},
+    {"MovedToAnotherPieceDuringTheLockTakesThatOne", kQuiet, {0, 0}, Cell{2, 0}, false, {2, 2}, Pick{2, 0}},
+    {"TappedAndReleasedInsideTheLockDoesNothing", kQuiet, {0, 0}, none, true, {0, 0}, none},
+    {"TappedAndReleasedInsideAChainsLockDoesNothing", kChain4, {0, 0}, none, true, {0, 0}, none},
     {"OnAPieceAMergeRemovesTakesThePieceThatFellIntoItsCell",
-     3,
-     kLOfFours,
-     {2, 0},
-     {1, 0},
-     false,
-     {1, 1},
-     std::nullopt,
-     false,
-     {1, 2},
-     std::pair{1, 1}},
+        kLOfFours, {1, 1}, none, false, {1, 2}, Pick{1, 1}},
     {"OnAPieceAMergeRemovesWithThePointerOffTheBoardAtTheUnlockDoesNothing",
-     3,
-     kLOfFours,
-     {2, 0},
-     {1, 0},
-     false,
-     {1, 1},
-     Cell{3.8, 1},
-     false,
-     {1, 1},
-     std::nullopt},
+        kLOfFours, {1, 1}, Cell{3.8, 1}, false, {1, 1}, none},
+    // clang-format on
 };
 
 class HeldPress : public SettlingPressTest, public ::testing::WithParamInterface<Case> {};
