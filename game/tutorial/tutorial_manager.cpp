@@ -14,6 +14,7 @@
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/gameplay/level_rules.h"
+#include "game/input/input_manager.h"
 #include "game/persistence/player_progress.h"
 #include "game/tutorial/tutorial_screen.h"
 #include "game/ui/gui_manager.h"
@@ -54,7 +55,9 @@ void TutorialManager::Awake() {
 
 void TutorialManager::Update() {
     engine::SceneObject* picture = HandPicture.Get();
-    const bool shown = !engine::Input::pointer.held;
+    // Away while a piece is held, by a finger or by the keys.
+    const InputManager* input = InputManager::Find();
+    const bool shown = !engine::Input::pointer.held && !(input && input->PointerGuided());
     if (picture && picture->ActiveSelf() != shown) picture->SetActive(shown);
 }
 

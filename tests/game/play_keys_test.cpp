@@ -128,6 +128,30 @@ TEST_F(KeysTest, ACarriedPieceKeepsToItsLineAndEscapePutsItBackWhereADropMakesTh
     EXPECT_EQ(said.back(), "No merge, score 0, 2 extra moves left");
 }
 
+TEST_F(KeysTest, APauseMidCarryLetsGoOfThePieceAsOfAFingersAndBothWaysPlayOn) {
+    Begin();
+    for (const char* key : {"right", "down", "down", "space", "right"}) Key(key);
+    Frames(2);
+    ASSERT_TRUE(Focus().Carry().Carrying());
+    // The window loses focus mid-carry: the drag controller lets go where the piece is, as it does
+    // of a finger's (a release on another cell: a move).
+    Pause(true);
+    Pause(false);
+    Frames(2);
+    EXPECT_FALSE(Focus().Carry().Carrying());
+    EXPECT_EQ(said.back(), "Let go");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Values(), (Grid{{16, 4, 8}, {2, 32, 64}, {128, 256, 512}}));
+    EXPECT_EQ(SecondArgs("OnInputDone"), (std::vector<nlohmann::json>{true}));
+    // The keys go on from where the piece was let go, and the screen's pointer plays as before.
+    Key("left");
+    EXPECT_EQ(Cell(), (Vector2Int{0, 0}));
+    Drag(0, 0, 1, 0);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Piece(1, 0)->Value(), 16);
+    EXPECT_FALSE(Focus().RingShown());
+}
+
 TEST_F(KeysTest, PanelsTakeTheirFocusEscapeClosesThemAndTheRestartQuestionIsAnswered) {
     Begin();
     Key("tab");
