@@ -56,7 +56,7 @@ struct Message {
     static constexpr engine::Event<int> OnMergeFeedback{"OnMergeFeedback"};
     // ()
     static constexpr engine::Event<> OnJumpNode{"OnJumpNode"};
-    // (int combo)
+    // (int chain): the ended chain's length, its counted merges
     static constexpr engine::Event<int> OnMergeFeedbackFinal{"OnMergeFeedbackFinal"};
     // ()
     static constexpr engine::Event<> OnInputStartedFeedback{"OnInputStartedFeedback"};

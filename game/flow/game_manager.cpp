@@ -245,7 +245,7 @@ void GameManager::GiveUpBoard(const BoardGiveUp& how) {
     // The record is written first, as a quit writes it but without the board: the best score counts
     // this board's score, and everything else the player has stays.
     SaveProgress(nullptr);
-    LevelRules(*gameplay, Progress, GameplayConfiguration::instance()).GiveUpBoard();
+    LevelRules::Of(GameContext::Of(*this)).GiveUpBoard();
     if (how.freshPieceTable) {
         // A fresh level's table, as after a loss: the values this board reached go with it.
         nodeDataTable.NodesData.clear();

@@ -85,7 +85,8 @@ void GameplayManager::EndChain() {
     AnnounceChainEnd(Rules().EndChain());
 }
 
-void GameplayManager::AnnounceChainEnd(const ScoreChange& change) {
+void GameplayManager::AnnounceChainEnd(ScoreChange change) {
+    // A copy: what the announcement sets off may ask the rules again.
     engine::Bus().Broadcast(Message::OnMergeFeedbackFinal, change.chain);
     if (change.unlocked4x4) engine::Bus().Broadcast(Message::On4x4Unlocked);
 }

@@ -83,7 +83,7 @@ private:
     void StartCheck(engine::Routine routine);
     void StopChecks();
     // Announces a chain's end the rules have counted: its length, and the 4x4 board if it opened.
-    void AnnounceChainEnd(const ScoreChange& change);
+    void AnnounceChainEnd(ScoreChange change);
     // A piece flying into a merge still holds its cell; the refill must not come before it has left.
     bool AnyNodeFlying() const;
     // The rule's answer played on the board's pieces; its list of counted groups.

@@ -65,7 +65,7 @@ void TutorialManager::OnBoardCreated(Board* board) {
     if (PastTheTutorialLevels(*this)) return;
     const int level = RecordLevel(*this);
     // Chains' ends are heard from the first tutorial board on, for as long as the manager is enabled.
-    if (!tutorialWasStarted) Listen(Message::OnMergeFeedbackFinal, &TutorialManager::OnChainEnd);
+    if (!tutorialWasStarted) Listen(Message::OnMergeFeedbackFinal, &TutorialManager::AdvanceStep);
     currentBoard = board;
     tutorialWasStarted = true;
     isTutorialInProgress = true;
@@ -121,7 +121,7 @@ void TutorialManager::ShowText(int step) {
         screen->SetText(TutorialTexts[static_cast<size_t>(step)]);
 }
 
-void TutorialManager::OnChainEnd(int /*chain*/) {
+void TutorialManager::AdvanceStep(int /*chain*/) {
     // The subscription outlives the tutorial boards. From level 2 on only the check that ends the last
     // tutorial level (whose win has already raised the level) still concerns the tutorial: it puts the
     // hand away. Later boards are left alone.

@@ -44,7 +44,7 @@ public:
     void OnBoardCreated(Board* board);
     void OnBoardReady();
     // "OnMergeFeedbackFinal", while a tutorial runs: the chain is over, the next step shows.
-    void OnChainEnd(int chain);
+    void AdvanceStep(int chain);
     void StartHandAnim();
     void UnlockAllNodes();
     void StartTutorialStep(int step) {

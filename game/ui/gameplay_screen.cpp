@@ -29,7 +29,7 @@ void GameplayScreen::RemapRefs(const engine::RefRemap& remap) {
 
 void GameplayScreen::Awake() {
     Listen(Message::OnBoardCreated, &GameplayScreen::OnBoardCreated);
-    Listen(Message::OnMergeFeedbackFinal, &GameplayScreen::OnChainEnd);
+    Listen(Message::OnMergeFeedbackFinal, &GameplayScreen::ComboPanel);
     Listen(Message::PostGameStateChange, &GameplayScreen::OnGameStateChanged);
     screen = Object().GetComponent<GUIScreen>();
     if (engine::Button* restart = RestartButton.Get())
@@ -43,10 +43,6 @@ void GameplayScreen::Awake() {
 void GameplayScreen::OnBoardCreated(Board* /*board*/) {
     UpdateScoreCounter();
     UpdateBestScore();
-}
-
-void GameplayScreen::OnChainEnd(int chain) {
-    ComboPanel(chain);
 }
 
 void GameplayScreen::ShowScore() {

@@ -38,9 +38,6 @@ public:
     void Awake() override;
 
     void OnBoardCreated(Board* board);
-    // "OnMergeFeedbackFinal": the chain's panel.
-    void OnChainEnd(int chain);
-
     // The score and the best score as they stand.
     void ShowScore();
     void UpdateScoreCounter();
@@ -49,7 +46,8 @@ public:
     void UpdateBestScore();
     // The new-best banner shows over the best-score line (on) or has gone (off).
     void GiveWayToNewBest(bool on);
-    // No panel once the level has ended: the result card has the word then.
+    // "OnMergeFeedbackFinal" (the chain's length): a panel for a chain of 2 or more. No panel once the
+    // level has ended: the result card has the word then.
     void ComboPanel(int combo);
     // "PostGameStateChange" (the new state, the old one): a level's end puts a showing panel away.
     void OnGameStateChanged(game::GameState now, game::GameState was);

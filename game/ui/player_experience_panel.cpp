@@ -28,7 +28,7 @@ void PlayerExperiencePanel::RemapRefs(const engine::RefRemap& remap) {
 
 void PlayerExperiencePanel::Awake() {
     Listen(Message::OnBoardCreated, &PlayerExperiencePanel::OnBoardCreated);
-    Listen(Message::OnMergeFeedbackFinal, &PlayerExperiencePanel::OnChainEnd);
+    Listen(Message::OnMergeFeedbackFinal, &PlayerExperiencePanel::ShowChainExperience);
     Listen(Message::OnAddPlayerExp, &PlayerExperiencePanel::ShowBonusExperience);
     gameplayScreen = Object().GetComponentInParent<GameplayScreen>();
     UpdatePlayerExpVisualsInstant();
@@ -38,7 +38,7 @@ void PlayerExperiencePanel::OnBoardCreated(Board* /*board*/) {
     UpdatePlayerExpVisualsInstant();
 }
 
-void PlayerExperiencePanel::OnChainEnd(int /*chain*/) {
+void PlayerExperiencePanel::ShowChainExperience(int /*chain*/) {
     ShowExperienceGained();
 }
 

@@ -33,7 +33,7 @@ public:
 
     void OnBoardCreated(Board* board);
     // "OnMergeFeedbackFinal": the chain's experience is on the record.
-    void OnChainEnd(int chain);
+    void ShowChainExperience(int chain);
     // "OnAddPlayerExp": a result screen's bonus is on the record.
     void ShowBonusExperience(int bonus);
     // The last award the rules made (the level's `lastScoreChange`): the score, the bar and a level-up.

@@ -26,7 +26,7 @@ void PlayerScorePanel::RemapRefs(const engine::RefRemap& remap) {
 
 void PlayerScorePanel::Awake() {
     Listen(Message::OnMergeFeedback, &PlayerScorePanel::OnMergeFeedback);
-    Listen(Message::OnMergeFeedbackFinal, &PlayerScorePanel::OnChainEnd);
+    Listen(Message::OnMergeFeedbackFinal, &PlayerScorePanel::ShowChainScore);
     Listen(Message::OnGlobalComboReset, &PlayerScorePanel::HideComboText);
     Listen(Message::OnAddPlayerExp, &PlayerScorePanel::ShowBonusScore);
     Listen(Message::OnMilestoneReached, &PlayerScorePanel::ShowCongratulations);
@@ -42,7 +42,7 @@ void PlayerScorePanel::OnMergeFeedback(int /*points*/) {
     ShowComboMultipler();
 }
 
-void PlayerScorePanel::OnChainEnd(int /*chain*/) {
+void PlayerScorePanel::ShowChainScore(int /*chain*/) {
     ShowScore();
     ShowComboMultipler();
 }

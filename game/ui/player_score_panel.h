@@ -36,7 +36,7 @@ public:
     // "OnMergeFeedback": a counted merge's points are in the score.
     void OnMergeFeedback(int points);
     // "OnMergeFeedbackFinal": the chain's points are in the score.
-    void OnChainEnd(int chain);
+    void ShowChainScore(int chain);
     // "OnAddPlayerExp": a result screen's bonus is in the score.
     void ShowBonusScore(int bonus);
     // The combo text of the running chain (none in the tutorial), and the new-best banner when the
