@@ -148,7 +148,7 @@ engine::Routine GameManager::LevelDoneRoutine(bool win) {
     } else {
         SetGameState(game::GameState::GameOverLose);
         SaveProgressInBackground();
-        const bool tutorialDone = Progress.tutorialDone;
+        const bool tutorialDone = !LevelRules::InTutorial(Progress);
         pendingResultScreen = InvokeRealtime(delay, [this, tutorialDone] {
             pendingResultScreen = {};
             const GUIScreenType screen =

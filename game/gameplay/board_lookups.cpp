@@ -7,6 +7,7 @@
 #include "game/board/node.h"
 #include "game/core/game_context.h"
 #include "game/gameplay/gameplay_manager.h"
+#include "game/gameplay/level_rules.h"
 #include "game/persistence/player_progress.h"
 
 namespace game {
@@ -15,7 +16,7 @@ std::vector<engine::Ref<Node>> GameplayManager::GetMyRow(BoardSlot* slot) const 
     std::vector<engine::Ref<Node>> row;
     Board* board = currentBoard.Get();
     if (!slot || !board) return row;
-    if (GameContext::Of(*this).Record().tutorialDone) {
+    if (!LevelRules::InTutorial(GameContext::Of(*this).Record())) {
         for (int x = 0; x < board->ColumnCount(); ++x) {
             BoardSlot* cell = board->SlotAt(x, slot->BoardCoord.y);
             row.emplace_back(cell ? cell->CurrentNode.Get() : nullptr);

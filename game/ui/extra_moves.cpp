@@ -1,4 +1,5 @@
 #include "game/ui/extra_moves.h"
+#include "game/gameplay/level_rules.h"
 
 #include <string>
 
@@ -29,7 +30,7 @@ void ExtraMoves::RemapRefs(const engine::RefRemap& remap) {
 namespace {
 // The tutorial's levels have no extra moves: there is nothing to count yet.
 bool TutorialDone(const engine::Component& asking) {
-    return GameContext::Of(asking).Record().tutorialDone;
+    return !LevelRules::InTutorial(GameContext::Of(asking).Record());
 }
 }  // namespace
 

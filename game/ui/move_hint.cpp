@@ -1,4 +1,5 @@
 #include "game/ui/move_hint.h"
+#include "game/gameplay/level_rules.h"
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ bool MoveHint::Ready() const {
 }
 
 bool MoveHint::BoardAtRest(const engine::Component& asker) {
-    if (!GameContext::Of(asker).Record().tutorialDone ||
+    if (LevelRules::InTutorial(GameContext::Of(asker).Record()) ||
         GameContext::Of(asker).Flow().GameState() != GameState::Gameplay)
         return false;
     const InputManager* input = InputManager::Find();
