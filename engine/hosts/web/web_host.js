@@ -21,6 +21,8 @@
   const Op = {FillRect: 1, Circle: 2, Line: 3, Polyline: 4, Image: 5, Text: 6, PushClip: 7, PopClip: 8,
               Pixels: 9};
   const kFamily = 'DejaVu Sans';
+  // Lines the game says this close together are one announcement.
+  const kSaidTogetherMs = 100;
   // DejaVu Sans in font units (2048 an em): the window's text library places lines by these.
   const kAscent = 1901 / 2048;
   const kLineHeight = 2384 / 2048;
@@ -555,8 +557,8 @@
         if (navigator.vibrate) navigator.vibrate(milliseconds);
       },
       // What happened in the game, for the screen reader: the live region holds the latest line, with
-      // those said just before it (a move's line and the level's end come in one frame), so a reader
-      // that reads the region as it changes says them all. The same text again (a second "No merge")
+      // those said in the same moment (a move's line and the level's end come in one frame), so a
+      // reader that reads the region as it changes says them all; a line a moment later replaces them. The same text again (a second "No merge")
       // is told apart by a trailing no-break space. Every line is kept in `announced` too.
       announced: [],
       announce(line) {
@@ -564,7 +566,7 @@
         const region = options.liveRegion;
         if (!region) return;
         const now = performance.now();
-        const text = now - (web.announcedAt || -1e9) < 600 ? region.textContent + '. ' + line : line;
+        const text = now - (web.announcedAt || -1e9) < kSaidTogetherMs ? region.textContent + '. ' + line : line;
         web.announcedAt = now;
         region.textContent = region.textContent === text ? text + '\u00a0' : text;
       },
