@@ -1,6 +1,7 @@
 // A game recorded as it is played and replayed from its code in a fresh scene: after every move the
 // replay's board, score and extra moves are the recorded game's, whoever played it (the built-in
-// player's flicks, the driver's slow drags, a careless player's taps, cancels, pauses and clicks); a
+// player's flicks, the driver's slow drags, a player by keys alone, a careless player's taps, cancels,
+// pauses and clicks); a
 // replay that cannot follow stops and says where, and never shows another game.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "game/replay/replay_recorder.h"
 #include "game/tools/auto_player.h"
 #include "game/tools/random_input_player.h"
+#include "game/ui/key_focus.h"
 #include "scenario.h"
 
 using scenario::Grid;
@@ -82,6 +84,22 @@ protected:
                 driver->Drag(x, y, x, (y + 1) % c.size, 0.13);
                 Settle();
             }
+        } else if (name == "keys") {
+            // By keys alone: the focus walks the board, each piece is carried one or two cells and
+            // dropped (through the same drag controller, so the recording takes the gestures too).
+            Settle();
+            driver->Key("right");  // the first key shows the focus
+            for (int i = 0; i < 16 && Gameplay().extraMoves >= 0; ++i) {
+                const game::KeyFocus* focus = scene.FindObjectOfType<game::KeyFocus>();
+                const int x = focus && focus->FocusedCell() ? focus->FocusedCell()->x : 0;
+                const char* way = x + 1 < c.size ? "right" : "left";
+                driver->Key("space");
+                driver->Key(i % 3 == 0 ? "down" : way);
+                if (i % 2) driver->Key(i % 3 == 0 ? "down" : way);
+                driver->Key("enter");
+                Settle();
+                driver->Key(i % 2 ? "up" : "left");
+            }
         } else {
             game::RandomInputPlayer player(*driver, c.seed);
             player.Run(6000);
@@ -138,7 +156,8 @@ TEST_P(ReplayedGame, GivesTheRecordedBoardAndScoreAfterEveryMove) {
 INSTANTIATE_TEST_SUITE_P(Players, ReplayedGame,
                          ::testing::Values(ReplayCase{"built-in", 7, 3}, ReplayCase{"built-in", 11, 4},
                                            ReplayCase{"built-in", 2, 4}, ReplayCase{"slow drags", 3, 4},
-                                           ReplayCase{"slow drags", 4, 3}, ReplayCase{"careless", 5, 3},
+                                           ReplayCase{"slow drags", 4, 3}, ReplayCase{"keys", 9, 3},
+                                           ReplayCase{"keys", 10, 4}, ReplayCase{"careless", 5, 3},
                                            ReplayCase{"careless", 8, 4}, ReplayCase{"careless", 1, 4},
                                            ReplayCase{"careless", 6, 3}));
 
