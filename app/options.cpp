@@ -27,6 +27,8 @@ std::string CombinationProblem(const Options& options) {
         return "--autoplay plays on the headless host: add --headless";
     if (!options.host.headless && options.host.step)
         return "--step sets the headless host's frame length: add --headless";
+    if (!options.replay.empty() && (!options.script.empty() || options.autoplay))
+        return "--replay plays a recorded game: it takes no --script or --autoplay";
     if (!options.host.headless && !options.audioOut.empty())
         return "--audio-out records the headless host's sound: add --headless";
     return {};
@@ -56,6 +58,11 @@ const char* HelpText() {
            "  --screenshot FILE     write a PNG of the last frame before exiting\n"
            "  --size WxH            screen size in pixels (default 540x960)\n"
            "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
+           "  --replay CODE|FILE    play back a recorded game (a code, a link holding one, or a file);\n"
+           "                        its own scratch data, so the save is not touched; headless: prints how\n"
+           "                        it ended as one JSON line\n"
+           "  --replay-out FILE     at the end, write the replay code of the last game played (or the one\n"
+           "                        in play) to FILE\n"
            "  --clear-data          delete what the game keeps in the data directory (save, its copies,\n"
            "                        preferences, analytics log), then exit\n"
            "  --help, --version\n"
@@ -110,6 +117,18 @@ engine::CommandLine CommandLineFor(Options& options) {
                        [&options](std::string_view v) {
                            if (v.empty()) return std::string("is not a file name");
                            options.audioOut = std::string(v);
+                           return std::string();
+                       });
+    commandLine.Option("--replay", "CODE|FILE", "play back a recorded game (a code, a link or a file)",
+                       [&options](std::string_view v) {
+                           if (v.empty()) return std::string("is not a replay code or file");
+                           options.replay = std::string(v);
+                           return std::string();
+                       });
+    commandLine.Option("--replay-out", "FILE", "at the end, write the last game's replay code to FILE",
+                       [&options](std::string_view v) {
+                           if (v.empty()) return std::string("is not a file name");
+                           options.replayOut = std::string(v);
                            return std::string();
                        });
     commandLine.Flag("--clear-data", "delete what the game keeps in the data directory, then exit",

@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -10,13 +12,17 @@
 #include "app/launch.h"
 #include "engine/core/log.h"
 #include "engine/hosts/headless_host.h"
+#include "engine/storage/data_directory.h"
 #include "engine/storage/data_lock.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/json.h"
 #include "game/audio/game_sounds.h"
 #include "game/flow/game_scene.h"
+#include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/persistence/save_run.h"
+#include "game/replay/replay_player.h"
+#include "game/replay/replay_recorder.h"
 #include "game/tools/auto_player.h"
 #include "game/tools/event_trace.h"
 #include "game/tools/game_driver.h"
@@ -106,9 +112,77 @@ int OutputOutcome(const Options& options, std::ofstream& traceFile) {
     return code;
 }
 
+// A data directory of the replay's own, made for the run and removed after it: a replay neither
+// reads nor writes the player's save.
+class ScratchData {
+public:
+    bool Make() {
+        std::error_code failed;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(failed) / "mergeline-replay-XXXXXX").string();
+        if (failed || !mkdtemp(pattern.data())) return false;
+        path_ = pattern;
+        engine::DataDirectory::SetOverride(path_);
+        return true;
+    }
+    ~ScratchData() {
+        if (path_.empty()) return;
+        std::error_code failed;
+        std::filesystem::remove_all(path_, failed);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Plays the replay to its end (or to where it stops) and prints how it ended; 0 when it played the
+// recorded game to the end, kRunFailed when it went elsewhere.
+int DriveReplay(engine::HeadlessHost& host, const game::ReplayPlayer& player) {
+    constexpr long long kFrameCap = 2'000'000;
+    for (long long i = 0;
+         i < kFrameCap && player.State() == game::ReplayPlayer::Outcome::Playing && !host.Finished(); ++i)
+        host.RunFrames(1);
+    const char* how = player.State() == game::ReplayPlayer::Outcome::Same       ? "same"
+                      : player.State() == game::ReplayPlayer::Outcome::Diverged ? "stopped"
+                                                                                : "unfinished";
+    nlohmann::json line = {{"replay", how},
+                           {"message", player.Message()},
+                           {"moves", player.code.moves},
+                           {"gestures", player.GesturesDone()},
+                           {"score", game::GameplayManager::instance()->CurrentScore}};
+    std::cout << engine::JsonDump(line) << '\n';
+    return player.State() == game::ReplayPlayer::Outcome::Same ? 0 : kRunFailed;
+}
+
+// --replay-out: the code of the last game that ended, else of the one in play.
+int WriteReplayCode(const Options& options) {
+    if (options.replayOut.empty()) return 0;
+    const game::ReplayRecorder* recorder = game::ReplayRecorder::Find();
+    std::string text = recorder ? recorder->LastGameCode() : std::string();
+    if (text.empty() && recorder) text = recorder->CurrentGameCode();
+    if (text.empty()) {
+        std::cerr << "mergeline: --replay-out: no game past the tutorial was played to record\n";
+        return kRunFailed;
+    }
+    if (!engine::WriteFileAtomic(options.replayOut, text + "\n")) {
+        std::cerr << "mergeline: --replay-out: cannot write '" << options.replayOut << "'\n";
+        return kRunFailed;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunSession(const Options& options) {
+    std::optional<game::ReplayCode> replay;
+    if (!options.replay.empty()) {
+        std::string error;
+        replay = game::ReadReplayArgument(options.replay, error);
+        if (!replay) {
+            SayCannotStart(options, "mergeline: --replay: " + error);
+            return kUsageError;
+        }
+    }
     std::optional<game::PlayScript> script;
     if (!options.script.empty() && !(script = LoadScript(options.script))) return kUsageError;
 
@@ -128,6 +202,11 @@ int RunSession(const Options& options) {
     }
 
     const std::uint64_t seed = Prepare(options);
+    ScratchData scratch;
+    if (replay && options.host.dataDir.empty() && !scratch.Make()) {
+        std::cerr << "mergeline: --replay: no scratch data directory could be made\n";
+        return kRunFailed;
+    }
     // Held until the run ends: a second run on the same data would play and save over this one, so
     // it leaves before it reads or writes anything there.
     const engine::DataLock lock;
@@ -136,6 +215,10 @@ int RunSession(const Options& options) {
         return kRunFailed;
     }
     game::SaveRun saves;
+    if (replay && !game::PrepareReplayData(*replay)) {
+        std::cerr << "mergeline: --replay: the replay's record could not be written\n";
+        return kRunFailed;
+    }
     std::unique_ptr<engine::Host> host;
     if (options.host.headless) {
         if (int failed = game::Startup()) return failed;
@@ -159,10 +242,15 @@ int RunSession(const Options& options) {
     if (!options.audioOut.empty()) game::GameSounds::MusicNow();
     host->SetAnnounceOnStderr(options.announce);
     game::InstallGameScene(host->GetScene(), options.board, game::DevicesOf(*host));
+    game::ReplayPlayer* player = replay ? &game::InstallReplay(host->GetScene(), *replay) : nullptr;
 
     int code = 0;
     auto* headless = dynamic_cast<engine::HeadlessHost*>(host.get());
-    if (headless && (script || options.autoplay)) {
+    if (headless && player && !options.host.frames) {
+        code = DriveReplay(*headless, *player);
+        if (!options.host.screenshot.empty() && !host->Screenshot(options.host.screenshot) && code == 0)
+            code = kRunFailed;
+    } else if (headless && (script || options.autoplay)) {
         code = Drive(*headless, options, script, seed);
         if (!options.host.screenshot.empty() && !host->Screenshot(options.host.screenshot) && code == 0)
             code = kRunFailed;
@@ -170,6 +258,7 @@ int RunSession(const Options& options) {
     } else {
         code = RunToTheEnd(*host, options);
     }
+    if (int failed = WriteReplayCode(options); failed && code == 0) code = failed;
     // The scene goes first (what it says on the way is traced), then the trace; only then is all the
     // output written.
     host.reset();

@@ -58,6 +58,11 @@ public:
     void Start() override;
     void Update() override;
 
+    // The clip each kind of sound played last (-1: none yet), which its next pick avoids: a replay
+    // starts its game with the picks the recorded game started with.
+    const std::vector<int>& LastPicks() const { return _randomOtherIndexes; }
+    void SetLastPicks(std::vector<int> picks) { _randomOtherIndexes = std::move(picks); }
+
 private:
     void OnInputStartedFeedback();
     void OnJumpNodeFeedback();

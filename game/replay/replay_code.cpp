@@ -1,5 +1,6 @@
 #include "game/replay/replay_code.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/storage/base64.h"
@@ -276,8 +277,24 @@ bool ReadBody(std::string_view bytes, ReplayCode& code) {
     code.rows = rows;
     constexpr std::uint64_t kBillion = 1'000'000'000;
     if (!r.IntUpTo(kBillion, code.level) || !r.IntUpTo(kBillion, code.bestScore) ||
+        !r.IntUpTo(kBillion, code.playerLevel) || !r.IntUpTo(kBillion, code.experience) ||
         !r.IntUpTo(64, code.tableCount))
         return false;
+    if (!r.Byte(code.recordFlags) || code.recordFlags > 31) return false;
+    std::uint64_t picks;
+    if (!r.VarUpTo(64, picks)) return false;
+    for (std::uint64_t i = 0; i < picks; ++i) {
+        std::uint64_t v;
+        if (!r.VarUpTo(1024, v)) return false;
+        code.lastPicks.push_back(static_cast<int>(v) - 1);
+    }
+    std::uint64_t preferences;
+    if (!r.VarUpTo(kMaxReplayPreferences, preferences)) return false;
+    for (std::uint64_t i = 0; i < preferences; ++i) {
+        std::uint8_t b;
+        if (!r.Byte(b)) return false;
+        code.preferences.push_back(static_cast<char>(b));
+    }
     std::uint64_t gestures;
     if (!r.VarUpTo(kMaxReplayGestures, gestures)) return false;
     std::uint64_t budget = kMaxReplaySteps;
@@ -339,7 +356,14 @@ std::string EncodeReplay(const ReplayCode& code) {
     w.Byte(static_cast<std::uint8_t>(code.rows));
     w.Var(static_cast<std::uint64_t>(code.level));
     w.Var(static_cast<std::uint64_t>(code.bestScore));
+    w.Var(static_cast<std::uint64_t>(code.playerLevel));
+    w.Var(static_cast<std::uint64_t>(code.experience));
     w.Var(static_cast<std::uint64_t>(code.tableCount));
+    w.Byte(code.recordFlags);
+    w.Var(code.lastPicks.size());
+    for (int pick : code.lastPicks) w.Var(static_cast<std::uint64_t>(std::max(pick, -1) + 1));
+    w.Var(code.preferences.size());
+    for (char c : code.preferences) w.Byte(static_cast<std::uint8_t>(c));
     w.Var(code.gestures.size());
     std::uint64_t lastDraws = 0;
     for (const ReplayGesture& g : code.gestures) {

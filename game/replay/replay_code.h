@@ -35,9 +35,14 @@ struct ReplayCode {
     std::uint64_t seed = 0;
     std::uint64_t drawsAtStart = 0;  // draws since the seed when the level began to be made
     int columns = 3, rows = 3;
-    int level = 0;       // the player record's level the game was played at (0-based, as saved)
-    int bestScore = 0;   // the best score before the game
-    int tableCount = 0;  // records of the piece table when the level began (0: none yet)
+    int level = 0;      // the player record's level the game was played at (0-based, as saved)
+    int bestScore = 0;  // the best score before the game
+    int playerLevel = 0, experience = 0;  // the player's level and experience before the game
+    // The record's switches then: 4x4 unlocked, a new best to show, sound effects, music, buzz.
+    std::uint8_t recordFlags = 0;
+    int tableCount = 0;          // records of the piece table when the level began (0: none yet)
+    std::vector<int> lastPicks;  // the clip each kind of sound played last (-1: none), when it began
+    std::string preferences;  // the preferences file then (a tip seen, the hint, less motion), at most 4 kB
     std::vector<ReplayGesture> gestures;
     bool finished = false;  // the game reached its end (the fields below are its result)
     int moves = 0;
@@ -52,6 +57,7 @@ inline constexpr std::size_t kMaxReplayText = 1'000'000;
 inline constexpr std::size_t kMaxReplayGestures = 50'000;
 inline constexpr std::size_t kMaxReplaySteps = 1'000'000;
 inline constexpr int kMaxReplayQ = 16 * 16;
+inline constexpr std::size_t kMaxReplayPreferences = 4096;
 
 // "ml1" followed by the bytes in URL-safe Base64 (no padding), so the code can stand in a link.
 std::string EncodeReplay(const ReplayCode& code);

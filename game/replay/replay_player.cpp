@@ -7,7 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/storage/file_io.h"
+#include "engine/storage/preferences.h"
 #include "engine/ui/canvas.h"
+#include "game/audio/audio_manager.h"
 #include "game/board/node_data_table.h"
 #include "game/content/screens_kit.h"
 #include "game/core/message.h"
@@ -15,6 +17,7 @@
 #include "game/flow/level_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_manager.h"
+#include "game/persistence/player_progress_helper.h"
 #include "game/replay/replay_recorder.h"
 
 namespace game {
@@ -133,6 +136,7 @@ void ReplayPlayer::LevelBegins() {
     engine::Random::Skip(code.drawsAtStart);
     LevelManager::instance()->SetBoardSize(code.columns, code.rows);
     RebuildTable();
+    if (AudioManager* audio = AudioManager::Find()) audio->SetLastPicks(code.lastPicks);
     totalTicks = 0;
     for (const ReplayGesture& g : code.gestures)
         totalTicks += std::min(g.waitTicks, kLongestWaitTicks) + static_cast<double>(g.steps.size());
@@ -237,8 +241,24 @@ PlayerProgress ReplayStartRecord(const ReplayCode& code) {
     // The fresh level counts itself in: the record stands one level before the recorded one.
     record.Level = std::max(0, code.level - 1);
     record.BestScore = code.bestScore;
+    record.PlayerLevel = code.playerLevel;
+    record.CurrentExp = code.experience;
+    record.level4x4Unlocked = (code.recordFlags & 1) != 0;
+    record.showNewBestScoreOnce = (code.recordFlags & 2) != 0;
+    record.sfxOn = (code.recordFlags & 4) != 0;
+    record.musicOn = (code.recordFlags & 8) != 0;
+    record.hapticOn = (code.recordFlags & 16) != 0;
     record.finishedTutorials = 1;
     return record;
+}
+
+bool PrepareReplayData(const ReplayCode& code) {
+    engine::Preferences::Reset();
+    if (!code.preferences.empty() &&
+        !engine::WriteFileAtomic(engine::Preferences::FilePath(), code.preferences))
+        return false;
+    engine::Preferences::Reset();
+    return PlayerProgressHelper::SavePlayerProgress(ReplayStartRecord(code));
 }
 
 ReplayPlayer& InstallReplay(engine::Scene& scene, const ReplayCode& code) {

@@ -82,6 +82,10 @@ private:
 // recorded level, with the recorded best score, and no level to restore.
 PlayerProgress ReplayStartRecord(const ReplayCode& code);
 
+// Writes into the data directory (a scratch one) what the replay's run starts from: the record of
+// ReplayStartRecord and the recorded preferences. False when either cannot be written.
+bool PrepareReplayData(const ReplayCode& code);
+
 // Adds the player of `code` to a game scene just built (before its first frame).
 ReplayPlayer& InstallReplay(engine::Scene& scene, const ReplayCode& code);
 

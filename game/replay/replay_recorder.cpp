@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "engine/core/random.h"
+#include "engine/storage/file_io.h"
+#include "engine/storage/preferences.h"
+#include "game/audio/audio_manager.h"
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
@@ -51,7 +54,20 @@ void ReplayRecorder::LevelBegins() {
     code.seed = engine::Random::LastSeed();
     code.drawsAtStart = engine::Random::Draws();
     code.bestScore = record.BestScore;
+    code.playerLevel = record.PlayerLevel;
+    code.experience = record.CurrentExp;
+    code.recordFlags = static_cast<std::uint8_t>(
+        (record.level4x4Unlocked ? 1 : 0) | (record.showNewBestScoreOnce ? 2 : 0) | (record.sfxOn ? 4 : 0) |
+        (record.musicOn ? 8 : 0) | (record.hapticOn ? 16 : 0));
     code.tableCount = static_cast<int>(GameManager::instance()->nodeDataTable.NodesData.size());
+    // What the game keeps beside the record (a tip already seen, less motion) changes what it shows.
+    if (const std::optional<std::string> prefs = engine::ReadFile(engine::Preferences::FilePath());
+        prefs && prefs->size() <= kMaxReplayPreferences)
+        code.preferences = *prefs;
+    if (const AudioManager* audio = AudioManager::Find()) {
+        code.lastPicks = audio->LastPicks();
+        if (code.lastPicks.size() > 64) code.lastPicks.resize(64);
+    }
     restored = record.levelSaved && record.levelProgress.has_value();
     recording = false;
     inGesture = false;

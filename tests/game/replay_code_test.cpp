@@ -41,7 +41,12 @@ ReplayCode SampleGame() {
     code.rows = 4;
     code.level = 7;
     code.bestScore = 2543;
+    code.playerLevel = 3;
+    code.experience = 41;
+    code.recordFlags = 5;
     code.tableCount = 6;
+    code.lastPicks = {-1, 2, 0, -1, 1};
+    code.preferences = R"({"hint":0})";
     ReplayGesture drag;
     drag.waitTicks = 95;
     drag.draws = 40;
@@ -109,7 +114,7 @@ TEST(ReplayCode, ReadsBackWhatItWrote) {
     // It can stand in a link as it is: nothing a URL would have to escape.
     EXPECT_EQ(text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_"),
               std::string::npos);
-    EXPECT_LT(text.size(), 160u) << "a handful of gestures takes a short line";
+    EXPECT_LT(text.size(), 200u) << "a handful of gestures takes a short line";
 }
 
 TEST(ReplayCode, TakesTheCodeOutOfALinkOrFromAroundWhiteSpace) {

@@ -118,8 +118,8 @@ protected:
         const game::ReplayDecodeResult read = game::DecodeReplay(text);
         EXPECT_TRUE(read.code) << read.error;
         if (!read.code) return game::ReplayPlayer::Outcome::Diverged;
-        record = game::ReplayStartRecord(*read.code);
-        writeRecord = true;
+        writeRecord = false;
+        EXPECT_TRUE(game::PrepareReplayData(*read.code));
         engine::Random::Seed(99);  // whatever the run's own seed: the code says where the game began
         Launch();
         game::ReplayPlayer& player = game::InstallReplay(scene, *read.code);
