@@ -300,6 +300,47 @@ void MixerCore::Advance(int frames) {
         masterGain_ = MoveToward(masterGain_, masterVolume_, gainStep_);
 }
 
+std::optional<SteadyLoop> MixerCore::Steady() const {
+    std::lock_guard lock(mutex_);
+    if (masterGain_ != masterVolume_) return std::nullopt;
+    if (voices_.empty()) return SteadyLoop{nullptr, 0, 1, 0, masterGain_};
+    if (voices_.size() != 1) return std::nullopt;
+    const Voice& v = voices_.front();
+    if (!v.loop || v.releasing || v.done || !ValidSource(v.source) || v.gain != TargetGain(v))
+        return std::nullopt;
+    // Steps of 1, 1/2 or 1/4 from a position on their grid: short binary fractions, which the
+    // additions keep exact, so the voice comes back to the same positions round after round.
+    const double step = StepFor(v.clip, sources_[v.source].pitch);
+    int perSample = 0;
+    for (int n : {1, 2, 4}) {
+        if (step * n == 1.0) perSample = n;
+    }
+    const double length = static_cast<double>(v.clip->Samples().size());
+    const double frame = v.position * perSample;
+    if (perSample == 0 || frame != std::floor(frame) || v.position < 0 || v.position > length)
+        return std::nullopt;
+    const auto size = static_cast<std::int64_t>(length) * perSample;
+    return SteadyLoop{v.clip, static_cast<std::int64_t>(frame) % size, perSample, v.gain, masterGain_};
+}
+
+// What Mix makes of that one voice, frame by frame.
+std::vector<float> SteadyLoop::Frames() const {
+    if (!clip) return {SoftLimit(0.f * master)};
+    const std::vector<float>& samples = clip->Samples();
+    std::vector<float> frames(static_cast<size_t>(Size()));
+    for (size_t j = 0; j < frames.size(); ++j) {
+        const double position = static_cast<double>(j) / framesPerSample;
+        const size_t index = static_cast<size_t>(position);
+        const float frac = static_cast<float>(position - static_cast<double>(index));
+        const float a = samples[index];
+        const float b = index + 1 < samples.size() ? samples[index + 1] : samples[0];
+        float mixed = 0.f;
+        mixed += (a + (b - a) * frac) * gain;
+        frames[j] = SoftLimit(mixed * master);
+    }
+    return frames;
+}
+
 void MixerCore::DropFinished() {
     for (Voice& v : voices_) {
         if (v.done && retired_.size() < retired_.capacity()) retired_.push_back(std::move(v.clip));
@@ -345,6 +386,10 @@ void Mixer::Mix(float* out, int frames) {
 
 void Mixer::Advance(int frames) {
     core_->Advance(frames);
+}
+
+std::optional<SteadyLoop> Mixer::Steady() const {
+    return core_->Steady();
 }
 
 std::vector<float> Mixer::RenderToBuffer(int frames) {

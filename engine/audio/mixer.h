@@ -2,7 +2,9 @@
 // window host calls Mix from the sound device's thread; the headless host renders into a buffer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -18,6 +20,31 @@ struct VoiceInfo {
     double position = 0;  // in clip frames, fractional while resampling
     bool loop = false;
     bool releasing = false;  // fading out after a stop; gone within a few milliseconds
+};
+
+// The mixer's output while it repeats itself: one looping voice at its full gain, stepping through
+// its clip by a whole number of frames a sample (its own rate, or half or a quarter of the output's
+// at pitch 1), the master volume settled; or no voice at all: silence. The frame Mix makes `k` frames
+// from now is then Frames()[(start + k) % Size()], on both channels, until something changes; a host
+// that plays the loop itself (the page's sound thread) needs no Mix meanwhile, and Advance keeps the
+// voice where the loop has got to.
+struct SteadyLoop {
+    ClipPtr clip;  // null: silence
+    std::int64_t start = 0;
+    int framesPerSample = 1;
+    float gain = 0;    // the voice's
+    float master = 0;  // the mixer's
+
+    std::int64_t Size() const {
+        return clip ? static_cast<std::int64_t>(clip->Samples().size()) * framesPerSample : 1;
+    }
+    // One value a frame, as Mix makes them.
+    std::vector<float> Frames() const;
+    // The same output, wherever each is in it.
+    bool SameLoop(const SteadyLoop& other) const {
+        return clip == other.clip && framesPerSample == other.framesPerSample && gain == other.gain &&
+               master == other.master;
+    }
 };
 
 class Mixer {
@@ -43,6 +70,8 @@ public:
     // Moves every voice on by `frames` as Mix would (positions, fades, clips ending), without making
     // the sound: for a run nobody hears.
     void Advance(int frames);
+    // The loop the output repeats from now on, while it does (SteadyLoop); nothing while it changes.
+    std::optional<SteadyLoop> Steady() const;
 
     // 0..1, applied before the limiter; changes glide over a few milliseconds.
     void SetMasterVolume(float volume);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -12,6 +13,7 @@
 namespace engine {
 
 struct VoiceInfo;
+struct SteadyLoop;
 
 class MixerCore {
 public:
@@ -36,6 +38,7 @@ public:
     void Mix(float* out, int frames);
     // Moves every voice on by `frames` exactly as Mix would, without making a sound.
     void Advance(int frames);
+    std::optional<SteadyLoop> Steady() const;
 
     const int sampleRate;
     // Someone listens (a sound device, a recording): set by the host, read by anyone.

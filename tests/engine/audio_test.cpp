@@ -379,6 +379,86 @@ TEST(AudioMixer, AdvanceAtABentPitchLandsWhereEveryAdditionWould) {
     }
 }
 
+// While the output repeats itself, the loop the mixer names is what Mix makes, frame for frame, and
+// stays so across an Advance; anything that changes the output names none. At the clip's own rate and
+// at half of it (the music's), where every other frame lies between two samples.
+TEST(AudioMixer, SteadyLoopIsWhatMixingMakesUntilSomethingChanges) {
+    std::vector<float> samples(1000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.99f * std::sin(0.07f * static_cast<float>(i));
+    const ClipPtr loop = std::make_shared<const AudioClip>("loop", samples);
+    {
+        Mixer silent;
+        silent.SetMasterVolume(0.9f);
+        ASSERT_TRUE(silent.Steady()) << "nothing plays: silence";
+        EXPECT_EQ(silent.Steady()->Frames(), std::vector<float>{0.f});
+    }
+    for (int rate : {44100, 22050}) {
+        SCOPED_TRACE(rate);
+        const ClipPtr clip = std::make_shared<const AudioClip>("loop", samples, rate);
+        const std::int64_t size = 1000 * (44100 / rate);
+        Mixer mixer;
+        mixer.SetMasterVolume(0.9f);
+        AudioSource music = mixer.CreateSource();
+        music.SetVolume(0.95f);  // loud enough for the limiter to bend the peaks
+        music.Play(clip, true);
+        EXPECT_FALSE(mixer.Steady()) << "fading in";
+        mixer.RenderToBuffer(701);
+        auto steady = mixer.Steady();
+        ASSERT_TRUE(steady);
+        EXPECT_EQ(steady->start, 701 % size);
+        EXPECT_EQ(steady->Size(), size);
+        const std::vector<float> frames = steady->Frames();
+        // Across the loop's end, then after moving on without mixing, twice.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            const std::vector<float> mixed = mixer.RenderToBuffer(2345);
+            for (int k = 0; k < 2345; ++k) {
+                const float expected = frames[static_cast<size_t>((steady->start + k) % size)];
+                ASSERT_EQ(mixed[2 * k], expected) << k;
+                ASSERT_EQ(mixed[2 * k + 1], expected) << k;
+            }
+            auto again = mixer.Steady();
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(again->SameLoop(*steady));
+            EXPECT_EQ(again->start, (steady->start + 2345) % size);
+            mixer.Advance(12345);
+            steady = mixer.Steady();
+            ASSERT_TRUE(steady);
+            EXPECT_EQ(steady->start, (again->start + 12345) % size);
+        }
+        // Once a glide is over, the loop at the new level.
+        music.SetVolume(0.5f);
+        EXPECT_FALSE(mixer.Steady());
+        mixer.RenderToBuffer(1000);
+        auto quieter = mixer.Steady();
+        ASSERT_TRUE(quieter);
+        EXPECT_FALSE(quieter->SameLoop(*steady));
+        EXPECT_EQ(quieter->gain, 0.5f);
+    }
+
+    struct Change {
+        const char* what;
+        std::function<void(Mixer&, AudioSource&)> make;
+    };
+    const std::vector<Change> changes = {
+        {"a one-shot on top", [&](Mixer&, AudioSource& s) { s.PlayOneShot(Ramp(300)); }},
+        {"a bent pitch", [](Mixer&, AudioSource& s) { s.SetPitch(1.37f); }},
+        {"a new volume gliding", [](Mixer&, AudioSource& s) { s.SetVolume(0.3f); }},
+        {"the master gliding", [](Mixer& m, AudioSource&) { m.SetMasterVolume(0.2f); }},
+        {"stopped, fading out", [](Mixer&, AudioSource& s) { s.Stop(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        Mixer other;
+        AudioSource source = other.CreateSource();
+        source.Play(loop, true);
+        other.RenderToBuffer(500);
+        ASSERT_TRUE(other.Steady());
+        change.make(other, source);
+        EXPECT_FALSE(other.Steady());
+    }
+}
+
 TEST(AudioMixer, BadInputPlaysNothingAndDoesNotCrash) {
     Mixer mixer;
     AudioSource source = mixer.CreateSource();

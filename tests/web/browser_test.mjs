@@ -4,9 +4,10 @@
 // pictures of the same states. Also: the sound without an AudioWorklet, and the move on a canvas of
 // another shape at twice the pixels with a second finger down. At a phone's size (390 x 844 at three
 // pixels each): after one visit the page opens and plays with no network, a new build replaces the
-// kept one and says so once, and at rest the page asks for no animation frames (the first frame and a
-// merge's frame times at 4x slower CPU, and the CPU at rest, are printed with the timings). By keys
-// alone the first move is made too, and the page's live region says what it did.
+// kept one and says so once, and at rest the page asks for no animation frames and mixes no sound
+// while the music plays on (the first frame and a merge's frame times at 4x slower CPU, and the CPU at
+// rest, are printed with the timings). By keys alone the first move is made too, and the page's live
+// region says what it did.
 //
 // MERGELINE_PAGE     the built page (build/web/page)
 // MERGELINE_NATIVE   the native executable that draws the reference pictures
@@ -437,11 +438,29 @@ test('at rest the page runs no animation frames; the phone-sized figures at 4x s
     await cdp.detach();
     // The win screen's entrance ends; then nothing moves.
     await shown.waitForTimeout(5000);
+    // What the page's sound sends: at rest the music alone sounds, which the sound thread repeats on
+    // its own (the mixer's steady loop) without asking the page for a block; it still sounds.
+    const sound = () => shown.evaluate(async () => {
+      const s = mergelineWeb.sound;
+      const analyser = s.context.createAnalyser();
+      analyser.fftSize = 4096;
+      s.node.connect(analyser);
+      await new Promise((done) => setTimeout(done, 300));
+      const samples = new Float32Array(analyser.fftSize);
+      analyser.getFloatTimeDomainData(samples);
+      s.node.disconnect(analyser);
+      return {requests: s.requests, looping: s.looping, peak: Math.max(...samples.map(Math.abs))};
+    });
+    const soundBefore = await sound();
     const before = await shown.evaluate(() => ({...mergelineWeb.loop}));
     const rest = await restingCost(shown, process.pid, 20);
     const after = await shown.evaluate(() => ({...mergelineWeb.loop}));
+    const soundAfter = await sound();
     timings.rest = rest;
-    // The music plays on at rest (the mixer runs on the page's thread); without it, the frames alone.
+    assert.ok(soundBefore.looping && soundAfter.looping, 'at rest the sound thread repeats the music itself');
+    assert.equal(soundAfter.requests - soundBefore.requests, 0, 'at rest no block is mixed');
+    assert.ok(soundAfter.peak > 0.01, 'the music sounds at rest: peak ' + soundAfter.peak);
+    // Without the sound, the frames alone.
     await shown.evaluate(() => mergelineWeb.sound.context.suspend());
     timings.restWithoutSound = await restingCost(shown, process.pid, 20);
     assert.ok(after.animationFrames - before.animationFrames <= 2,

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/audio/mixer.h"
 #include "engine/core/current_stack.h"
@@ -143,6 +145,9 @@ namespace {
 
 WebHost* running = nullptr;
 std::function<void(bool)> storageReady;
+// The mixer's loop the page's sound thread was last told of, and its number.
+std::optional<SteadyLoop> pageLoop;
+int pageLoopNumber = 0;
 
 int Micros(double milliseconds) {
     return static_cast<int>(std::lround(milliseconds * 1000.0));
@@ -390,6 +395,31 @@ EMSCRIPTEN_KEEPALIVE void mergeline_mix(float* out, int frames) {
         host->GetMixer().Mix(out, frames);
     else
         std::fill(out, out + 2 * frames, 0.f);
+}
+
+// The mixer's steady loop for the page's sound thread (engine::SteadyLoop): 0 while the output
+// changes, else a number that stays the same while the loop does, with the frame the next Mix starts
+// at and the loop's size in `info`.
+EMSCRIPTEN_KEEPALIVE int mergeline_sound_steady(double* info) {
+    auto* host = engine::WebHost::Running();
+    std::optional<engine::SteadyLoop> steady = host ? host->GetMixer().Steady() : std::nullopt;
+    if (!steady) return 0;
+    if (!engine::pageLoop || !engine::pageLoop->SameLoop(*steady)) ++engine::pageLoopNumber;
+    engine::pageLoop = steady;
+    info[0] = static_cast<double>(steady->start);
+    info[1] = static_cast<double>(steady->Size());
+    return engine::pageLoopNumber;
+}
+
+// The frames of the loop mergeline_sound_steady last answered (`size` of them).
+EMSCRIPTEN_KEEPALIVE void mergeline_sound_loop_frames(float* out, int size) {
+    const std::vector<float> frames = engine::pageLoop ? engine::pageLoop->Frames() : std::vector<float>{};
+    for (int i = 0; i < size; ++i) out[i] = static_cast<size_t>(i) < frames.size() ? frames[i] : 0.f;
+}
+
+// The mixer moves on as if it had made `frames` (while the page's sound thread plays its loop).
+EMSCRIPTEN_KEEPALIVE void mergeline_sound_advance(int frames) {
+    if (auto* host = engine::WebHost::Running()) host->GetMixer().Advance(frames);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* mergeline_frame_report() {

@@ -8,7 +8,8 @@
 // draw list, when it differs from the one on screen, is packed (DrawPacker) and replayed by the page's
 // canvas script. The page's script (engine/hosts/web/web_host.js) also owns what only a page can do and
 // tells this host about it: pointer events, the canvas's size, the page going to the background and
-// back (application pause), the sound starting on the first touch; it plays what the mixer makes and
+// back (application pause), the sound starting on the first touch; it plays what the mixer makes (the
+// mixer's steady loop on the sound thread itself while nothing else sounds) and
 // mirrors the data directory to the browser's database after every change this host reports.
 //
 // The screen the game sees is the game area of the canvas (GameArea, the window's proportions):

@@ -378,6 +378,14 @@
 
   // Plays the program's mixer. An AudioWorklet where the page may have one (a secure context: https
   // or this machine); elsewhere (a phone on plain http over the local network) a ScriptProcessor.
+  //
+  // The worklet asks for blocks on the sound clock (web_audio_worklet.js). While the mixer only repeats
+  // itself (the music alone, or nothing), the worklet is handed that loop and plays it on its own: no
+  // block is mixed then, and before each of the program's frames the mixer is moved on (Advance) to a
+  // little ahead of where the sound has got to. A frame that changes the sound ends the loop at that
+  // point, from which the mixer's blocks play again; what the frame started sounds that little later.
+  const kLoopLeadFrames = 2048;   // about 46 ms at 44.1 kHz: a frame's time and the message's way
+  const kLeaveFrames = 3072;      // mixed at once when a loop ends, what the worklet keeps in hand
   class Sound {
     constructor(module, workletUrl) {
       this.module = module;
@@ -388,6 +396,96 @@
       this.buffer = 0;
       this.bufferFrames = 0;
       this.mixedFrames = 0;  // sound frames handed to the browser so far
+      this.requests = 0;     // blocks the worklet asked for
+      this.node = null;      // what plays the mixer, once it plays
+      this.port = null;      // the worklet's, once it plays
+      this.streamAt = null;  // the sound clock's frame the mixer has got to
+      this.loop = null;      // {number, from, start, size} while the worklet plays the mixer's loop
+      this.loopsSent = new Set();
+      this.info = 0;
+    }
+
+    get looping() {
+      return this.loop !== null;
+    }
+
+    // The mixer's steady loop as the program answers it: its number (0: none), start and size.
+    steady() {
+      const m = this.module;
+      if (!this.info) this.info = m._malloc(16);
+      const number = m._mergeline_sound_steady(this.info);
+      return {number: number, start: m.HEAPF64[this.info >> 3], size: m.HEAPF64[(this.info >> 3) + 1]};
+    }
+
+    // Mixes `frames` from the sound clock's frame the mixer is at and sends them; a block that ends
+    // a loop says so.
+    send(frames, leave) {
+      const samples = new Float32Array(this.mix(frames));  // a copy: the memory stays here
+      const message = {start: this.streamAt, samples: samples};
+      if (leave) message.leave = this.streamAt;
+      this.port.postMessage(message, [samples.buffer]);
+      this.streamAt += frames;
+    }
+
+    request(from, frames) {
+      ++this.requests;
+      if (this.loop) return;  // asked before the worklet had the loop
+      if (this.streamAt === null) this.streamAt = from;
+      // The worklet went on without the blocks it missed (a page that was busy): so does the mixer.
+      if (from > this.streamAt) {
+        this.module._mergeline_sound_advance(from - this.streamAt);
+        this.streamAt = from;
+      }
+      if (from + frames > this.streamAt) this.send(from + frames - this.streamAt, false);
+      this.enterLoop();
+    }
+
+    enterLoop() {
+      const steady = this.steady();
+      if (!steady.number) return;
+      if (!this.loopsSent.has(steady.number)) {
+        const m = this.module;
+        const pointer = m._malloc(steady.size * 4);
+        m._mergeline_sound_loop_frames(pointer, steady.size);
+        const frames = new Float32Array(m.HEAPF32.subarray(pointer >> 2, (pointer >> 2) + steady.size));
+        m._free(pointer);
+        this.port.postMessage({number: steady.number, loopFrames: frames}, [frames.buffer]);
+        this.loopsSent.add(steady.number);
+      }
+      this.loop = {number: steady.number, from: this.streamAt, start: steady.start, size: steady.size};
+      this.port.postMessage({loop: steady.number, from: this.streamAt, start: steady.start});
+    }
+
+    // Whether the mixer still repeats the loop the worklet plays, from where it has got to.
+    stillLooping() {
+      const steady = this.steady();
+      const loop = this.loop;
+      return steady.number === loop.number &&
+             steady.start === (loop.start + (this.streamAt - loop.from)) % loop.size;
+    }
+
+    leaveLoop() {
+      this.loop = null;
+      this.send(kLeaveFrames, true);
+      this.enterLoop();
+    }
+
+    // Around each of the program's frames (where the game changes its sound).
+    beforeFrame() {
+      if (!this.loop) return;
+      if (!this.stillLooping()) {
+        this.leaveLoop();
+        return;
+      }
+      const ahead = Math.ceil(this.context.currentTime * this.context.sampleRate) + kLoopLeadFrames;
+      if (ahead > this.streamAt) {
+        this.module._mergeline_sound_advance(ahead - this.streamAt);
+        this.streamAt = ahead;
+      }
+    }
+
+    afterFrame() {
+      if (this.loop && !this.stillLooping()) this.leaveLoop();
     }
 
     // Fills `frames` interleaved stereo frames from the mixer; answers a view of the program's memory,
@@ -426,11 +524,9 @@
           await context.audioWorklet.addModule(this.workletUrl);
           const node = new AudioWorkletNode(context, 'mergeline-mixer', {
             numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
-          node.port.onmessage = (event) => {
-            const frames = event.data.frames;
-            const samples = new Float32Array(this.mix(frames));  // a copy: the memory stays here
-            node.port.postMessage(samples, [samples.buffer]);
-          };
+          node.port.onmessage = (event) => this.request(event.data.from, event.data.frames);
+          this.port = node.port;
+          this.node = node;
           node.connect(context.destination);
         } else {
           const node = context.createScriptProcessor(1024, 0, 2);
@@ -443,6 +539,7 @@
               right[i] = samples[2 * i + 1];
             }
           };
+          this.node = node;
           node.connect(context.destination);
         }
       } catch (e) {
@@ -588,7 +685,10 @@
       loop.frame = 0;
       loop.timer = 0;
       if (fromTimer) ++loop.timerFrames; else ++loop.animationFrames;
+      const sound = web.sound;
+      if (sound) sound.beforeFrame();
       const next = module._mergeline_frame();
+      if (sound) sound.afterFrame();
       if (next === 0) loop.frame = requestAnimationFrame(() => runFrame(false));
       else if (next > 0) loop.timer = setTimeout(() => runFrame(true), next);
     };
