@@ -1,5 +1,6 @@
 #include "game/audio/game_sounds.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -143,16 +144,21 @@ void GameSounds::MakeEffects() {
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 
-// No threads here: the loop is made on the main thread, a slice on each call (about one a frame), so
-// the first frames stay short on a phone. The whole loop is some 6 million oscillator samples, about
-// 0.35 s of wasm on a desktop: a slice takes under 2 ms there and the music starts some 4 s in. The
-// slices are counted in samples, not timed, so a seeded run starts the music on the same frame on
-// every machine.
+// No threads here: the loop is made on the main thread, a little on each call (about one a frame),
+// so that the frames stay short on a phone: in steps of a few thousand samples, for a sixteenth of
+// the time since the call before (4 ms at most). The whole loop is some 6 million oscillator samples,
+// about 0.35 s of wasm on a desktop, where the music then starts some 6 s after the first touch; a
+// slower phone takes longer, its frames as short as they were.
 namespace {
+using MusicClock = std::chrono::steady_clock;
 std::optional<engine::AmbientLoopMaker> musicMaker;
-constexpr std::int64_t kMusicSliceSamples = 24576;
+std::optional<MusicClock::time_point> lastMusicCall;
+constexpr std::int64_t kMusicStepSamples = 2048;
+constexpr double kMusicShare = 1.0 / 16;
+constexpr double kMusicFirstSeconds = 1.0 / 60;
+constexpr double kMusicMostSeconds = 0.004;
 
-// Makes one more slice; true once the loop is registered.
+// Makes up to `samples` more; true once the loop is registered.
 bool MakeMusicSlice(std::int64_t samples) {
     if (!musicMaker) musicMaker.emplace(MusicParams());
     if (!musicMaker->Make(samples)) return false;
@@ -164,8 +170,17 @@ bool MakeMusicSlice(std::int64_t samples) {
 
 engine::ClipPtr GameSounds::Music() {
     if (const auto& registered = ClipRegistry::Find(kMusic); !registered.empty()) return registered.front();
-    if (!MakeMusicSlice(kMusicSliceSamples)) return nullptr;
-    return ClipRegistry::Find(kMusic).front();
+    const MusicClock::time_point now = MusicClock::now();
+    const double since =
+        lastMusicCall ? std::chrono::duration<double>(now - *lastMusicCall).count() : kMusicFirstSeconds;
+    lastMusicCall = now;
+    const double budget = std::min(kMusicShare * std::max(since, 0.0), kMusicMostSeconds);
+    const auto until =
+        now + std::chrono::duration_cast<MusicClock::duration>(std::chrono::duration<double>(budget));
+    do {
+        if (MakeMusicSlice(kMusicStepSamples)) return ClipRegistry::Find(kMusic).front();
+    } while (MusicClock::now() < until);
+    return nullptr;
 }
 
 engine::ClipPtr GameSounds::MusicNow() {

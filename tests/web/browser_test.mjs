@@ -4,10 +4,11 @@
 // pictures of the same states. Also: the sound without an AudioWorklet, and the move on a canvas of
 // another shape at twice the pixels with a second finger down. At a phone's size (390 x 844 at three
 // pixels each): after one visit the page opens and plays with no network, a new build replaces the
-// kept one and says so once, and at rest the page asks for no animation frames and mixes no sound
-// while the music plays on (the first frame and a merge's frame times at 4x slower CPU, and the CPU at
-// rest, are printed with the timings). By keys alone the first move is made too, and the page's live
-// region says what it did.
+// kept one and says so once, at rest the page asks for no animation frames and mixes no sound while
+// the music plays on, and the frames drawn only where they changed leave the picture drawn whole (to
+// a level on a few antialiased pixels; the first frame and a merge's frame times at 4x slower CPU, and
+// the CPU at rest, are printed with the timings). By keys alone the first move is made too, and the
+// page's live region says what it did.
 //
 // MERGELINE_PAGE     the built page (build/web/page)
 // MERGELINE_NATIVE   the native executable that draws the reference pictures
@@ -463,6 +464,25 @@ test('at rest the page runs no animation frames; the phone-sized figures at 4x s
     // Without the sound, the frames alone.
     await shown.evaluate(() => mergelineWeb.sound.context.suspend());
     timings.restWithoutSound = await restingCost(shown, process.pid, 20);
+    // The merge and the win screen's entrance were drawn in part, where each frame differed from the
+    // one before; the picture they left is the one the same frame makes drawn whole.
+    const drawn = await shown.evaluate(() => ({part: mergelineWeb.replayer.partFrames,
+                                               whole: mergelineWeb.replayer.wholeFrames}));
+    timings.phoneFramesDrawnInPart = drawn;
+    assert.ok(drawn.part > drawn.whole, 'most frames are drawn in part: ' + JSON.stringify(drawn));
+    const differentPixels = await shown.evaluate(async () => {
+      const canvas = document.getElementById('game');
+      const ctx = canvas.getContext('2d');
+      const inParts = new Uint32Array(ctx.getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      const shownBefore = mergelineWeb.framesShown;
+      mergelineWeb.redrawWhole();
+      while (mergelineWeb.framesShown === shownBefore) await new Promise((done) => setTimeout(done, 20));
+      const whole = new Uint32Array(ctx.getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      let different = 0;
+      for (let i = 0; i < whole.length; ++i) if (whole[i] !== inParts[i]) ++different;
+      return different;
+    });
+    assert.equal(differentPixels, 0, 'the picture drawn in parts is the one drawn whole');
     assert.ok(after.animationFrames - before.animationFrames <= 2,
               'at rest no animation frames are asked for: ' + (after.animationFrames - before.animationFrames));
     assert.ok(rest.logicFramesPerSecond <= 12, 'at rest about ten capped frames a second: ' + rest.logicFramesPerSecond);

@@ -39,22 +39,331 @@
     return text;
   }
 
-  // Replays packed frames (engine/hosts/web/draw_packer.h describes the layout).
+  // What a frame's command covers, widened for antialiasing: [left, top, right, bottom] in whole
+  // device pixels.
+  function box(left, top, right, bottom) {
+    return [Math.floor(left) - 2, Math.floor(top) - 2, Math.ceil(right) + 2, Math.ceil(bottom) + 2];
+  }
+  function around(cx, cy, radius) {
+    return box(cx - radius, cy - radius, cx + radius, cy + radius);
+  }
+  function boxArea(b) {
+    return Math.max(0, b[2] - b[0]) * Math.max(0, b[3] - b[1]);
+  }
+  function union(a, b) {
+    return [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
+  }
+  function meets(a, b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+  }
+
+  // The commands two frames share, in order (a longest common subsequence of their keys, the same
+  // first and last ones taken as they are): answers for each command of either frame whether it is
+  // one of those. Null when what lies between is too long to compare at a frame's cost.
+  const kMostCompared = 200 * 200;
+  function shared(before, after) {
+    const n = before.length, m = after.length;
+    const keptBefore = new Uint8Array(n), keptAfter = new Uint8Array(m);
+    let head = 0;
+    while (head < n && head < m && before[head] === after[head]) {
+      keptBefore[head] = keptAfter[head] = 1;
+      ++head;
+    }
+    let tail = 0;
+    while (tail < n - head && tail < m - head && before[n - 1 - tail] === after[m - 1 - tail]) {
+      keptBefore[n - 1 - tail] = keptAfter[m - 1 - tail] = 1;
+      ++tail;
+    }
+    const rows = n - head - tail, columns = m - head - tail;
+    if (rows === 0 || columns === 0) return {before: keptBefore, after: keptAfter};
+    if ((rows + 1) * (columns + 1) > kMostCompared) return null;
+    const width = columns + 1;
+    const table = new Uint16Array((rows + 1) * width);
+    for (let i = rows - 1; i >= 0; --i) {
+      for (let j = columns - 1; j >= 0; --j) {
+        table[i * width + j] = before[head + i] === after[head + j] ? table[(i + 1) * width + j + 1] + 1 :
+            Math.max(table[(i + 1) * width + j], table[i * width + j + 1]);
+      }
+    }
+    for (let i = 0, j = 0; i < rows && j < columns;) {
+      if (before[head + i] === after[head + j]) {
+        keptBefore[head + i++] = 1;
+        keptAfter[head + j++] = 1;
+      } else if (table[(i + 1) * width + j] >= table[i * width + j + 1]) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+    return {before: keptBefore, after: keptAfter};
+  }
+
+  // At most `most` rectangles that hold every box: each box goes to the rectangle it grows least, or
+  // starts one of its own while there are fewer than `most` and it meets none.
+  function fewRects(boxes, most) {
+    const rects = [];
+    for (const b of boxes) {
+      let best = -1, bestAdded = Infinity;
+      for (let i = 0; i < rects.length; ++i) {
+        const added = boxArea(union(rects[i], b)) - boxArea(rects[i]);
+        if (added < bestAdded) {
+          bestAdded = added;
+          best = i;
+        }
+      }
+      if (best >= 0 && (rects.length >= most || meets(rects[best], b))) rects[best] = union(rects[best], b);
+      else rects.push(b.slice());
+    }
+    return rects;
+  }
+
+  // Replays packed frames (engine/hosts/web/draw_packer.h describes the layout). A frame is drawn only
+  // where it differs from the one on the canvas: the commands the two share in the same order
+  // (compared by everything that decides their pixels, the clip they are in included) look the same
+  // everywhere the others do not reach, so the frame is replayed clipped to what the others cover.
+  // A new canvas size, new fonts or a frame that differs almost everywhere is drawn whole.
+  const kMostRects = 4;
+  const kWholeShare = 0.6;  // of the canvas, beyond which the frame is drawn whole
   class Replayer {
     constructor(canvas) {
       this.canvas = canvas;
       this.context = canvas.getContext('2d', {alpha: false});
       this.images = new Map();  // name -> {canvas, tinted: Map(rgb -> canvas)}
+      this.imageVersions = new Map();  // name -> how many times its pixels came
       this.decoder = new TextDecoder('utf-8');
       this.lines = [];
       this.clips = [];
       this.reported = new Set();
+      this.shown = null;  // {header, width, height, keys, boxes}: what the canvas holds
+      this.widths = new Map();  // font and line -> width
+      this.partFrames = 0;   // frames drawn in part
+      this.wholeFrames = 0;  // and whole
+    }
+
+    // The next frame is drawn whole (the canvas's picture was lost, or text draws differently now).
+    invalidate() {
+      this.shown = null;
+      this.widths.clear();
     }
 
     reportOnce(message) {
       if (this.reported.has(message)) return;
       this.reported.add(message);
       console.warn('mergeline: ' + message);
+    }
+
+    // Reads the frame's commands without drawing: for each its kind, where its numbers start, its
+    // key (a 53-bit hash of everything that decides its pixels: its numbers, its strings' bytes, the
+    // clip it is in, the version of an image's pixels) and the box it covers on the canvas (null:
+    // nothing). A frame that cannot be read to its end answers the commands before (marked `cut`), to
+    // be drawn whole.
+    scan(words, floats, bytes, ax, ay, count) {
+      const commands = [];
+      const clips = [];
+      let context = 0;  // a hash of the clip the commands are in
+      let at = kHeaderWords;
+      let h1 = 0, h2 = 0;
+      const mix = (value) => {
+        h1 = Math.imul(h1 ^ value, 0x01000193);
+        h2 = Math.imul((h2 + value) ^ (h2 >>> 15), 0x2c1b3c6d);
+      };
+      const numbers = (first, n) => {
+        for (let k = first; k < first + n; ++k) mix(words[k]);
+      };
+      const stringBytes = (first) => {
+        const offset = words[first], length = words[first + 1];
+        mix(length);
+        for (let k = offset; k < offset + length; ++k) mix(bytes[k]);
+      };
+      for (let i = 0; i < count; ++i) {
+        const op = words[at++];
+        const clip = clips.length > 0 ? clips[clips.length - 1] : null;
+        const hidden = clip !== null && clip.empty;
+        const command = {op: op, at: at, key: 0, box: null};
+        h1 = 0x811c9dc5 ^ op;
+        h2 = 0x9e3779b9 ^ context;
+        mix(context);
+        switch (op) {
+          case Op.FillRect: {
+            const x = floats[at], y = floats[at + 1], w = floats[at + 2], h = floats[at + 3];
+            const rotation = floats[at + 6];
+            if (!hidden && w > 0 && h > 0 && (words[at + 4] & 255) !== 0) {
+              command.box = rotation === 0 ? box(x, y, x + w, y + h) :
+                                             around(x + w / 2, y + h / 2, Math.hypot(w, h) / 2);
+            }
+            numbers(at, 7);
+            at += 7;
+            break;
+          }
+          case Op.Circle: {
+            const r = floats[at + 2];
+            if (!hidden && r > 0) command.box = around(floats[at], floats[at + 1], r);
+            numbers(at, 4);
+            at += 4;
+            break;
+          }
+          case Op.Line: {
+            const x1 = floats[at], y1 = floats[at + 1], x2 = floats[at + 2], y2 = floats[at + 3];
+            const t = floats[at + 4];
+            if (!hidden && t > 0) {
+              command.box = box(Math.min(x1, x2) - t, Math.min(y1, y2) - t, Math.max(x1, x2) + t,
+                                Math.max(y1, y2) + t);
+            }
+            numbers(at, 6);
+            at += 6;
+            break;
+          }
+          case Op.Polyline: {
+            const n = words[at], t = floats[at + 1];
+            const first = at + 3;
+            if (!hidden && t > 0 && n > 0) {
+              let l = Infinity, top = Infinity, r = -Infinity, b = -Infinity;
+              for (let k = 0; k < n; ++k) {
+                const px = floats[first + 2 * k], py = floats[first + 2 * k + 1];
+                l = Math.min(l, px);
+                r = Math.max(r, px);
+                top = Math.min(top, py);
+                b = Math.max(b, py);
+              }
+              // Mitred joints reach out by at most the width (miter limit 2).
+              command.box = box(l - t, top - t, r + t, b + t);
+            }
+            numbers(at, 3 + 2 * n);
+            at = first + 2 * n;
+            break;
+          }
+          case Op.Image: {
+            const name = this.text8(bytes, words[at], words[at + 1]);
+            stringBytes(at);
+            mix(this.imageVersions.get(name) || 0);
+            command.name = name;
+            at += 2;
+            const x = floats[at], y = floats[at + 1], w = floats[at + 2], h = floats[at + 3];
+            const rotation = floats[at + 5];
+            if (!hidden && w > 0 && h > 0) {
+              command.box = rotation === 0 ? box(x, y, x + w, y + h) :
+                                             around(x + w / 2, y + h / 2, Math.hypot(w, h) / 2);
+            }
+            numbers(at, 6);
+            at += 6;
+            break;
+          }
+          case Op.Text: {
+            const length = words[at + 1];
+            stringBytes(at);
+            stringBytes(at + 2);
+            at += 4;
+            const size = words[at];
+            const x = floats[at + 2], y = floats[at + 3], w = floats[at + 4], h = floats[at + 5];
+            const rotation = floats[at + 7];
+            if (!hidden && length > 0 && size > 0) {
+              // Lines as wide as 1.2 em a byte at most, however they are aligned in the rect; the
+              // block as text() below places it, with half an em more above and below.
+              let longest = 0, lines = 1, from = 0;
+              const offset = words[at - 4];
+              for (let k = 0; k <= length; ++k) {
+                if (k === length || bytes[offset + k] === 10) {
+                  longest = Math.max(longest, k - from);
+                  from = k + 1;
+                  if (k < length) ++lines;
+                }
+              }
+              const extra = Math.max(0, 1.2 * size * longest - w);
+              const block = lines * Math.ceil(size * kLineHeight);
+              const margin = 0.5 * size;
+              const l = x - extra, r = x + w + extra;
+              const t = Math.min(y, y + h - block) - margin, b = Math.max(y + h, y + block) + margin;
+              if (rotation === 0) {
+                command.box = box(l, t, r, b);
+              } else {
+                const cx = x + w / 2, cy = y + h / 2;
+                command.box = around(cx, cy, Math.hypot(Math.max(cx - l, r - cx), Math.max(cy - t, b - cy)));
+              }
+            }
+            numbers(at, 8);
+            at += 8;
+            break;
+          }
+          case Op.PushClip: {
+            let left = floats[at], top = floats[at + 1];
+            let right = left + Math.max(floats[at + 2], 0), bottom = top + Math.max(floats[at + 3], 0);
+            if (clip) {
+              left = Math.max(left, clip.left);
+              top = Math.max(top, clip.top);
+              right = Math.min(right, clip.right);
+              bottom = Math.min(bottom, clip.bottom);
+            }
+            const empty = !(right > left && bottom > top);
+            numbers(at, 4);
+            clips.push({left: left, top: top, right: right, bottom: bottom, empty: empty, context: context});
+            context = h1 >>> 0;  // this clip, in the one it is in
+            at += 4;
+            break;
+          }
+          case Op.PopClip:
+            if (clips.length > 0) context = clips.pop().context;
+            break;
+          case Op.Pixels: {
+            const name = this.text8(bytes, words[at], words[at + 1]);
+            this.imageVersions.set(name, (this.imageVersions.get(name) || 0) + 1);
+            command.name = name;
+            stringBytes(at);
+            mix(this.imageVersions.get(name));
+            at += 6;
+            break;
+          }
+          default:
+            this.reportOnce('a frame with an unknown command (' + op + ') was cut short');
+            commands.cut = true;
+            return commands;
+        }
+        command.key = (h1 >>> 0) + (h2 >>> 11) * 4294967296;
+        if (command.box) {
+          const b = command.box;
+          if (clip) {
+            b[0] = Math.max(b[0], Math.floor(clip.left) - 1);
+            b[1] = Math.max(b[1], Math.floor(clip.top) - 1);
+            b[2] = Math.min(b[2], Math.ceil(clip.right) + 1);
+            b[3] = Math.min(b[3], Math.ceil(clip.bottom) + 1);
+          }
+          b[0] += ax;
+          b[1] += ay;
+          b[2] += ax;
+          b[3] += ay;
+          if (b[2] <= b[0] || b[3] <= b[1]) command.box = null;
+        }
+        commands.push(command);
+      }
+      return commands;
+    }
+
+    // A string of the frame's bytes.
+    text8(bytes, offset, length) {
+      return length === 0 ? '' : this.decoder.decode(bytes.subarray(offset, offset + length));
+    }
+
+    // Where the frame differs from the one on the canvas: a few rectangles, or null (draw it whole).
+    changedRects(header, commands) {
+      const shown = this.shown;
+      if (!shown || shown.header !== header || shown.width !== this.canvas.width ||
+          shown.height !== this.canvas.height) return null;
+      const keys = commands.map((c) => c.key);
+      const kept = shared(shown.keys, keys);
+      if (!kept) return null;
+      const boxes = [];
+      for (let i = 0; i < shown.boxes.length; ++i) if (!kept.before[i] && shown.boxes[i]) boxes.push(shown.boxes[i]);
+      for (let j = 0; j < commands.length; ++j) if (!kept.after[j] && commands[j].box) boxes.push(commands[j].box);
+      const canvasBox = [0, 0, this.canvas.width, this.canvas.height];
+      const rects = [];
+      let area = 0;
+      for (const r of fewRects(boxes, kMostRects)) {
+        const c = [Math.max(r[0], 0), Math.max(r[1], 0), Math.min(r[2], canvasBox[2]), Math.min(r[3], canvasBox[3])];
+        if (c[2] <= c[0] || c[3] <= c[1]) continue;
+        rects.push(c);
+        area += boxArea(c);
+      }
+      if (area > kWholeShare * boxArea(canvasBox)) return null;
+      return rects;
     }
 
     draw(words, bytes) {
@@ -66,8 +375,30 @@
       const ctx = this.context;
       const [ax, ay, aw, ah] = [words[1], words[2], words[3], words[4]];
       const clear = words[5], bar = words[6], count = words[7];
+      const header = ax + ',' + ay + ',' + aw + ',' + ah + ',' + clear + ',' + bar;
+      const commands = this.scan(words, floats, bytes, ax, ay, count);
+      const rects = commands.cut ? null : this.changedRects(header, commands);
+      this.shown = commands.cut ? null : {header: header, width: this.canvas.width, height: this.canvas.height,
+                                          keys: commands.map((c) => c.key), boxes: commands.map((c) => c.box)};
+      if (rects && rects.length === 0) {
+        // The same picture; images that came with it are kept for the frames to come.
+        for (const c of commands) {
+          if (c.op === Op.Pixels) {
+            this.storeImage(c.name, words[c.at + 2], words[c.at + 3],
+                            bytes.subarray(words[c.at + 4], words[c.at + 4] + words[c.at + 5]));
+          }
+        }
+        return;
+      }
+      if (rects) ++this.partFrames; else ++this.wholeFrames;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
+      ctx.save();
+      if (rects) {
+        ctx.beginPath();
+        for (const r of rects) ctx.rect(r[0], r[1], r[2] - r[0], r[3] - r[1]);
+        ctx.clip();
+      }
       const covers = ax <= 0 && ay <= 0 && ax + aw >= this.canvas.width && ay + ah >= this.canvas.height;
       if (!covers) {
         ctx.fillStyle = cssColor(bar);
@@ -81,41 +412,32 @@
       ctx.fillStyle = cssColor(clear);
       ctx.fillRect(0, 0, aw, ah);
       this.clips.length = 0;
-      let at = kHeaderWords;
-      const string = () => {
-        const offset = words[at], length = words[at + 1];
-        at += 2;
-        return length === 0 ? '' : this.decoder.decode(bytes.subarray(offset, offset + length));
-      };
-      for (let i = 0; i < count; ++i) {
-        const op = words[at++];
-        // Inside an empty clip nothing shows.
-        const hidden = this.clips.length > 0 && this.clips[this.clips.length - 1].empty;
+      for (let i = 0; i < commands.length; ++i) {
+        const command = commands[i];
+        const op = command.op, at = command.at;
+        // Inside an empty clip nothing shows; outside what changed nothing needs drawing.
+        if (command.box === null && op !== Op.PushClip && op !== Op.PopClip && op !== Op.Pixels) continue;
+        if (rects && command.box && !rects.some((r) => meets(r, command.box))) continue;
         switch (op) {
-          case Op.FillRect: {
-            const x = floats[at], y = floats[at + 1], w = floats[at + 2], h = floats[at + 3];
-            const color = words[at + 4], radius = floats[at + 5], rotation = floats[at + 6];
-            at += 7;
-            if (!hidden) this.fillRect(x, y, w, h, color, radius, rotation);
+          case Op.FillRect:
+            this.fillRect(floats[at], floats[at + 1], floats[at + 2], floats[at + 3], words[at + 4],
+                          floats[at + 5], floats[at + 6]);
             break;
-          }
           case Op.Circle: {
-            const x = floats[at], y = floats[at + 1], r = floats[at + 2], color = words[at + 3];
-            at += 4;
-            if (hidden || !(r > 0) || (color & 255) === 0) break;
+            const color = words[at + 3];
+            if ((color & 255) === 0) break;
             ctx.fillStyle = cssColor(color);
             ctx.beginPath();
-            ctx.arc(x, y, r, 0, 2 * Math.PI);
+            ctx.arc(floats[at], floats[at + 1], floats[at + 2], 0, 2 * Math.PI);
             ctx.fill();
             break;
           }
           case Op.Line: {
             const x1 = floats[at], y1 = floats[at + 1], x2 = floats[at + 2], y2 = floats[at + 3];
-            const thickness = floats[at + 4], color = words[at + 5];
-            at += 6;
-            if (hidden || !(thickness > 0) || (x1 === x2 && y1 === y2) || (color & 255) === 0) break;
+            const color = words[at + 5];
+            if ((x1 === x2 && y1 === y2) || (color & 255) === 0) break;
             ctx.strokeStyle = cssColor(color);
-            ctx.lineWidth = thickness;
+            ctx.lineWidth = floats[at + 4];
             ctx.lineCap = 'butt';
             ctx.beginPath();
             ctx.moveTo(x1, y1);
@@ -124,58 +446,40 @@
             break;
           }
           case Op.Polyline: {
-            const n = words[at], thickness = floats[at + 1], color = words[at + 2];
-            const first = at + 3;
-            at = first + 2 * n;
-            if (hidden || !(thickness > 0) || (color & 255) === 0) break;
-            this.polyline(floats, first, n, thickness, color);
+            const color = words[at + 2];
+            if ((color & 255) === 0) break;
+            this.polyline(floats, at + 3, words[at], floats[at + 1], color);
             break;
           }
-          case Op.Image: {
-            const name = string();
-            const x = floats[at], y = floats[at + 1], w = floats[at + 2], h = floats[at + 3];
-            const tint = words[at + 4], rotation = floats[at + 5];
-            at += 6;
-            if (!hidden) this.image(name, x, y, w, h, tint, rotation);
+          case Op.Image:
+            // The name, then its numbers after the name's two words.
+            this.image(command.name, floats[at + 2], floats[at + 3], floats[at + 4], floats[at + 5],
+                       words[at + 6], floats[at + 7]);
             break;
-          }
-          case Op.Text: {
-            const text = string(), font = string();
-            const size = words[at], color = words[at + 1];
-            const x = floats[at + 2], y = floats[at + 3], w = floats[at + 4], h = floats[at + 5];
-            const flags = words[at + 6], rotation = floats[at + 7];
-            at += 8;
-            if (!hidden) this.text(text, font, size, color, x, y, w, h, flags, rotation);
+          case Op.Text:
+            this.text(this.text8(bytes, words[at], words[at + 1]), this.text8(bytes, words[at + 2], words[at + 3]),
+                      words[at + 4], words[at + 5], floats[at + 6], floats[at + 7], floats[at + 8],
+                      floats[at + 9], words[at + 10], floats[at + 11]);
             break;
-          }
-          case Op.PushClip: {
+          case Op.PushClip:
             this.pushClip(floats[at], floats[at + 1], floats[at + 2], floats[at + 3]);
-            at += 4;
             break;
-          }
           case Op.PopClip:
             if (this.clips.length === 0) break;  // an unmatched pop is ignored
             this.clips.pop();
             ctx.restore();
             break;
-          case Op.Pixels: {
-            const name = string();
-            const w = words[at], h = words[at + 1];
-            at += 2;
-            const offset = words[at], length = words[at + 1];
-            at += 2;
-            this.storeImage(name, w, h, bytes.subarray(offset, offset + length));
+          case Op.Pixels:
+            this.storeImage(command.name, words[at + 2], words[at + 3],
+                            bytes.subarray(words[at + 4], words[at + 4] + words[at + 5]));
             break;
-          }
-          default:
-            this.reportOnce('a frame with an unknown command (' + op + ') was cut short');
-            i = count;
         }
       }
       while (this.clips.length > 0) {
         this.clips.pop();
         ctx.restore();
       }
+      ctx.restore();
       ctx.restore();
     }
 
@@ -338,7 +642,7 @@
       for (let i = 0; i < lines.length; ++i) {
         const line = lines[i];
         if (line.length === 0) continue;
-        const width = ctx.measureText(line).width;
+        const width = this.measure(ctx.font, line);
         let left = x;
         if (horizontal === 1) left += (w - width) / 2;
         if (horizontal === 2) left += w - width;
@@ -350,6 +654,18 @@
         ctx.fillText(line, left - cx, lineTop + ascent - cy);
       }
       if (rotation !== 0) ctx.restore();
+    }
+
+    // A line's width in the font set, kept: the same texts come back frame after frame.
+    measure(font, line) {
+      const key = font + '\n' + line;
+      let width = this.widths.get(key);
+      if (width === undefined) {
+        width = this.context.measureText(line).width;
+        if (this.widths.size >= 4096) this.widths.clear();
+        this.widths.set(key, width);
+      }
+      return width;
     }
 
     pushClip(x, y, w, h) {
@@ -617,6 +933,7 @@
     const canvas = options.canvas;
     const replayer = new Replayer(canvas);
     const web = {
+      replayer: replayer,
       running: false,
       firstFrameMs: null,
       framesShown: 0,
@@ -670,6 +987,13 @@
       finished() {
         web.finishedAt = performance.now();
       },
+      // The picture on the canvas drawn again, whole, on the next frame.
+      redrawWhole() {
+        replayer.invalidate();
+        if (!web.running) return;
+        module._mergeline_redraw();
+        wake();
+      },
       // The program's frame timings (logic and shown frames), as an object.
       frameReport() {
         const m = web.module;
@@ -677,6 +1001,8 @@
       },
     };
     globalThis.mergelineWeb = web;
+    // A canvas whose picture the browser dropped (its memory was wanted elsewhere) is drawn whole.
+    canvas.addEventListener('contextrestored', () => web.redrawWhole());
 
     // The frame loop: the program answers when it wants its next frame (WebHost::RunFrame).
     const loop = {on: false, frame: 0, timer: 0, animationFrames: 0, timerFrames: 0};
@@ -767,6 +1093,7 @@
       web.running = true;
     };
     loadFonts(options.fontsUrl || 'fonts/', () => {
+      replayer.invalidate();
       if (!started()) return;
       module._mergeline_redraw();
       wake();
