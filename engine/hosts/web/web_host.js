@@ -318,8 +318,24 @@
             return commands;
         }
         command.key = (h1 >>> 0) + (h2 >>> 11) * 4294967296;
-        if (command.box) {
-          const b = command.box;
+        // Cut by a clip's edge, a whole-pixel rectangle or an upright text line draws the pixels inside
+        // as it would whole; a rounded corner does not (its antialiased pixels come out up to a tenth
+        // lighter or darker), so a part drawn holds whole each corner it meets (`zones`). A circle, a
+        // slanted edge or a scaled image cut by it differ by one level at most on a few pixels,
+        // which is left so: holding them whole would grow the parts to most of the board.
+        command.zones = null;
+        if (op === Op.FillRect && floats[at - 1] === 0) {
+          const x = Math.round(floats[at - 7]), y = Math.round(floats[at - 6]);
+          const w = Math.round(floats[at - 7] + floats[at - 5]) - x, h = Math.round(floats[at - 6] + floats[at - 4]) - y;
+          const r = Math.min(Math.round(Math.min(Math.max(floats[at - 2], 0), floats[at - 5] / 2, floats[at - 4] / 2)),
+                             Math.floor(w / 2), Math.floor(h / 2));
+          if (command.box && r > 0) {
+            command.zones = [box(x, y, x + r, y + r), box(x + w - r, y, x + w, y + r), box(x, y + h - r, x + r, y + h),
+                             box(x + w - r, y + h - r, x + w, y + h)];
+          }
+        }
+        // Into the canvas's pixels, inside the clip the command is in.
+        const place = (b) => {
           if (clip) {
             b[0] = Math.max(b[0], Math.floor(clip.left) - 1);
             b[1] = Math.max(b[1], Math.floor(clip.top) - 1);
@@ -330,8 +346,10 @@
           b[1] += ay;
           b[2] += ax;
           b[3] += ay;
-          if (b[2] <= b[0] || b[3] <= b[1]) command.box = null;
-        }
+          return b[2] > b[0] && b[3] > b[1];
+        };
+        if (command.box && !place(command.box)) command.box = null;
+        if (command.zones) command.zones = command.box ? command.zones.filter(place) : null;
         commands.push(command);
       }
       return commands;
@@ -342,7 +360,8 @@
       return length === 0 ? '' : this.decoder.decode(bytes.subarray(offset, offset + length));
     }
 
-    // Where the frame differs from the one on the canvas: a few rectangles, or null (draw it whole).
+    // Where the frame differs from the one on the canvas: a few rectangles, each holding whole every
+    // zone it meets that a clip's edge must not cut (see scan); or null (draw it whole).
     changedRects(header, commands) {
       const shown = this.shown;
       if (!shown || shown.header !== header || shown.width !== this.canvas.width ||
@@ -354,16 +373,34 @@
       for (let i = 0; i < shown.boxes.length; ++i) if (!kept.before[i] && shown.boxes[i]) boxes.push(shown.boxes[i]);
       for (let j = 0; j < commands.length; ++j) if (!kept.after[j] && commands[j].box) boxes.push(commands[j].box);
       const canvasBox = [0, 0, this.canvas.width, this.canvas.height];
-      const rects = [];
-      let area = 0;
-      for (const r of fewRects(boxes, kMostRects)) {
-        const c = [Math.max(r[0], 0), Math.max(r[1], 0), Math.min(r[2], canvasBox[2]), Math.min(r[3], canvasBox[3])];
-        if (c[2] <= c[0] || c[3] <= c[1]) continue;
-        rects.push(c);
-        area += boxArea(c);
+      const whole = kWholeShare * boxArea(canvasBox);
+      const zones = [];
+      for (const c of commands) if (c.zones) zones.push(...c.zones);
+      const rects = fewRects(boxes, kMostRects);
+      for (let round = 0;; ++round) {
+        let grown = false;
+        for (const r of rects) {
+          for (const b of zones) {
+            if (!meets(r, b) || (b[0] >= r[0] && b[1] >= r[1] && b[2] <= r[2] && b[3] <= r[3])) continue;
+            r[0] = Math.min(r[0], b[0]);
+            r[1] = Math.min(r[1], b[1]);
+            r[2] = Math.max(r[2], b[2]);
+            r[3] = Math.max(r[3], b[3]);
+            grown = true;
+          }
+        }
+        // Rectangles may come to overlap: each is drawn on its own, the same pixels where they do.
+        let area = 0;
+        for (const r of rects) area += boxArea(r);
+        if (area > whole || round >= 8) return null;
+        if (!grown) break;
       }
-      if (area > kWholeShare * boxArea(canvasBox)) return null;
-      return rects;
+      const clipped = [];
+      for (const r of rects) {
+        const c = [Math.max(r[0], 0), Math.max(r[1], 0), Math.min(r[2], canvasBox[2]), Math.min(r[3], canvasBox[3])];
+        if (c[2] > c[0] && c[3] > c[1]) clipped.push(c);
+      }
+      return clipped;
     }
 
     draw(words, bytes) {
@@ -372,11 +409,9 @@
         this.reportOnce('a frame of layout ' + words[0] + ' cannot be drawn by this page');
         return;
       }
-      const ctx = this.context;
       const [ax, ay, aw, ah] = [words[1], words[2], words[3], words[4]];
-      const clear = words[5], bar = words[6], count = words[7];
-      const header = ax + ',' + ay + ',' + aw + ',' + ah + ',' + clear + ',' + bar;
-      const commands = this.scan(words, floats, bytes, ax, ay, count);
+      const header = ax + ',' + ay + ',' + aw + ',' + ah + ',' + words[5] + ',' + words[6];
+      const commands = this.scan(words, floats, bytes, ax, ay, words[7]);
       const rects = commands.cut ? null : this.changedRects(header, commands);
       this.shown = commands.cut ? null : {header: header, width: this.canvas.width, height: this.canvas.height,
                                           keys: commands.map((c) => c.key), boxes: commands.map((c) => c.box)};
@@ -391,12 +426,23 @@
         return;
       }
       if (rects) ++this.partFrames; else ++this.wholeFrames;
+      // Each rectangle on its own, inside a plain rectangular clip (a clip of several rectangles
+      // antialiases curves within it differently).
+      (rects || [null]).forEach((rect, k) => this.replay(commands, words, floats, bytes, rect, k === 0));
+    }
+
+    // The frame's commands onto the canvas, those that meet `rect` inside it (null: all, everywhere);
+    // the images that came with the frame are kept on the first pass.
+    replay(commands, words, floats, bytes, rect, first) {
+      const ctx = this.context;
+      const [ax, ay, aw, ah] = [words[1], words[2], words[3], words[4]];
+      const clear = words[5], bar = words[6];
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
       ctx.save();
-      if (rects) {
+      if (rect) {
         ctx.beginPath();
-        for (const r of rects) ctx.rect(r[0], r[1], r[2] - r[0], r[3] - r[1]);
+        ctx.rect(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
         ctx.clip();
       }
       const covers = ax <= 0 && ay <= 0 && ax + aw >= this.canvas.width && ay + ah >= this.canvas.height;
@@ -417,7 +463,7 @@
         const op = command.op, at = command.at;
         // Inside an empty clip nothing shows; outside what changed nothing needs drawing.
         if (command.box === null && op !== Op.PushClip && op !== Op.PopClip && op !== Op.Pixels) continue;
-        if (rects && command.box && !rects.some((r) => meets(r, command.box))) continue;
+        if (rect && command.box && !meets(rect, command.box)) continue;
         switch (op) {
           case Op.FillRect:
             this.fillRect(floats[at], floats[at + 1], floats[at + 2], floats[at + 3], words[at + 4],
@@ -470,6 +516,7 @@
             ctx.restore();
             break;
           case Op.Pixels:
+            if (!first) break;
             this.storeImage(command.name, words[at + 2], words[at + 3],
                             bytes.subarray(words[at + 4], words[at + 4] + words[at + 5]));
             break;
