@@ -64,7 +64,7 @@ const char* HelpText() {
            "  --replay-out FILE     at the end, write the replay code of the last game played (or the one\n"
            "                        in play) to FILE\n"
            "  --clear-data          delete what the game keeps in the data directory (save, its copies,\n"
-           "                        preferences, analytics log), then exit\n"
+           "                        preferences, stats, analytics log), then exit\n"
            "  --help, --version\n"
            "script commands, one a line (# starts a comment); cells are (x, y) from the bottom-left, "
            "0-based:\n"

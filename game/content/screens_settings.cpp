@@ -4,8 +4,10 @@
 #include <string>
 
 #include "game/content/screens_parts.h"
+#include "game/persistence/player_stats.h"
 #include "game/ui/gameplay_screen.h"
 #include "game/ui/settings_panel.h"
+#include "game/ui/stats_panel.h"
 
 namespace game::screens_kit {
 namespace {
@@ -34,6 +36,59 @@ SettingsPanel::Switch BuildSwitch(engine::SceneObject& card, const std::string& 
     return toggle;
 }
 
+// The player's record: a table of the two board sizes, the last games' averages and chart, the day's
+// boards. It covers the settings it is opened from.
+void BuildStatsOpener(engine::SceneObject& root, engine::SceneObject& settingsCard, const Look& look);
+
+void BuildStats(engine::SceneObject& root, StatsPanel& stats, const Look& look) {
+    engine::SceneObject& panel = Fill(root, "StatsPanel").Object();
+    Veil(panel);
+    engine::SceneObject& card = Card(panel, {0, 0}, {960, 1500}, look.card);
+    AddText(At(card, "Title", kMiddle, {0, 650}, {760, 100}).Object(), "STATS", 66, look.text, true);
+    constexpr float kTop = 530, kRowStep = 80;
+    for (size_t column = 0; column < std::size(StatsPanel::kSizes); ++column)
+        AddText(At(card, std::string("Size") + StatsPanel::kSizes[column], kMiddle,
+                   {150 + 230 * static_cast<float>(column), kTop}, {220, 70})
+                    .Object(),
+                StatsPanel::kSizes[column], 50, look.softText, true);
+    const char* rows[] = {"Played", "Won", "Lost", "Best score", "Highest piece", "Longest chain"};
+    for (int row = 0; row < StatsPanel::kRows; ++row) {
+        const float y = kTop - kRowStep * static_cast<float>(row + 1);
+        AddText(Place(card, std::string("Stat") + std::to_string(row), kMiddle, kMiddle, {0, 0.5f}, {-420, y},
+                      {460, 70})
+                    .Object(),
+                rows[row], 50, look.text, false, engine::HorizontalAlign::Left);
+        for (size_t column = 0; column < std::size(StatsPanel::kSizes); ++column)
+            stats.Cells.push_back(
+                &AddText(At(card, "Cell" + std::to_string(row) + "_" + std::to_string(column), kMiddle,
+                            {150 + 230 * static_cast<float>(column), y}, {220, 70})
+                             .Object(),
+                         "-", 50, look.text, true));
+    }
+    stats.RecentText =
+        &AddText(At(card, "Recent", kMiddle, {0, -50}, {880, 70}).Object(), "", 44, look.softText);
+    // The chart: one bar per game, standing on a base line.
+    constexpr float kChartWidth = 800, kChartBottom = -380;
+    stats.ChartHeight = 250;
+    AddImage(At(card, "ChartBase", kMiddle, {0, kChartBottom - 3}, {kChartWidth + 20, 6}).Object(),
+             look.track);
+    const float step = kChartWidth / PlayerStats::kRecentGames;
+    for (size_t i = 0; i < PlayerStats::kRecentGames; ++i) {
+        auto& bar =
+            Place(card, "Bar" + std::to_string(i), kMiddle, kMiddle, {0.5f, 0},
+                  {-kChartWidth / 2 + step * (static_cast<float>(i) + 0.5f), kChartBottom}, {step * 0.7f, 0});
+        AddImage(bar.Object(), look.accent, 6);
+        stats.Bars.push_back(&bar);
+    }
+    stats.DailyText =
+        &AddText(At(card, "Daily", kMiddle, {0, -460}, {880, 70}).Object(), "", 44, look.softText);
+    stats.CloseButton = &AddButton(card, "StatsClose", kMiddle, {0, -620}, {400, 130}, "DONE", 58,
+                                   look.button, look.onButton);
+    stats.CloseButton->cancel = true;
+    stats.PanelGO = &panel;
+    panel.SetActive(false);
+}
+
 void BuildSettings(engine::SceneObject& root, engine::SceneObject& bar, const Look& look) {
     auto& settings = root.AddComponent<SettingsPanel>();
     settings.SettingsButton = &AddButton(bar, "SettingsButton", {1, 0.5f}, {-230, 0}, {110, 110}, "\u2699",
@@ -42,21 +97,29 @@ void BuildSettings(engine::SceneObject& root, engine::SceneObject& bar, const Lo
 
     engine::SceneObject& panel = Fill(root, "SettingsPanel").Object();
     Veil(panel);
-    engine::SceneObject& card = Card(panel, {0, 0}, {960, 1150}, look.card);
-    AddText(At(card, "Title", kMiddle, {0, 465}, {760, 100}).Object(), "SETTINGS", 66, look.text, true);
-    settings.SoundToggle = BuildSwitch(card, "SoundToggle", "Sound", 315, look);
-    settings.MusicToggle = BuildSwitch(card, "MusicToggle", "Music", 165, look);
-    settings.HintToggle = BuildSwitch(card, "HintToggle", "Hints", 15, look);
+    engine::SceneObject& card = Card(panel, {0, 0}, {960, 1300}, look.card);
+    AddText(At(card, "Title", kMiddle, {0, 540}, {760, 100}).Object(), "SETTINGS", 66, look.text, true);
+    settings.SoundToggle = BuildSwitch(card, "SoundToggle", "Sound", 390, look);
+    settings.MusicToggle = BuildSwitch(card, "MusicToggle", "Music", 240, look);
+    settings.HintToggle = BuildSwitch(card, "HintToggle", "Hints", 90, look);
     // One switch plays the game: the focus steps on its own and Space or Enter selects.
-    settings.ScanToggle = BuildSwitch(card, "ScanToggle", "Scan mode", -135, look);
-    settings.MotionToggle = BuildSwitch(card, "MotionToggle", "Reduce motion", -285, look);
-    settings.CloseButton = &AddButton(card, "SettingsClose", kMiddle, {0, -455}, {400, 130}, "DONE", 58,
+    settings.ScanToggle = BuildSwitch(card, "ScanToggle", "Scan mode", -60, look);
+    settings.MotionToggle = BuildSwitch(card, "MotionToggle", "Reduce motion", -210, look);
+    BuildStatsOpener(root, card, look);
+    settings.CloseButton = &AddButton(card, "SettingsClose", kMiddle, {0, -530}, {400, 130}, "DONE", 58,
                                       look.button, look.onButton);
     settings.CloseButton->cancel = true;
     settings.OnColor = kSwitchOn;
     settings.OffColor = look.switchOff;
     settings.PanelGO = &panel;
     panel.SetActive(false);
+}
+
+void BuildStatsOpener(engine::SceneObject& root, engine::SceneObject& settingsCard, const Look& look) {
+    auto& stats = root.AddComponent<StatsPanel>();
+    stats.OpenButton = &AddButton(settingsCard, "StatsButton", kMiddle, {0, -370}, {400, 120}, "STATS", 54,
+                                  look.track, look.text);
+    BuildStats(root, stats, look);
 }
 
 void BuildRestartConfirm(engine::SceneObject& root, GameplayScreen& hud, const Look& look) {

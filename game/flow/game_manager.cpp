@@ -1,4 +1,5 @@
 #include "game/flow/game_manager.h"
+#include "game/flow/game_stats.h"
 
 #include <algorithm>
 #include <chrono>
@@ -144,6 +145,7 @@ engine::Routine GameManager::LevelDoneRoutine(bool win) {
         pendingResultScreen = InvokeRealtime(delay, [this] {
             pendingResultScreen = {};
             GUIManager::instance()->GetGUIScreen(GUIScreenType::GameoverWin, true, true);
+            if (GameStats* stats = GameStats::Find()) stats->OnResultShown(true);
         });
     } else {
         SetGameState(game::GameState::GameOverLose);
@@ -154,6 +156,7 @@ engine::Routine GameManager::LevelDoneRoutine(bool win) {
             const GUIScreenType screen =
                 tutorialDone ? themes.GetLoseScreen() : GUIScreenType::GameoverLoseBlackTutorial;
             GUIManager::instance()->GetGUIScreen(screen, true, true);
+            if (GameStats* stats = GameStats::Find()) stats->OnResultShown(false);
         });
     }
     co_await engine::NextFrame();

@@ -20,6 +20,7 @@
 #include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/game_stats.h"
 #include "game/flow/level_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_lock.h"
@@ -75,6 +76,7 @@ void BuildGameScene(engine::Scene& scene, const GameDevices& devices) {
     root.CreateChild("InputLock").AddComponent<InputLock>();
     root.CreateChild("GUIManager").AddComponent<GUIManager>();
     root.CreateChild("GameManager").AddComponent<GameManager>();
+    root.CreateChild("GameStats").AddComponent<GameStats>();
     root.CreateChild("LevelManager").AddComponent<LevelManager>();
     // After the game manager: its creation step reads the player record and themes the markers.
     auto& input = root.CreateChild("InputManager").AddComponent<InputManager>();

@@ -10,6 +10,7 @@
 #include "engine/storage/file_io.h"
 #include "engine/storage/preferences.h"
 #include "game/analytics/publisher_analytics.h"
+#include "game/persistence/player_stats.h"
 #include "game/persistence/save_codec.h"
 #include "game/persistence/save_copies.h"
 
@@ -89,11 +90,15 @@ std::vector<PlayerProgressHelper::Left> PlayerProgressHelper::ClearAllGameFiles(
     const std::filesystem::path preferences = engine::Preferences::FilePath();
     files.push_back(preferences);
     files.push_back(std::filesystem::path(preferences) += ".bad");
+    const std::filesystem::path stats = StatsFile::FilePath();
+    files.push_back(stats);
+    for (const auto& bad : BadCopies::Existing(stats)) files.push_back(bad);
     std::vector<Left> left;
     for (const auto& file : files)
         if (std::string why = Remove(file); !why.empty()) left.push_back({file, std::move(why)});
     // What this process still holds of the preferences goes with the file.
     engine::Preferences::Reset();
+    StatsFile::Reset();
     return left;
 }
 

@@ -427,7 +427,7 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "  --replay-out FILE     at the end, write the replay code of the last game played (or the one\n"
         "                        in play) to FILE\n"
         "  --clear-data          delete what the game keeps in the data directory (save, its copies,\n"
-        "                        preferences, analytics log), then exit\n"
+        "                        preferences, stats, analytics log), then exit\n"
         "  --help, --version\n"
         "script commands, one a line (# starts a comment); cells are (x, y) from the bottom-left, 0-based:\n"
         "  drag X1 Y1 X2 Y2      press, move a tenth of a cell a frame, hold a frame, release\n"
@@ -806,6 +806,51 @@ TEST(MergelineAutoplay, ReduceMotionPlaysTheSameSeededGames) {
     }
     EXPECT_TRUE(runs[0] == runs[1]) << "the switch set off plays as no switch";
     EXPECT_TRUE(runs[0] == runs[2]) << "less motion plays the same games";
+}
+
+// The player's record (stats.json) of a seeded run tells the same games as the built-in player's
+// report: the tutorial's two levels are not in it, each of the games after them is (30 on 3x3; a
+// 4x4 game is ten times as long, so a few there).
+TEST(MergelineAutoplay, StatsOfThirtyGamesAgreeWithTheReport) {
+    struct Case {
+        const char* board;
+        int games;
+    };
+    for (const Case& c : {Case{"3x3", 30}, Case{"4x4", 3}}) {
+        const std::string board = c.board;
+        SCOPED_TRACE(board);
+        storage_test::TempDirectory data;
+        ProcessRun run =
+            Mergeline("--headless --seed 11 --autoplay 20000 --games " + std::to_string(c.games + 2) +
+                      " --board " + board + " --data-dir " + Quoted(data.Path()));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const json report = AutoplayReportOf(run);
+        ASSERT_EQ(report["games"], c.games + 2) << report.dump();
+        const json stats = json::parse(engine::ReadFile(data / "stats.json").value_or(""), nullptr, false);
+        ASSERT_TRUE(stats.is_object());
+        ASSERT_EQ(stats["sizes"].size(), 1u) << stats.dump();
+        const json& size = stats["sizes"][board];
+        const json& perGame = report["perGame"];
+        EXPECT_EQ(perGame[0]["moves"], 1) << "the tutorial's first level";
+        EXPECT_EQ(perGame[1]["moves"], 1) << "the tutorial's second level";
+        EXPECT_EQ(size["played"], c.games);
+        EXPECT_EQ(size["won"].get<int>() + size["lost"].get<int>(), c.games);
+        int best = 0;
+        for (size_t i = 2; i < perGame.size(); ++i) best = std::max(best, perGame[i]["score"].get<int>());
+        EXPECT_EQ(size["bestScore"], best);
+        EXPECT_EQ(size["highestPiece"], report["highest"]);
+        EXPECT_EQ(size["longestChain"], report["bestChain"]);
+        // The last twenty games, in the order played.
+        const size_t recent = std::min<size_t>(20, static_cast<size_t>(c.games));
+        ASSERT_EQ(stats["recent"].size(), recent);
+        for (size_t i = 0; i < recent; ++i) {
+            const json& game = stats["recent"][i];
+            const json& played = perGame[perGame.size() - recent + i];
+            EXPECT_EQ(game["moves"], played["moves"]) << i;
+            EXPECT_EQ(game["score"], played["score"]) << i;
+            EXPECT_EQ(game["size"], board);
+        }
+    }
 }
 
 TEST(MergelineAutoplay, WithGamesItPlaysOnAfterALossUntilThatManyGamesHaveEnded) {

@@ -272,7 +272,8 @@ TEST_F(ConfigurationTest, ClearAllGameFilesRemovesEveryFileTheGameKeepsAndAnswer
     ASSERT_TRUE(engine::Preferences::Save());
     ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(PlayerProgress{}));
     ASSERT_TRUE(PlayerProgressHelper::SavePlayerProgress(PlayerProgress{}));
-    for (const char* name : {"vexpp.bad", "vexpp.bad.1", "vexpp.bad.7", "analytics.jsonl", "prefs.json.bad"})
+    for (const char* name : {"vexpp.bad", "vexpp.bad.1", "vexpp.bad.7", "analytics.jsonl", "prefs.json.bad",
+                             "stats.json", "stats.json.bad", "stats.json.bad.3"})
         ASSERT_TRUE(engine::WriteFileAtomic(data / name, "x"));
     std::filesystem::create_directories(data / "vexpp.bad.2" / "inside");
     ASSERT_TRUE(std::filesystem::exists(data / "vexpp.bak"));

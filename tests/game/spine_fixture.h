@@ -18,6 +18,7 @@
 #include "game/config/configuration.h"
 #include "game/core/motion.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/persistence/player_stats.h"
 
 namespace spine_test {
 
@@ -47,6 +48,7 @@ protected:
     void SetUp() override {
         engine::DataDirectory::SetOverride(data.Path());
         engine::Preferences::Reset();
+        game::StatsFile::Reset();
         game::Configuration::ForgetAll();
         game::SetPublisher(std::make_unique<RecordingAnalytics>(analytics));
     }
@@ -59,6 +61,7 @@ protected:
         engine::DataDirectory::SetOverride({});
         engine::Preferences::Reset();
         game::Motion::Reset();
+        game::StatsFile::Reset();
     }
 
     std::filesystem::path SaveFile() const { return data / "vexpp"; }
