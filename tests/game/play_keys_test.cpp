@@ -165,8 +165,10 @@ TEST_F(KeysTest, PanelsTakeTheirFocusEscapeClosesThemAndTheRestartQuestionIsAnsw
     for (const auto& target : Focus().Targets())
         order.push_back(target.button ? target.button->Object().name : "cell");
     EXPECT_EQ(order, (std::vector<std::string>{"SoundToggle", "MusicToggle", "HintToggle", "ScanToggle",
-                                               "MotionToggle", "SettingsClose"}))
+                                               "MotionToggle", "StatsButton", "SettingsClose"}))
         << "only the panel's buttons, none of the board under it";
+    Key("shift+tab");
+    EXPECT_EQ(said.back(), "Stats, button");
     Key("shift+tab");
     EXPECT_EQ(said.back(), "Reduce motion Off, button");
     Key("escape");
