@@ -15,6 +15,9 @@
 namespace game {
 
 void GameStats::Awake() {
+    // Read at the start, as the save is: a broken file is said and kept aside now, and what a run
+    // killed in the middle of a write left beside it goes.
+    StatsFile::Get();
     Listen(Message::OnBoardCreated, &GameStats::OnBoardCreated);
     Listen(Message::OnInputDone, &GameStats::OnMoveDone);
     Listen(Message::OnNodeMerge, &GameStats::OnNodeMerge);
