@@ -114,16 +114,13 @@ Tween MoveY(Transform& transform, float to, float duration) {
 }
 
 Tween MoveLocal(Transform& transform, Vec3 to, float duration) {
-    Transform* t = &transform;
-    return To(
-        t->Object(), [t] { return t->localPosition; }, [t](Vec3 p) { t->localPosition = p; }, to, duration,
-        t);
+    return ToField(
+        transform.Object(), transform, [](Transform& t) -> Vec3& { return t.localPosition; }, to, duration);
 }
 
 Tween Scale(Transform& transform, Vec3 to, float duration) {
-    Transform* t = &transform;
-    return To(
-        t->Object(), [t] { return t->localScale; }, [t](Vec3 s) { t->localScale = s; }, to, duration, t);
+    return ToField(
+        transform.Object(), transform, [](Transform& t) -> Vec3& { return t.localScale; }, to, duration);
 }
 
 Tween Scale(Transform& transform, float to, float duration) {
@@ -131,21 +128,18 @@ Tween Scale(Transform& transform, float to, float duration) {
 }
 
 Tween ScaleX(Transform& transform, float to, float duration) {
-    Transform* t = &transform;
-    return To(
-        t->Object(), [t] { return t->localScale.x; }, [t](float v) { t->localScale.x = v; }, to, duration, t);
+    return ToField(
+        transform.Object(), transform, [](Transform& t) -> float& { return t.localScale.x; }, to, duration);
 }
 
 Tween ScaleY(Transform& transform, float to, float duration) {
-    Transform* t = &transform;
-    return To(
-        t->Object(), [t] { return t->localScale.y; }, [t](float v) { t->localScale.y = v; }, to, duration, t);
+    return ToField(
+        transform.Object(), transform, [](Transform& t) -> float& { return t.localScale.y; }, to, duration);
 }
 
 Tween ScaleZ(Transform& transform, float to, float duration) {
-    Transform* t = &transform;
-    return To(
-        t->Object(), [t] { return t->localScale.z; }, [t](float v) { t->localScale.z = v; }, to, duration, t);
+    return ToField(
+        transform.Object(), transform, [](Transform& t) -> float& { return t.localScale.z; }, to, duration);
 }
 
 Tween Rotate(Transform& transform, float degreesZ, float duration) {
@@ -156,10 +150,9 @@ Tween Rotate(Transform& transform, float degreesZ, float duration) {
 }
 
 Tween RotateLocal(Transform& transform, float degreesZ, float duration) {
-    Transform* t = &transform;
-    return To(
-        t->Object(), [t] { return t->localRotationZ; }, [t](float v) { t->localRotationZ = v; }, degreesZ,
-        duration, t);
+    return ToField(
+        transform.Object(), transform, [](Transform& t) -> float& { return t.localRotationZ; }, degreesZ,
+        duration);
 }
 
 Tween ShakeScale(Transform& transform, float duration, Vec3 strength, int vibrato, float randomness,

@@ -148,6 +148,33 @@ Tween To(const Lived& owner, Getter getter, Setter setter,
     return detail::Launch(owner, std::move(node), duration, target);
 }
 
+// Tweens one field of `thing`, which `field` answers by reference (read when the tween starts, written
+// on every step):
+//   tween::ToField(group, group, [](CanvasGroup& g) -> float& { return g.alpha; }, 0.f, 0.3f)
+// The tween belongs to owner and targets the thing, so IsTweening(thing) / Kill(thing) find it.
+template <class Thing, class Field>
+Tween ToField(const Lived& owner, Thing& thing, Field field,
+              const std::decay_t<std::invoke_result_t<Field&, Thing&>>& endValue, float duration) {
+    using T = std::decay_t<std::invoke_result_t<Field&, Thing&>>;
+    Thing* p = &thing;
+    return To(
+        owner, [p, field] { return T(field(*p)); }, [p, field](const T& v) { field(*p) = v; }, endValue,
+        duration, p);
+}
+
+// The colour of a thing drawn in one (a UI graphic, a sprite, a world text), or its alpha alone with
+// the colour kept. The tween belongs to the thing and targets it.
+template <class Thing>
+Tween ColorOf(Thing& thing, Color to, float duration) {
+    return ToField(
+        thing, thing, [](Thing& t) -> Color& { return t.color; }, to, duration);
+}
+template <class Thing>
+Tween AlphaOf(Thing& thing, float alpha, float duration) {
+    return ToField(
+        thing, thing, [](Thing& t) -> float& { return t.color.a; }, alpha, duration);
+}
+
 // Calls fn after seconds (real time unless unscaled is false); a tween with no value, killable as one.
 Tween DelayedCall(const Lived& owner, float seconds, std::function<void()> fn, bool unscaled = true);
 

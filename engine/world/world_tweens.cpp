@@ -3,27 +3,16 @@
 namespace engine::tween {
 
 Tween SpriteColor(SpriteRenderer& sprite, Color to, float duration) {
-    SpriteRenderer* s = &sprite;
-    return To(
-        *s, [s] { return s->color; }, [s](Color c) { s->color = c; }, to, duration, s);
+    return ColorOf(sprite, to, duration);
 }
-
 Tween SpriteFade(SpriteRenderer& sprite, float alpha, float duration) {
-    SpriteRenderer* s = &sprite;
-    return To(
-        *s, [s] { return s->color.a; }, [s](float a) { s->color.a = a; }, alpha, duration, s);
+    return AlphaOf(sprite, alpha, duration);
 }
-
 Tween TextColor(TextRenderer& text, Color to, float duration) {
-    TextRenderer* t = &text;
-    return To(
-        *t, [t] { return t->color; }, [t](Color c) { t->color = c; }, to, duration, t);
+    return ColorOf(text, to, duration);
 }
-
 Tween TextFade(TextRenderer& text, float alpha, float duration) {
-    TextRenderer* t = &text;
-    return To(
-        *t, [t] { return t->color.a; }, [t](float a) { t->color.a = a; }, alpha, duration, t);
+    return AlphaOf(text, alpha, duration);
 }
 
 Tween MeshMaterial(MeshRenderer& mesh, const std::shared_ptr<Material>& to, float duration) {
