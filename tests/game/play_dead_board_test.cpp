@@ -14,7 +14,10 @@
 #include "scenario.h"
 
 using namespace game;
+using scenario::AfterMove;
+using scenario::AllMoves;
 using scenario::Grid;
+using scenario::Move;
 using scenario::Scenario;
 
 namespace {
@@ -24,28 +27,6 @@ const Grid kQuiet = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
 // Three 4s: the 4 at (1, 2) dragged left makes a column of them.
 const Grid kThreeFours = {{4, 4, 2}, {16, 32, 4}, {64, 8, 128}};
 const char* kDefaultWarning = "One more move without\na merge ends the game";
-
-struct Move {
-    int x1, y1, x2, y2;
-};
-
-Grid AfterMove(const Grid& values, const Move& m) {
-    const bool alongRow = m.x1 != m.x2;
-    return AfterDrag(values, m.x1, m.y1, alongRow, alongRow ? m.x2 - m.x1 : m.y2 - m.y1);
-}
-
-std::vector<Move> AllMoves(const Grid& values) {
-    std::vector<Move> all;
-    const int w = static_cast<int>(values.size()), h = static_cast<int>(values[0].size());
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            for (int x2 = 0; x2 < w; ++x2)
-                if (x2 != x) all.push_back({x, y, x2, y});
-            for (int y2 = 0; y2 < h; ++y2)
-                if (y2 != y) all.push_back({x, y, x, y2});
-        }
-    return all;
-}
 
 // A drag that merges nothing and leaves a board on which some drag merges.
 std::optional<Move> QuietMoveKeepingAMerge(const Grid& values) {

@@ -20,10 +20,6 @@
 #include "game/config/theme_so.h"
 #include "scenario.h"
 
-#ifdef MERGELINE_HAVE_SDL
-#include "engine/hosts/sdl/picture.h"
-#endif
-
 using namespace game;
 using scenario::ColourDistance;
 using scenario::Grid;
@@ -34,13 +30,6 @@ namespace {
 
 class DrawOrderTest : public scenario::Scenario {
 protected:
-    void StartOn(const Grid& grid) {
-        PastTutorial();
-        Start();
-        LayOut(grid);
-        ASSERT_TRUE(Settle());
-    }
-
     std::vector<Node*> Pieces() { return scene.FindObjectsOfType<Node>(); }
 
     // The frame as the player sees it. The merge bursts fly over the neighbouring pieces on purpose,

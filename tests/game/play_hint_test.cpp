@@ -34,12 +34,6 @@ const Drag kTheMove{0, 0, true, 1};
 
 class HintTest : public scenario::Scenario {
 protected:
-    void StartOn(const Grid& grid) {
-        PastTutorial();
-        Start();
-        LayOut(grid);
-        ASSERT_TRUE(Settle());
-    }
     MoveHint& Hint() { return *scene.FindObjectOfType<MoveHint>(); }
     LineVisuals& Line() { return *Input().CurrentLineVisuals.Get(); }
     bool LineShown() { return Line().Visuals.Get()->ActiveSelf(); }

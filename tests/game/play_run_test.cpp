@@ -9,20 +9,13 @@
 #include "scenario.h"
 
 using namespace game;
+using scenario::AfterMove;
+using scenario::AllMoves;
 using scenario::Grid;
+using scenario::Move;
 using scenario::Scenario;
 
 namespace {
-
-struct Move {
-    int x1, y1, x2, y2;
-};
-
-// The values after a drag (the board's own rule of which pieces move where).
-Grid AfterDrag(const Grid& values, const Move& d) {
-    const bool alongRow = d.x1 != d.x2;
-    return game::AfterDrag(values, d.x1, d.y1, alongRow, alongRow ? d.x2 - d.x1 : d.y2 - d.y1);
-}
 
 struct RunCase {
     unsigned seed;
@@ -46,17 +39,10 @@ protected:
     }
 
     Move Choose(const Grid& values, std::mt19937& random) {
-        std::vector<Move> all, counted;
-        const int w = static_cast<int>(values.size()), h = static_cast<int>(values[0].size());
-        for (int x = 0; x < w; ++x)
-            for (int y = 0; y < h; ++y) {
-                for (int x2 = 0; x2 < w; ++x2)
-                    if (x2 != x) all.push_back({x, y, x2, y});
-                for (int y2 = 0; y2 < h; ++y2)
-                    if (y2 != y) all.push_back({x, y, x, y2});
-            }
+        const std::vector<Move> all = AllMoves(values);
+        std::vector<Move> counted;
         for (const Move& d : all)
-            if (LargestGroup(AfterDrag(values, d)) >= 3) counted.push_back(d);
+            if (LargestGroup(AfterMove(values, d)) >= 3) counted.push_back(d);
         // Mostly the merges a player sees, sometimes anything: the lives do run out.
         const bool merge = !counted.empty() && std::uniform_int_distribution<int>(0, 9)(random) < 7;
         const std::vector<Move>& pool = merge ? counted : all;

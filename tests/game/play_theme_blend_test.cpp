@@ -14,10 +14,6 @@
 #include "game/flow/themes.h"
 #include "scenario.h"
 
-#ifdef MERGELINE_HAVE_SDL
-#include "engine/hosts/sdl/picture.h"
-#endif
-
 using namespace game;
 using scenario::ColourDistance;
 using scenario::Grid;

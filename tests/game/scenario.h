@@ -30,6 +30,7 @@
 #include "engine/world/camera.h"
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
+#include "game/board/merge_moves.h"
 #include "game/board/node.h"
 #include "game/config/gameplay_configuration.h"
 #include "game/flow/game_manager.h"
@@ -58,6 +59,31 @@ struct Event {
     std::string name;
     std::vector<nlohmann::json> args;
 };
+
+// A drag from one cell to another of its row or its column.
+struct Move {
+    int x1, y1, x2, y2;
+};
+
+// The values after a drag (the board's own rule of which pieces move where).
+inline Grid AfterMove(const Grid& values, const Move& m) {
+    const bool alongRow = m.x1 != m.x2;
+    return game::AfterDrag(values, m.x1, m.y1, alongRow, alongRow ? m.x2 - m.x1 : m.y2 - m.y1);
+}
+
+// Every drag on the board, cell by cell: to each other cell of its row, then of its column.
+inline std::vector<Move> AllMoves(const Grid& values) {
+    std::vector<Move> all;
+    const int w = static_cast<int>(values.size()), h = static_cast<int>(values[0].size());
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            for (int x2 = 0; x2 < w; ++x2)
+                if (x2 != x) all.push_back({x, y, x2, y});
+            for (int y2 = 0; y2 < h; ++y2)
+                if (y2 != y) all.push_back({x, y, x, y2});
+        }
+    return all;
+}
 
 // How far apart two colours look in a picture: the differences of the three channels added up.
 inline float ColourDistance(engine::Color a, engine::Color b) {
@@ -115,6 +141,13 @@ protected:
     void Start() {
         Launch();
         ASSERT_TRUE(Settle()) << "input never opened after start-up";
+    }
+    // A player past the tutorial starts on a board of these values and waits until it has settled.
+    void StartOn(const Grid& grid) {
+        PastTutorial();
+        Start();
+        LayOut(grid);
+        ASSERT_TRUE(Settle());
     }
 
     // --- closing and coming back
