@@ -14,14 +14,7 @@ namespace {
 class RandomInput : public Scenario, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RandomInput, LeavesTheBoardWholeWheneverInputOpens) {
-    PastTutorial();
-    record.level4x4Unlocked = true;
-    Start();
-    if (GetParam() == 4) {
-        Levels().SetBoardSize(4, 4);
-        Game().StartLevel();
-        ASSERT_TRUE(Settle());
-    }
+    ASSERT_NO_FATAL_FAILURE(StartOnSize(GetParam()));
     GameDriver driver(*host);
     RandomInputPlayer player(driver, 77 + static_cast<unsigned>(GetParam()));
     const RandomInputPlayer::Report report = player.Run(6000);

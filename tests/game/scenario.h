@@ -142,6 +142,17 @@ protected:
         Launch();
         ASSERT_TRUE(Settle()) << "input never opened after start-up";
     }
+    // A player past the tutorial, with the 4x4 board unlocked, plays on a fresh board of this size.
+    void StartOnSize(int size) {
+        PastTutorial();
+        record.level4x4Unlocked = true;
+        Start();
+        if (size == 4) {
+            Levels().SetBoardSize(4, 4);
+            Game().StartLevel();
+            ASSERT_TRUE(Settle());
+        }
+    }
     // A player past the tutorial starts on a board of these values and waits until it has settled.
     void StartOn(const Grid& grid) {
         PastTutorial();

@@ -145,14 +145,7 @@ class RandomInputSoak : public Soak, public ::testing::WithParamInterface<int> {
 
 TEST_P(RandomInputSoak, TwoHundredThousandFramesKeepTheBoardWholeAndTheMemoryFlat) {
     const auto started = std::chrono::steady_clock::now();
-    PastTutorial();
-    record.level4x4Unlocked = true;
-    Start();
-    if (GetParam() == 4) {
-        Levels().SetBoardSize(4, 4);
-        Game().StartLevel();
-        ASSERT_TRUE(Settle());
-    }
+    ASSERT_NO_FATAL_FAILURE(StartOnSize(GetParam()));
     StopKeepingTheLog();
     MemoryTrace memory;
     memory.Sample();
