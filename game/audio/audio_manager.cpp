@@ -107,7 +107,7 @@ std::vector<engine::ClipPtr> AudioManager::ClipSet(Sound sound) {
     std::vector<engine::ClipPtr> clips;
     const std::vector<AudioClipRef>* names = nullptr;
     try {
-        names = AudioConfiguration::instance().GetSoundArray(static_cast<int>(sound));
+        names = GameContext::Of(*this).AudioConfig().GetSoundArray(static_cast<int>(sound));
     } catch (const ConfigurationError& error) {
         LogOnce(std::string("AudioManager: no effects: ") + error.what());
         return clips;

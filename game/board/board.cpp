@@ -67,8 +67,8 @@ BoardSlot* Board::SlotAt(int x, int y) const {
 }
 
 void Board::CreateBoard(Vector2Int _boardSize) {
-    const auto& config = GameplayConfiguration::instance();
-    const auto& assets = AssetsConfiguration::instance();
+    const auto& config = GameContext::Of(*this).GameplayConfig();
+    const auto& assets = GameContext::Of(*this).AssetsConfig();
     Object().name = "Board_Level_" + std::to_string(GameContext::Of(*this).Record().Level);
     BoardSize = config.useDevLevelSettings ? config.BoardSize : _boardSize;
     const int width = BoardSize.x, height = BoardSize.y;
@@ -119,7 +119,7 @@ void Board::CreateBoard(Vector2Int _boardSize) {
 
 void Board::CreateHelperSlots() {
     helperSlots.clear();
-    engine::SceneObject* slotProto = AssetsConfiguration::instance().BoardSlot_Template.Get();
+    engine::SceneObject* slotProto = GameContext::Of(*this).AssetsConfig().BoardSlot_Template.Get();
     engine::SceneObject* parent = HelperSlotsTR.Get();
     if (!slotProto) return;
     if (!parent) parent = &Object();

@@ -4,12 +4,13 @@
 
 #include "game/board/board_slot.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/game_context.h"
 
 namespace game {
 
 void BoardColumn::SetupColumn(int col) {
     ColumnCoordX = col;
-    GetTransform().localPosition = {GameplayConfiguration::instance().GridSize.x * col, 0, 0};
+    GetTransform().localPosition = {GameContext::Of(*this).GameplayConfig().GridSize.x * col, 0, 0};
     Object().name = "BoardColumn_" + std::to_string(col);
 }
 

@@ -150,7 +150,7 @@ void Board::SwitchNodePlaces(BoardSlot* _boardSlot1, BoardSlot* _boardSlot2) {
 }
 
 bool Board::IsNotSettled() const {
-    const engine::Vec2 grid = GameplayConfiguration::instance().GridSize;
+    const engine::Vec2 grid = GameContext::Of(*this).GameplayConfig().GridSize;
     const float toleranceX = std::fabs(grid.x) * kRestTolerance;
     const float toleranceY = std::fabs(grid.y) * kRestTolerance;
     for (int x = 0; x < ColumnCount(); ++x)
@@ -207,7 +207,7 @@ void Board::ClearBoardAnimation() {
                 .SetDelay((height - y) * kStep + (width - x) * kStep);
         }
     const float wait =
-        height * kStep + width * kStep + kLeaveTime + GUIConfiguration::instance().WinPanelWaitTime;
+        height * kStep + width * kStep + kLeaveTime + GameContext::Of(*this).GUIConfig().WinPanelWaitTime;
     engine::tween::DelayedCall(
         Object(), wait, [this] { GameContext::Of(*this).Flow().StartNextLevel(); }, true);
 }

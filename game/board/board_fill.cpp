@@ -69,21 +69,21 @@ void Board::FillBoard_DataOnly_Random(bool useHighNodeProtection) {
             if (monitoredCount == 0) numbersMonitored.erase(smallest);
         }
         engine::Log::Debug("Zostalo: " + std::to_string(monitoredCount));
-        recordingRefill = GameplayConfiguration::instance().AvoidDeadBoards;
+        recordingRefill = GameContext::Of(*this).GameplayConfig().AvoidDeadBoards;
         CheckForEmptyFieldsAndDrop(possible, monitoredCount);
         if (recordingRefill) DealRefillAgainWhileDead(possible);
         recordingRefill = false;
         refillPieces.clear();
     } else {
         std::vector<std::int64_t> values = GetAllUniqueNodeDataOnBoard();
-        const Vector2Int devSize = GameplayConfiguration::instance().BoardSize;
+        const Vector2Int devSize = GameContext::Of(*this).GameplayConfig().BoardSize;
         if (static_cast<int>(values.size()) < devSize.x * devSize.y - 2)
             for (int base : loopedUniqueNodeTypes)
                 if (!Contains(values, base)) values.push_back(base);
         if (useHighNodeProtection) {
             std::sort(values.begin(), values.end());
             if (values.size() > 5) {
-                const int remove = GameplayConfiguration::instance().RemoveTopValuesFromRandomNodes;
+                const int remove = GameContext::Of(*this).GameplayConfig().RemoveTopValuesFromRandomNodes;
                 values.resize(values.size() - std::min<size_t>(values.size(), remove > 0 ? remove : 0));
             } else if (values.size() > 3) {
                 values.pop_back();
@@ -169,7 +169,7 @@ ValueGrid Board::DealValues(std::vector<std::int64_t>& values) {
 ValueGrid Board::DealFreshBoard(std::vector<std::int64_t>& values) {
     // A deal whose equal values sit only on diagonals would cost the first move an extra move.
     constexpr int kMaxDeals = 100;
-    const int counted = CountedGroupSize(GameplayConfiguration::instance().NeightboursToMerge);
+    const int counted = CountedGroupSize(GameContext::Of(*this).GameplayConfig().NeightboursToMerge);
     ValueGrid dealt = DealValues(values);
     for (int deal = 1; !AnyDragMakesMerge(dealt, counted); ++deal) {
         if (deal == kMaxDeals) {
@@ -184,7 +184,7 @@ ValueGrid Board::DealFreshBoard(std::vector<std::int64_t>& values) {
 
 void Board::DealRefillAgainWhileDead(std::vector<std::int64_t>& possibleNodes) {
     constexpr int kMaxDeals = 100;
-    const GameplayConfiguration& config = GameplayConfiguration::instance();
+    const GameplayConfiguration& config = GameContext::Of(*this).GameplayConfig();
     const int counted = CountedGroupSize(config.NeightboursToMerge);
     if (refillPieces.empty()) return;
     // The boards dealt so far, for the designer's log line: often the spawn rule leaves the new
@@ -248,7 +248,7 @@ Node* Board::CreateNotMergableNode(BoardSlot* _boardSlot, std::vector<std::int64
 
 Node* Board::CreateNode(BoardSlot* _boardSlot, std::int64_t nt) {
     engine::Bus().Broadcast(Message::LockInput, true);
-    const TemplateRef& ref = AssetsConfiguration::instance().Node_Template;
+    const TemplateRef& ref = GameContext::Of(*this).AssetsConfig().Node_Template;
     engine::SceneObject* proto = ref.Get();
     if (!proto) {
         engine::Log::Warning("Board: the assets configuration's Node_Template (\"" + ref.name +
@@ -312,7 +312,7 @@ ValueGrid Board::Values() const {
 }
 
 bool Board::HasMergingDrag() const {
-    const int counted = CountedGroupSize(GameplayConfiguration::instance().NeightboursToMerge);
+    const int counted = CountedGroupSize(GameContext::Of(*this).GameplayConfig().NeightboursToMerge);
     return AnyDragMakesMerge(Values(), counted);
 }
 

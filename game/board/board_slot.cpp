@@ -33,7 +33,7 @@ void BoardSlot::RemapRefs(const engine::RefRemap& remap) {
 
 void BoardSlot::SetupSlot(int col, int row) {
     BoardCoord = {col, row};
-    const engine::Vec2 grid = GameplayConfiguration::instance().GridSize;
+    const engine::Vec2 grid = GameContext::Of(*this).GameplayConfig().GridSize;
     WorldPosition = {grid.x * col, grid.y * row, 0};
     GetTransform().SetPosition(WorldPosition);
     Object().name = "BoardSlot_" + std::to_string(col) + "_" + std::to_string(row);

@@ -36,7 +36,8 @@ void Board::ChangeThemeOnBoard(float blendSeconds) {
                     node->nodeData->TrailMaterial = entry->NodeMeshMaterial;
             if (auto* label = node->NodeText.Get()) {
                 label->font = entry->FontAsset;
-                const engine::Color numeral = PieceNumeralColor(entry->NodeMeshMaterial.get());
+                const engine::Color numeral =
+                    PieceNumeralColor(entry->NodeMeshMaterial.get(), GameContext::Of(*this).AssetsConfig());
                 engine::tween::Kill(*label);
                 if (blendSeconds > 0)
                     engine::tween::TextColor(*label, numeral, blendSeconds);

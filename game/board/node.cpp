@@ -76,7 +76,10 @@ void Node::UpdateVisuals() {
         engine::tween::Kill(*label);
         label->text = nodeData->NodeText;
         label->fontSize = nodeData->FontSize;
-        label->color = PieceNumeralColor(nodeData->NodeMeshMaterial.get());
+        // A tutorial board's template pieces have no material (and are in no scene): white numerals.
+        const engine::Material* material = nodeData->NodeMeshMaterial.get();
+        label->color = material ? PieceNumeralColor(material, GameContext::Of(*this).AssetsConfig())
+                                : engine::Color::White();
     }
     if (auto* rect = NodeTextRT.Get()) rect->GetTransform().localPosition.y = nodeData->FontPosY;
     if (auto* body = BackMR.Get()) {
@@ -93,7 +96,7 @@ void Node::UpdateVisuals() {
             BringToFront(true);
             glow.GetTransform().localPosition.z = kGlowBehindPiece;
             glow.SetActive(true);
-            glow.Destroy(GameplayConfiguration::instance().glowtime);
+            glow.Destroy(GameContext::Of(*this).GameplayConfig().glowtime);
         }
         shouldActivateParticle = false;
         nodeString.clear();
@@ -104,7 +107,7 @@ void Node::UpdateVisuals() {
 void Node::SetPositions(engine::Vec3 /*_fromPosition*/, engine::Vec3 _toPosition) {
     // A new move lands the running one first: the piece snaps to that move's end.
     if (changePositionSequence.IsActive()) changePositionSequence.Kill(true);
-    const float t = GameplayConfiguration::instance().nodeDropTime;
+    const float t = GameContext::Of(*this).GameplayConfig().nodeDropTime;
     engine::Transform& transform = GetTransform();
     // With less motion the piece slides without its squash and stretch, in the same time.
     const float squash = Motion::Reduced() ? 1.f : kSquash;

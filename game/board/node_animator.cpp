@@ -8,6 +8,7 @@
 #include "engine/world/world_tweens.h"
 #include "game/board/node.h"
 #include "game/config/assets_configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/motion.h"
 
 namespace game {
@@ -83,7 +84,7 @@ void NodeAnimator::OnValueShown(const std::shared_ptr<engine::Material>& previou
 
 void NodeAnimator::OnLevelUpAnim(const std::shared_ptr<NodeData>& nodeData) {
     const bool reduced = Motion::Reduced();
-    if (engine::SceneObject* proto = AssetsConfiguration::instance().MergeParticle_Template.Get()) {
+    if (engine::SceneObject* proto = GameContext::Of(*this).AssetsConfig().MergeParticle_Template.Get()) {
         // Part of the piece, between its tile and its number; the piece comes to the front, so the
         // burst flies over its neighbours.
         engine::SceneObject& burst =

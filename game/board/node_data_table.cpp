@@ -38,11 +38,21 @@ LevelState& NodeDataTable::Level() const {
     return *level;
 }
 
+const GameplayConfiguration& NodeDataTable::GameplayConfig() const {
+    if (!gameplayConfig) throw std::logic_error("NodeDataTable: no gameplay configuration is set");
+    return *gameplayConfig;
+}
+
+const AssetsConfiguration& NodeDataTable::AssetsConfig() const {
+    if (!assetsConfig) throw std::logic_error("NodeDataTable: no assets configuration is set");
+    return *assetsConfig;
+}
+
 void NodeDataTable::FillStartNodeData() {
     NodesData = {};
     LevelState* gameplay = &Level();
     gameplay->ascendingNodeTypes.clear();
-    const int count = GameplayConfiguration::instance().howManyNodesOnBeginning;
+    const int count = GameplayConfig().howManyNodesOnBeginning;
     for (int i = 0; i < count; ++i) {
         auto record = AddNodeData();
         NodesData.push_back(record);
@@ -52,7 +62,7 @@ void NodeDataTable::FillStartNodeData() {
 
 std::shared_ptr<NodeData> NodeDataTable::AddNodeData() {
     LevelState* gameplay = &Level();
-    const auto& themeAssets = AssetsConfiguration::instance().themes;
+    const auto& themeAssets = AssetsConfig().themes;
     auto themeIndex = [this] { return static_cast<size_t>(themes ? themes->CurrentThemeIndex() : 0); };
     auto record = std::make_shared<NodeData>();
     record->NodeType = gameplay->currentHighestNode;

@@ -12,6 +12,8 @@
 namespace game {
 
 // The theme side of the table: which theme hands out the materials, and moving on to the next.
+class AssetsConfiguration;
+class GameplayConfiguration;
 class LevelState;
 
 class ThemeCycle {
@@ -32,6 +34,9 @@ public:
     // The level whose known values and generator state the table keeps up to date; set by the owner
     // of the table once the level in play is there.
     LevelState* level = nullptr;
+    // The configuration the table deals and colours by (the scene's); set by the owner with the level.
+    const GameplayConfiguration* gameplayConfig = nullptr;
+    const AssetsConfiguration* assetsConfig = nullptr;
     std::vector<std::shared_ptr<NodeData>> NodesData;  // ascending by value
     // The next milestone a new value announces (1K, 1M, 1B, 1T).
     std::int64_t nextBigValue = 1000;
@@ -49,6 +54,8 @@ public:
 
 private:
     LevelState& Level() const;
+    const GameplayConfiguration& GameplayConfig() const;
+    const AssetsConfiguration& AssetsConfig() const;
 };
 
 }  // namespace game

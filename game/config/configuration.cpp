@@ -15,6 +15,7 @@
 #include "game/config/gameplay_configuration.h"
 #include "game/config/gui_configuration.h"
 #include "game/config/levels_configuration.h"
+#include "game/core/game_context.h"
 
 namespace game {
 namespace {
@@ -375,6 +376,16 @@ json Configuration::ParseAssetText(std::string_view text, const std::string& fil
                                      ": lists and objects nested deeper than " + std::to_string(kMaxNesting) +
                                      " levels");
     return std::move(*parsed);
+}
+
+GameConfiguration LoadedConfiguration() {
+    GameConfiguration loaded;
+    loaded.gameplay = &GameplayConfiguration::instance();
+    loaded.assets = &AssetsConfiguration::instance();
+    loaded.audio = &AudioConfiguration::instance();
+    loaded.gui = &GUIConfiguration::instance();
+    loaded.levels = &LevelsConfiguration::instance();
+    return loaded;
 }
 
 void Configuration::ForgetAll() {

@@ -23,6 +23,8 @@
 
 namespace game {
 
+struct GameConfiguration;
+
 // A configuration file is missing, unreadable or holds a value the game cannot use. The message
 // names the file and the field.
 class ConfigurationError : public std::runtime_error {
@@ -123,6 +125,11 @@ public:
                                                const std::optional<std::string>& name);
 };
 
+// The shipped assets of the five types a scene plays by, each loaded on first use; throws
+// ConfigurationError when one is missing or broken. The scene installer hands them to the scene's
+// context, where the game reads them.
+GameConfiguration LoadedConfiguration();
+
 // The class-wide `instance()` of one asset type, loaded on first use.
 template <class T>
 class ConfigurationAsset : public Configuration {
@@ -138,9 +145,13 @@ public:
         return *_instance;
     }
     static bool IsLoaded() { return _instance != nullptr; }
-    // Puts an asset in place of the loaded one (tests build their own).
+    // Puts an asset in place of the loaded one (tests build their own). A loaded one is overwritten
+    // where it is, so a scene that was handed it reads the new one.
     static T& SetInstance(std::unique_ptr<T> asset) {
-        _instance = std::move(asset);
+        if (_instance)
+            *_instance = std::move(*asset);
+        else
+            _instance = std::move(asset);
         return *_instance;
     }
     static void Forget() { _instance.reset(); }

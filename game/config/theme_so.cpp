@@ -26,9 +26,9 @@ engine::Color ReadableNumeralColor(engine::Color tile) {
     return ContrastRatio(tile, kDarkNumeralColor) > ContrastRatio(tile, white) ? kDarkNumeralColor : white;
 }
 
-engine::Color PieceNumeralColor(const engine::Material* material) {
+engine::Color PieceNumeralColor(const engine::Material* material, const AssetsConfiguration& assets) {
     if (!material) return engine::Color::White();
-    for (const auto& theme : AssetsConfiguration::instance().themes) {
+    for (const auto& theme : assets.themes) {
         if (!theme) continue;
         for (size_t i = 0; i < theme->nodeMaterials.size(); ++i)
             if (theme->nodeMaterials[i].get() == material) return theme->NumeralColor(i);

@@ -11,6 +11,8 @@
 
 namespace game {
 
+class AssetsConfiguration;
+
 class ThemeSO {
 public:
     static constexpr const char* kTypeName = "ThemeSO";
@@ -47,7 +49,7 @@ float ContrastRatio(engine::Color a, engine::Color b);
 // White, or the dark ink where that contrasts more with the tile.
 engine::Color ReadableNumeralColor(engine::Color tile);
 // The numeral colour of a piece drawn with this body material: the colour the theme that lists the
-// material gives it, else the readable one for its colour (white without a material).
-engine::Color PieceNumeralColor(const engine::Material* material);
+// material gives it (of `assets`' themes), else the readable one for its colour (white without a material).
+engine::Color PieceNumeralColor(const engine::Material* material, const AssetsConfiguration& assets);
 
 }  // namespace game

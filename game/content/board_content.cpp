@@ -25,6 +25,7 @@
 #include "game/config/assets_configuration.h"
 #include "game/content/glow_pulse.h"
 #include "game/content/line_marker_fit.h"
+#include "game/core/game_context.h"
 #include "game/input/line_visuals.h"
 
 namespace game {
@@ -116,8 +117,8 @@ std::string NameOr(const TemplateRef& ref, const char* fallback) {
     return ref.name.empty() ? fallback : ref.name;
 }
 
-const ThemeSO* FirstTheme() {
-    const auto& themes = AssetsConfiguration::instance().themes;
+const ThemeSO* FirstTheme(const AssetsConfiguration& assets) {
+    const auto& themes = assets.themes;
     return themes.empty() ? nullptr : themes.front().get();
 }
 
@@ -278,8 +279,11 @@ engine::MeshRenderer& Bar(engine::SceneObject& parent, const char* name, engine:
     return bar;
 }
 
-void BuildMarkers(const std::string& line, const std::string& cross, const std::string& location) {
-    const ThemeSO* theme = FirstTheme();
+void BuildMarkers(const AssetsConfiguration& assets) {
+    const std::string line = NameOr(assets.LineVisual_Template, "LineVisual");
+    const std::string cross = NameOr(assets.LineCrossVisual_Template, "LineCrossVisual");
+    const std::string location = NameOr(assets.NodeLocation, "NodeLocation");
+    const ThemeSO* theme = FirstTheme(assets);
     // Upright at rest: the drag turns it a quarter for a row. It rides under the dragged piece and
     // reaches a little over a cell each way, showing the axis the piece is held to, as far as the
     // board goes.
@@ -300,8 +304,7 @@ void BuildMarkers(const std::string& line, const std::string& cross, const std::
 
 }  // namespace
 
-void RegisterBoardContent() {
-    const AssetsConfiguration& assets = AssetsConfiguration::instance();
+void RegisterBoardContent(const AssetsConfiguration& assets) {
     RegisterPictures();
     BuildBoardInto(NewTemplate(NameOr(assets.Board_Template, "Board")));
     BuildColumnInto(NewTemplate(NameOr(assets.BoardColumn_Template, "BoardColumn")));
@@ -309,9 +312,7 @@ void RegisterBoardContent() {
     BuildNodeInto(NewTemplate(NameOr(assets.Node_Template, "Node")));
     BuildMergeParticle(NameOr(assets.MergeParticle_Template, "MergeParticle"));
     BuildGlow();
-    BuildMarkers(NameOr(assets.LineVisual_Template, "LineVisual"),
-                 NameOr(assets.LineCrossVisual_Template, "LineCrossVisual"),
-                 NameOr(assets.NodeLocation, "NodeLocation"));
+    BuildMarkers(assets);
 }
 
 engine::MeshRenderer& CreatePlayFieldBackground(engine::Scene& scene, engine::SceneObject* parent) {
@@ -322,7 +323,8 @@ engine::MeshRenderer& CreatePlayFieldBackground(engine::Scene& scene, engine::Sc
     renderer.size = {80, 80};
     renderer.cornerRadius = 0;
     renderer.sortingOrder = kBackgroundOrder;
-    if (const ThemeSO* theme = FirstTheme()) renderer.material = theme->backgroundColor;
+    if (const ThemeSO* theme = FirstTheme(GameContext::Of(scene).AssetsConfig()))
+        renderer.material = theme->backgroundColor;
     return renderer;
 }
 

@@ -8,14 +8,16 @@
 
 namespace game {
 
+class AssetsConfiguration;
+
 // The glow a piece shows when it reaches a milestone value (no configuration field names it).
 inline constexpr const char* kNodeGlowTemplate = "NodeGlow";
 // The picture of the node-location marker; the themes name it as their marker sprite.
 inline constexpr const char* kNodeLocationSprite = "NodeLocation";
 
-// Registers the pictures and templates (again: a second call replaces them). Needs the assets
-// configuration loaded, for the template names and theme 0's starting look.
-void RegisterBoardContent();
+// Registers the pictures and templates (again: a second call replaces them) under the template names
+// of `assets`, in its first theme's starting look.
+void RegisterBoardContent(const AssetsConfiguration& assets);
 
 // Make `root` a board, a column, a slot or a piece as their templates have them (tutorial boards lay
 // their grid out in templates of their own).

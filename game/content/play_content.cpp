@@ -36,8 +36,7 @@ std::shared_ptr<NodeData> RecordFor(std::int64_t value) {
     return record;
 }
 
-void BuildTutorialBoard(const std::string& name, const TutorialBoardLayout& layout) {
-    const engine::Vec2 grid = GameplayConfiguration::instance().GridSize;
+void BuildTutorialBoard(const std::string& name, const TutorialBoardLayout& layout, engine::Vec2 grid) {
     const int width = static_cast<int>(layout.values.size());
     const int height = width > 0 ? static_cast<int>(layout.values[0].size()) : 0;
     engine::SceneObject& root = engine::TemplateLibrary::Instance().Create(name);
@@ -111,15 +110,15 @@ const std::vector<TutorialBoardLayout>& TutorialBoardLayouts() {
     return layouts;
 }
 
-void RegisterPlayContent() {
+void RegisterPlayContent(const GameplayConfiguration& gameplay, const AssetsConfiguration& assets) {
     engine::Layers::Register(kDragSurfaceLayerName, kDragSurfaceLayer);
-    const auto& templates = AssetsConfiguration::instance().Tutorial_Templates;
+    const auto& templates = assets.Tutorial_Templates;
     const auto& layouts = TutorialBoardLayouts();
     for (size_t level = 0; level < layouts.size(); ++level) {
         const std::string name = level < templates.size() && !templates[level].name.empty()
                                      ? templates[level].name
                                      : "TutorialBoard_" + std::to_string(level);
-        BuildTutorialBoard(name, layouts[level]);
+        BuildTutorialBoard(name, layouts[level], gameplay.GridSize);
     }
 }
 

@@ -11,6 +11,9 @@
 
 namespace game {
 
+class AssetsConfiguration;
+class GameplayConfiguration;
+
 // The layer of the drag surface.
 inline constexpr const char* kDragSurfaceLayerName = "DragSurface";
 inline constexpr int kDragSurfaceLayer = 9;
@@ -24,9 +27,10 @@ struct TutorialBoardLayout {
 // The layouts of tutorial levels 0 and 1, in level order.
 const std::vector<TutorialBoardLayout>& TutorialBoardLayouts();
 
-// Names the drag surface's layer and builds the tutorial board templates under the names the assets
-// configuration gives them. Needs the configuration loaded and the board content registered.
-void RegisterPlayContent();
+// Names the drag surface's layer and builds the tutorial board templates, on the gameplay
+// configuration's grid, under the names the assets configuration gives them. Needs the board content
+// registered.
+void RegisterPlayContent(const GameplayConfiguration& gameplay, const AssetsConfiguration& assets);
 
 // Pickable pieces and the drag surface.
 int DragInputLayerMask();

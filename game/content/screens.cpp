@@ -139,14 +139,14 @@ void BuildScreen(GUIScreenType type, const std::string& name) {
 
 }  // namespace
 
-void RegisterScreenContent() {
+void RegisterScreenContent(const GUIConfiguration& gui) {
     constexpr int kStarSize = 96;
     engine::ImageLibrary::Register(kStarSprite, kStarSize, kStarSize, StarPixels(kStarSize));
     constexpr int kHandSize = 128;
     engine::ImageLibrary::Register(kHandSprite, kHandSize, kHandSize, HandPixels(kHandSize));
     BuildFlyingStar();
     BuildComboBurst();
-    for (const GUIScreenTemplate& entry : GUIConfiguration::instance().AllGUIScreens)
+    for (const GUIScreenTemplate& entry : gui.AllGUIScreens)
         if (!entry.screenTemplate.name.empty()) BuildScreen(entry.screenType, entry.screenTemplate.name);
 }
 

@@ -8,6 +8,8 @@
 
 namespace game {
 
+class GUIConfiguration;
+
 // A star that flies across the UI (Vex_GUICollection items).
 inline constexpr const char* kFlyingStarTemplate = "UI_FlyingStar";
 // The sparks at the combo text when the combo grows.
@@ -15,8 +17,8 @@ inline constexpr const char* kComboBurstTemplate = "UI_ComboBurst";
 // The five-pointed star picture (the pointing hand's name, kHandSprite, lives with the tutorial).
 inline constexpr const char* kStarSprite = "UI_Star";
 
-// Registers the pictures and templates (again: a second call replaces them). Needs the GUI
-// configuration loaded, for the template names.
-void RegisterScreenContent();
+// Registers the pictures and templates (again: a second call replaces them) under the template names
+// the GUI configuration gives them.
+void RegisterScreenContent(const GUIConfiguration& gui);
 
 }  // namespace game

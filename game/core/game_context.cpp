@@ -13,6 +13,7 @@ GameContext& GameContext::Of(const engine::Component& component) {
 }
 
 void GameContext::OnSceneCleared() {
+    configuration = {};
     record = nullptr;
     nodeTable = nullptr;
     flow = nullptr;

@@ -1,8 +1,8 @@
-// What the game's layers share in one scene: the player record, the node-data table, the level in
-// play, the flow, the mixer the sound plays through, the device's buzz and its voice. The scene holds one;
-// the managers that own a part put it in when they wake and take it out when they go, and the scene's
-// installer puts in the host's devices. A part asked for before it is there is a programming error
-// (a wrong creation order), never a made-up default.
+// What the game's layers share in one scene: the configuration it plays by, the player record, the
+// node-data table, the level in play, the flow, the mixer the sound plays through, the device's buzz and
+// its voice. The scene holds one; the managers that own a part put it in when they wake and take it out
+// when they go, and the scene's installer puts in the loaded configuration and the host's devices. A part
+// asked for before it is there is a programming error (a wrong creation order), never a made-up default.
 #pragma once
 
 #include <functional>
@@ -18,7 +18,12 @@ class Mixer;
 
 namespace game {
 
+class AssetsConfiguration;
+class AudioConfiguration;
+class GameplayConfiguration;
+class GUIConfiguration;
 class LevelFlow;
+class LevelsConfiguration;
 class LevelState;
 class NodeDataTable;
 struct PlayerProgress;
@@ -29,8 +34,19 @@ public:
     using std::logic_error::logic_error;
 };
 
+// The configuration assets a scene plays by, one of each type (LoadedConfiguration() gives the
+// shipped ones).
+struct GameConfiguration {
+    const GameplayConfiguration* gameplay = nullptr;
+    const AssetsConfiguration* assets = nullptr;
+    const AudioConfiguration* audio = nullptr;
+    const GUIConfiguration* gui = nullptr;
+    const LevelsConfiguration* levels = nullptr;
+};
+
 class GameContext : public engine::SceneSystem {
 public:
+    GameConfiguration configuration;                // the scene installer's
     PlayerProgress* record = nullptr;               // the game manager's
     NodeDataTable* nodeTable = nullptr;             // the game manager's
     LevelFlow* flow = nullptr;                      // the game manager
@@ -45,6 +61,17 @@ public:
     NodeDataTable& NodeTable() const { return Need(nodeTable, "node-data table"); }
     LevelFlow& Flow() const { return Need(flow, "game flow"); }
     LevelState& Level() const { return Need(level, "level in play"); }
+    const GameplayConfiguration& GameplayConfig() const {
+        return Need(configuration.gameplay, "gameplay configuration");
+    }
+    const AssetsConfiguration& AssetsConfig() const {
+        return Need(configuration.assets, "assets configuration");
+    }
+    const AudioConfiguration& AudioConfig() const { return Need(configuration.audio, "audio configuration"); }
+    const GUIConfiguration& GUIConfig() const { return Need(configuration.gui, "GUI configuration"); }
+    const LevelsConfiguration& LevelsConfig() const {
+        return Need(configuration.levels, "levels configuration");
+    }
 
     // The scene's context (an empty one the first time it is asked for).
     static GameContext& Of(engine::Scene& scene) { return scene.System<GameContext>(); }

@@ -43,6 +43,8 @@ void GameManager::Awake() {
     context.nodeTable = &nodeDataTable;
     context.flow = this;
     nodeDataTable.level = &context.Level();
+    nodeDataTable.gameplayConfig = &context.GameplayConfig();
+    nodeDataTable.assetsConfig = themes.assetsConfig = &context.AssetsConfig();
     // A move is saved at the settled moment after it, when the input lock opens again.
     Listen(Message::OnInputDone, &GameManager::OnMoveDone);
     inputLock = InputLock::instance();
@@ -138,7 +140,7 @@ engine::Routine GameManager::LevelDoneRoutine(bool win) {
     OnPostGameplay();
     co_await engine::NextFrame();
     Progress.levelSaved = false;
-    const double delay = GameplayConfiguration::instance().timeToShowLoseScreen;
+    const double delay = GameContext::Of(*this).GameplayConfig().timeToShowLoseScreen;
     if (win) {
         SetGameState(game::GameState::GameOverWin);
         SaveProgressInBackground();
@@ -227,7 +229,7 @@ PlayerProgress GameManager::WithChainExperience(const PlayerProgress& record) co
     const bool levelEnded = _gameState == GameState::GameOverWin || _gameState == GameState::GameOverLose;
     const int chain = gameplay ? gameplay->globalCombo + 1 : 0;
     if (levelEnded && chain > 0) {
-        const GameplayConfiguration& configuration = GameplayConfiguration::instance();
+        const GameplayConfiguration& configuration = GameContext::Of(*this).GameplayConfig();
         LevelRules::GainExperience(saved, configuration.GetComboExp(chain), configuration);
     }
     return saved;

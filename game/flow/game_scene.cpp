@@ -35,15 +35,11 @@ namespace game {
 
 int Startup() {
     try {
-        GameplayConfiguration::instance();
-        AssetsConfiguration::instance();
-        AudioConfiguration::instance();
-        GUIConfiguration::instance();
-        LevelsConfiguration::instance();
+        const GameConfiguration loaded = LoadedConfiguration();
         // The templates are registered under the names the assets configuration gives them.
-        RegisterBoardContent();
-        RegisterPlayContent();
-        RegisterScreenContent();
+        RegisterBoardContent(*loaded.assets);
+        RegisterPlayContent(*loaded.gameplay, *loaded.assets);
+        RegisterScreenContent(*loaded.gui);
     } catch (const ConfigurationError& error) {
         engine::Log::Warning(error.what());
         return kConfigurationError;
@@ -53,6 +49,7 @@ int Startup() {
 
 void BuildGameScene(engine::Scene& scene, const GameDevices& devices) {
     GameContext& context = GameContext::Of(scene);
+    context.configuration = LoadedConfiguration();
     context.mixer = devices.mixer;
     context.vibrate = devices.vibrate;
     context.announce = devices.announce;

@@ -1,4 +1,5 @@
 #include "game/flow/level_manager.h"
+#include "game/core/game_context.h"
 
 #include <string>
 
@@ -25,7 +26,7 @@ void LevelManager::Awake() {
     Listen(Message::OnLevelWin, &LevelManager::OnLevelWin);
     Listen(Message::OnLevelLoose, &LevelManager::OnLevelLoose);
     // Before the game manager's start step begins the first level.
-    currentBoardSize = GameplayConfiguration::instance().BoardSize;
+    currentBoardSize = GameContext::Of(*this).GameplayConfig().BoardSize;
 }
 
 void LevelManager::RemapRefs(const engine::RefRemap& remap) {
@@ -45,7 +46,7 @@ void LevelManager::CreateLevel() {
     // A replay puts the random source and the table where its game began; the recorder notes them.
     if (ReplayPlayer* replay = ReplayPlayer::Find()) replay->LevelBegins();
     if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->LevelBegins();
-    if (LevelRules::IsTutorialLevel(GameManager::instance()->Progress))
+    if (LevelRules::IsTutorialLevel(GameManager::instance()->Progress, GameContext::Of(*this).LevelsConfig()))
         GUIManager::instance()->GetGUIScreen(GUIScreenType::Tutorial, true, true);
     else
         // The tutorial's words leave with its last level.
@@ -67,7 +68,7 @@ void LevelManager::DestroyBoard() {
 void LevelManager::SpawnBoard() {
     PlayerProgress& progress = GameManager::instance()->Progress;
     GameplayManager& gameplay = *GameplayManager::instance();
-    if (LevelRules::StartLevel(progress))
+    if (LevelRules::StartLevel(progress, GameContext::Of(*this).LevelsConfig()))
         progress.levelSaved = false;  // tutorial levels are never restored
     else
         gameplay.fillingDuringGameplay = false;
@@ -94,7 +95,7 @@ void LevelManager::EnsureNodeData() {
 }
 
 Board* LevelManager::NewConfiguredBoard(Vector2Int size) {
-    const TemplateRef& ref = AssetsConfiguration::instance().Board_Template;
+    const TemplateRef& ref = GameContext::Of(*this).AssetsConfig().Board_Template;
     Board* board = NewBoardFrom(ref.Get());
     if (!board) {
         engine::Log::Warning("LevelManager: Board_Template (\"" + ref.name +
@@ -112,7 +113,8 @@ void LevelManager::SpawnRestored() {
     gameplay.CurrentScore = snapshot.CurrentScore;
     gameplay.extraMoves = snapshot.ExtraMoves;
     // A snapshot whose table went with a loss cannot give its pieces their records: the build makes it.
-    Board* board = NewConfiguredBoard(snapshot.GetSavedBoardSize());
+    Board* board =
+        NewConfiguredBoard(snapshot.GetSavedBoardSize(GameContext::Of(*this).GameplayConfig().BoardSize));
     if (!board) return;
     // The board keeps lists of its own; the snapshot's replace what the build seeded. An empty pool
     // (a hand-edited file) would leave only the fallback bag, so the seeded one stays then.
@@ -126,7 +128,7 @@ void LevelManager::SpawnFresh() {
     GameplayManager& gameplay = *GameplayManager::instance();
     progress.Level += 1;
     gameplay.CurrentScore = 0;
-    gameplay.extraMoves = GameplayConfiguration::instance().ExtraMovesOnStart;
+    gameplay.extraMoves = GameContext::Of(*this).GameplayConfig().ExtraMovesOnStart;
     Board* board = NewConfiguredBoard(currentBoardSize);
     if (!board) return;
     board->FillBoardInstant();
@@ -134,7 +136,7 @@ void LevelManager::SpawnFresh() {
 
 void LevelManager::SpawnTutorial() {
     const int level = GameManager::instance()->Progress.Level;
-    const auto& templates = AssetsConfiguration::instance().Tutorial_Templates;
+    const auto& templates = GameContext::Of(*this).AssetsConfig().Tutorial_Templates;
     engine::SceneObject* proto = level >= 0 && level < static_cast<int>(templates.size())
                                      ? templates[static_cast<size_t>(level)].Get()
                                      : nullptr;
@@ -145,7 +147,7 @@ void LevelManager::SpawnTutorial() {
         // A broken installation; a plain board keeps the game playable.
         engine::Log::Warning("LevelManager: the assets configuration has no tutorial board for level " +
                              std::to_string(level) + "; a plain board stands in");
-        board = NewBoardFrom(AssetsConfiguration::instance().Board_Template.Get());
+        board = NewBoardFrom(GameContext::Of(*this).AssetsConfig().Board_Template.Get());
         if (!board) return;
         EnsureNodeData();
         board->CreateBoard(currentBoardSize);

@@ -1,6 +1,7 @@
 #include "game/flow/themes.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/log.h"
@@ -20,11 +21,6 @@
 
 namespace game {
 namespace {
-const ThemeSO& CurrentTheme(int index) {
-    const auto& themes = AssetsConfiguration::instance().themes;  // never empty: the loader refuses that
-    const int count = static_cast<int>(themes.size());
-    return *themes[static_cast<size_t>(((index % count) + count) % count)];
-}
 
 void SetBackground(const ThemeSO& theme, float blendSeconds = 0) {
     if (auto* mesh =
@@ -64,6 +60,17 @@ void SetLocationSprite(engine::SceneObject* object, const std::string& sprite) {
 }
 }  // namespace
 
+const AssetsConfiguration& Themes::AssetsConfig() const {
+    if (!assetsConfig) throw std::logic_error("Themes: no assets configuration is set");
+    return *assetsConfig;
+}
+
+const ThemeSO& Themes::CurrentTheme(int index) const {
+    const auto& themes = AssetsConfig().themes;  // never empty: the loader refuses that
+    const int count = static_cast<int>(themes.size());
+    return *themes[static_cast<size_t>(((index % count) + count) % count)];
+}
+
 GUIScreenType Themes::GetLoseScreen() const {
     return CurrentTheme(currentTheme).loseScreen;
 }
@@ -78,7 +85,7 @@ int Themes::FindIndexOfMaterial() const {
 
 int Themes::FindThemeOfMaterial(const std::shared_ptr<engine::Material>& material) const {
     if (!material) return 0;
-    const auto& themes = AssetsConfiguration::instance().themes;
+    const auto& themes = AssetsConfig().themes;
     for (size_t t = 0; t < themes.size(); ++t) {
         const auto& materials = themes[t]->nodeMaterials;
         if (std::find(materials.begin(), materials.end(), material) != materials.end())
@@ -136,7 +143,7 @@ void Themes::ChangeGUIScreen() {
 }
 
 void Themes::NextTheme() {
-    currentTheme = (currentTheme + 1) % static_cast<int>(AssetsConfiguration::instance().themes.size());
+    currentTheme = (currentTheme + 1) % static_cast<int>(AssetsConfig().themes.size());
     SwitchTheme();
 }
 
@@ -160,7 +167,7 @@ void Themes::SwitchTheme() {
 
 void Themes::SetMaterialsAndSpriteForMotive() {
     const ThemeSO& theme = CurrentTheme(currentTheme);
-    const auto& assets = AssetsConfiguration::instance();
+    const auto& assets = AssetsConfig();
     GameplayManager* gameplay = GameplayManager::instance();
     SetAllRenderers(MarkerObject(gameplay->CurrentLineVisuals), theme.lineGOMat);
     SetAllRenderers(assets.LineVisual_Template.Get(), theme.lineGOMat);

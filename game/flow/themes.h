@@ -11,11 +11,16 @@
 
 namespace game {
 
+class AssetsConfiguration;
+class ThemeSO;
+
 class Themes : public ThemeCycle {
 public:
     // A switch in play blends the board's and the play field's colours over this long.
     static constexpr float kBlendSeconds = 0.4f;
     int currentTheme = 0;
+    // The themes to cycle through (the scene's assets configuration); set by the owner.
+    const AssetsConfiguration* assetsConfig = nullptr;
 
     int CurrentThemeIndex() const override { return currentTheme; }
     void NextTheme() override;
@@ -34,6 +39,11 @@ public:
     void ChangeBackgroundMaterial();
     void ChangeGUIScreen();
     GUIScreenType GetLoseScreen() const;
+
+private:
+    const AssetsConfiguration& AssetsConfig() const;
+    // The theme at `index`, counted round the list.
+    const ThemeSO& CurrentTheme(int index) const;
 };
 
 }  // namespace game

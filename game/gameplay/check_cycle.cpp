@@ -43,7 +43,7 @@ void GameplayManager::OnBoardReady() {
 
 void GameplayManager::OnInputDone(std::shared_ptr<InputData> record, bool validMove) {
     if (!validMove || !record) return;
-    if (GameplayConfiguration::instance().CheckBoardFromLowerToHigher)
+    if (GameContext::Of(*this).GameplayConfig().CheckBoardFromLowerToHigher)
         StartCheck(CheckBoardFromLowerToHigherRoutine(std::move(record)));
     else
         StartCheck(CheckBoardRoutine(std::move(record)));
@@ -92,7 +92,7 @@ void GameplayManager::AnnounceChainEnd(ScoreChange change) {
 }
 
 LevelRules GameplayManager::Rules() {
-    return LevelRules(*this, GameContext::Of(*this).Record(), GameplayConfiguration::instance());
+    return LevelRules(*this, GameContext::Of(*this).Record(), GameContext::Of(*this).GameplayConfig());
 }
 
 bool GameplayManager::AnyNodeFlying() const {

@@ -44,7 +44,7 @@ std::vector<std::shared_ptr<NodeData>> GameplayManager::GetNodeTypesToSpawn() {
     if (!board) return picks;
     const auto onBoard = board->GetAllNodeDataOnBoard();
     if (onBoard.empty()) return picks;
-    for (int i = 0; i < GameplayConfiguration::instance().NumberOfNodesToChoose; ++i)
+    for (int i = 0; i < GameContext::Of(*this).GameplayConfig().NumberOfNodesToChoose; ++i)
         picks.push_back(CollectionsExtensions::RandomElement(onBoard));
     return CollectionsExtensions::Shuffle(picks);
 }

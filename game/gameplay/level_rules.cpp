@@ -12,21 +12,21 @@ LevelRules::LevelRules(LevelState& level, PlayerProgress& record, const Gameplay
     : level_(level), record_(record), configuration_(configuration) {}
 
 LevelRules LevelRules::Of(const GameContext& context) {
-    return LevelRules(context.Level(), context.Record(), GameplayConfiguration::instance());
+    return LevelRules(context.Level(), context.Record(), context.GameplayConfig());
 }
 
 // --- the tutorial ---------------------------------------------------------------------------------------
 
-bool LevelRules::IsTutorialLevel(const PlayerProgress& record) {
-    return record.Level < LevelsConfiguration::instance().NumberOfTutorialLevels;
+bool LevelRules::IsTutorialLevel(const PlayerProgress& record, const LevelsConfiguration& levels) {
+    return record.Level < levels.NumberOfTutorialLevels;
 }
 
 bool LevelRules::InTutorial(const PlayerProgress& record) {
     return !record.tutorialDone;
 }
 
-bool LevelRules::StartLevel(PlayerProgress& record) {
-    if (IsTutorialLevel(record)) return true;
+bool LevelRules::StartLevel(PlayerProgress& record, const LevelsConfiguration& levels) {
+    if (IsTutorialLevel(record, levels)) return true;
     record.tutorialDone = true;
     return false;
 }

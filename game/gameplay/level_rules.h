@@ -12,6 +12,7 @@ namespace game {
 
 class GameContext;
 class GameplayConfiguration;
+class LevelsConfiguration;
 struct PlayerProgress;
 
 // What one award of experience did to a record.
@@ -40,14 +41,14 @@ public:
     // --- the tutorial ---
     // The tutorial is the first NumberOfTutorialLevels levels (the levels configuration): a level that
     // starts with the record's level number below it is a tutorial level.
-    static bool IsTutorialLevel(const PlayerProgress& record);
+    static bool IsTutorialLevel(const PlayerProgress& record, const LevelsConfiguration& levels);
     // The player is in the tutorial until a level past it starts (which marks the record's tutorial
     // done): the last tutorial level's win raises the level number in the middle of its chain, and
     // the rest of that chain is still the tutorial's.
     static bool InTutorial(const PlayerProgress& record);
     // A level is about to start: one past the tutorial marks the record's tutorial done. Answers
     // whether it is a tutorial level.
-    static bool StartLevel(PlayerProgress& record);
+    static bool StartLevel(PlayerProgress& record, const LevelsConfiguration& levels);
 
     // --- score, chain and experience ---
     // Group `order` (0 first) of one search absorbed `absorbed` pieces. A group that absorbed one

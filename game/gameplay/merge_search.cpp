@@ -10,6 +10,7 @@
 #include "game/board/merge_moves.h"
 #include "game/board/node.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_data.h"
@@ -59,8 +60,8 @@ std::vector<int> GameplayManager::FindMerges(const InputData& record) {
     const ValueGrid grid = board->Values();
     const std::vector<Vector2Int> candidates =
         MoveCandidates(CellOf(*board, record.nodeToMove.Get()), LineCells(*board, record));
-    return ApplySearch(*board,
-                       SearchMerges(grid, candidates, GameplayConfiguration::instance().NeightboursToMerge));
+    return ApplySearch(
+        *board, SearchMerges(grid, candidates, GameContext::Of(*this).GameplayConfig().NeightboursToMerge));
 }
 
 std::vector<int> GameplayManager::FindMergesForNodeType(const InputData& record, std::int64_t nodeType) {
@@ -69,8 +70,8 @@ std::vector<int> GameplayManager::FindMergesForNodeType(const InputData& record,
     const ValueGrid grid = board->Values();
     const std::vector<Vector2Int> candidates =
         MoveCandidatesOfValue(grid, LineCells(*board, record), nodeType);
-    return ApplySearch(*board,
-                       SearchMerges(grid, candidates, GameplayConfiguration::instance().NeightboursToMerge));
+    return ApplySearch(
+        *board, SearchMerges(grid, candidates, GameContext::Of(*this).GameplayConfig().NeightboursToMerge));
 }
 
 std::vector<int> GameplayManager::FindMergesInWholeBoard(std::int64_t nodeType) {
@@ -78,7 +79,7 @@ std::vector<int> GameplayManager::FindMergesInWholeBoard(std::int64_t nodeType) 
     if (!board) return SearchWithoutBoard();
     const ValueGrid grid = board->Values();
     return ApplySearch(*board, SearchMerges(grid, WholeBoardCandidates(grid, nodeType),
-                                            GameplayConfiguration::instance().NeightboursToMerge));
+                                            GameContext::Of(*this).GameplayConfig().NeightboursToMerge));
 }
 
 std::vector<int> GameplayManager::SearchWithoutBoard() {

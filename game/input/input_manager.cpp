@@ -67,7 +67,7 @@ void InputManager::Awake() {
     lock = InputLock::instance();
     camera = engine::Camera::Main();
     InputEnabled = false;
-    const AssetsConfiguration& assets = AssetsConfiguration::instance();
+    const AssetsConfiguration& assets = GameContext::Of(*this).AssetsConfig();
     CurrentLineVisuals = MakeMarker(assets.LineVisual_Template, "LineVisual_Template");
     CurrentLineCrossVisuals = MakeMarker(assets.LineCrossVisual_Template, "LineCrossVisual_Template");
     CurrentNodeLocation = MakeMarker(assets.NodeLocation, "NodeLocation");

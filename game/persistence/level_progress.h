@@ -22,8 +22,8 @@ struct LevelProgress {
     std::vector<std::int64_t> MonitoredNumbers;
 
     // The size a snapshot is restored on: its own size when it names 3 or 4 columns, else (older
-    // files) the configured board size.
-    Vector2Int GetSavedBoardSize() const;
+    // files) `configuredSize`, the gameplay configuration's board size.
+    Vector2Int GetSavedBoardSize(Vector2Int configuredSize) const;
     // Every field at its default: what a file's `{}` says, the same as null (no snapshot).
     bool IsEmpty() const {
         return LevelSize == 0 && Nodes.empty() && ExtraMoves == 0 && CurrentScore == 0 && NodesData.empty() &&

@@ -8,6 +8,7 @@
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
 #include "game/config/gameplay_configuration.h"
+#include "game/core/game_context.h"
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_manager.h"
@@ -98,7 +99,7 @@ std::optional<engine::Vec2> GameProbe::CellToScreen(double x, double y) const {
     if (!origin || !camera) return std::nullopt;
     // The cell spacing is read from the slots themselves, so a moved or scaled board still maps.
     const engine::Vec3 at = origin->GetTransform().Position();
-    const engine::Vec2 grid = GameplayConfiguration::instance().GridSize;
+    const engine::Vec2 grid = GameContext::Of(scene_).GameplayConfig().GridSize;
     engine::Vec3 stepX{grid.x, 0, 0}, stepY{0, grid.y, 0};
     if (BoardSlot* right = board->SlotAt(1, 0)) stepX = right->GetTransform().Position() - at;
     if (BoardSlot* up = board->SlotAt(0, 1)) stepY = up->GetTransform().Position() - at;
@@ -197,7 +198,7 @@ engine::Button* GameProbe::FindButton(const std::string& name, std::string& why)
 }
 
 int GameProbe::MergeThreshold() const {
-    return GameplayConfiguration::instance().NeightboursToMerge;
+    return GameContext::Of(scene_).GameplayConfig().NeightboursToMerge;
 }
 
 nlohmann::ordered_json GameProbe::Dump() const {

@@ -36,7 +36,8 @@ int RecordLevel(const engine::Component& asking) {
 }
 
 bool PastTheTutorialLevels(const engine::Component& asking) {
-    return !LevelRules::IsTutorialLevel(GameContext::Of(asking).Record());
+    return !LevelRules::IsTutorialLevel(GameContext::Of(asking).Record(),
+                                        GameContext::Of(asking).LevelsConfig());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "game/ui/gui_manager.h"
+#include "game/core/game_context.h"
 
 #include <algorithm>
 #include <string>
@@ -40,7 +41,7 @@ GUIScreen* GUIManager::GetGUIScreen(GUIScreenType type, bool autoSetup, bool aut
     for (const auto& listed : AllOpenedUIScreens)
         if (GUIScreen* screen = listed.Get(); screen->screenType == type) return screen;
 
-    const engine::SceneObject* prototype = GUIConfiguration::instance().GetGUIScreen(type);
+    const engine::SceneObject* prototype = GameContext::Of(*this).GUIConfig().GetGUIScreen(type);
     if (!prototype) {
         engine::Log::Warning(std::string("GUIManager: no screen template for ") + ToString(type));
         return nullptr;

@@ -71,7 +71,7 @@ void LevelSizeButton::UpdateLevelSizeButtons() {
 
 void LevelSizeButton::ShowConfirmPanel() {
     const std::string size = OnSmallBoard(*this) ? "4x4" : "3x3";
-    std::string question = GameplayConfiguration::instance().LevelSizeConfirmText;
+    std::string question = GameContext::Of(*this).GameplayConfig().LevelSizeConfirmText;
     if (!substring.empty())
         for (size_t at = question.find(substring); at != std::string::npos;
              at = question.find(substring, at + size.size()))

@@ -119,7 +119,7 @@ void MoveHint::Update() {
 }
 
 void MoveHint::Show(Board& board) {
-    const int counted = CountedGroupSize(GameplayConfiguration::instance().NeightboursToMerge);
+    const int counted = CountedGroupSize(GameContext::Of(*this).GameplayConfig().NeightboursToMerge);
     const std::optional<Drag> drag = FindMergingDrag(board.Values(), counted);
     if (!drag) return;
     BoardSlot* from = board.SlotAt(drag->x, drag->y);

@@ -88,13 +88,13 @@ void PlayerExperiencePanel::UpdatePlayerExpVisuals(int current, int levelUp, boo
 
 void PlayerExperiencePanel::UpdatePlayerExpVisuals() {
     UpdatePlayerExpVisuals(GameContext::Of(*this).Record().CurrentExp,
-                           GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
+                           GameContext::Of(*this).GameplayConfig().GetPlayerExperienceToLevelUp(
                                GameContext::Of(*this).Record().PlayerLevel),
                            false);
 }
 
 void PlayerExperiencePanel::UpdatePlayerExpVisualsInstant() {
-    const int levelUp = GameplayConfiguration::instance().GetPlayerExperienceToLevelUp(
+    const int levelUp = GameContext::Of(*this).GameplayConfig().GetPlayerExperienceToLevelUp(
         GameContext::Of(*this).Record().PlayerLevel);
     const float fill = Fill(GameContext::Of(*this).Record().CurrentExp, levelUp);
     greenFillSequence.Kill();

@@ -115,7 +115,7 @@ void PlayerScorePanel::ShowCongratulations(const std::string& value) {
     congratulationsHide.Kill();
     const engine::Ref<engine::Text> shown = text;
     congratulationsHide = engine::tween::DelayedCall(
-        *this, GameplayConfiguration::instance().timeToCongratulations,
+        *this, GameContext::Of(*this).GameplayConfig().timeToCongratulations,
         [shown] {
             if (engine::Text* t = shown.Get()) t->Object().SetActive(false);
         },

@@ -49,6 +49,7 @@ protected:
     void SetUp() override {
         SpineTest::SetUp();
         ASSERT_EQ(Startup(), 0);
+        spine_test::UseShippedConfiguration(scene);
         for (const char* name : {"AudioTest_A", "AudioTest_B", "AudioTest_C", "AudioTest_Music"})
             ClipRegistry::Register(TestClip(name));
         // A bank counts as all of its clips: two names here, three clips.
@@ -346,6 +347,7 @@ TEST_F(AudioManagerTest, TakesTheScenesMixerAndIsSilentWithoutOne) {
     engine::Scene bare;
     PlayerProgress record;  // the settings it reads, without a game manager
     GameContext::Of(bare).record = &record;
+    spine_test::UseShippedConfiguration(bare);
     engine::SceneObject& object = bare.CreateObject("AudioManager");
     AudioManager& silent = object.AddComponent<AudioManager>();
     EXPECT_FALSE(silent.sfxAS.HasMixer());

@@ -53,6 +53,7 @@ protected:
     void SetUp() override {
         SpineTest::SetUp();
         ASSERT_EQ(game::Startup(), 0);
+        spine_test::UseShippedConfiguration(scene);
         engine::Random::Seed(1234);
     }
     void TearDown() override {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
+#include "game/config/gameplay_configuration.h"
 #include "game/gameplay/gameplay_manager.h"
 
 using namespace game;
 
 // A part nobody put in is an error that names it; the level in play is there from the gameplay
-// manager's Awake until it goes, and a cleared scene has none of the parts.
+// manager's Awake until it goes, and a cleared scene has none of the parts (the configuration
+// included: the installer hands it in again when it builds).
 TEST(GameContext, APartIsThereFromItsOwnersAwakeUntilItGoes) {
     engine::Scene scene;
     GameContext& context = GameContext::Of(scene);
@@ -16,6 +18,8 @@ TEST(GameContext, APartIsThereFromItsOwnersAwakeUntilItGoes) {
     EXPECT_THROW(context.Level(), MissingContextPart);
     EXPECT_THROW(context.Flow(), MissingContextPart);
     EXPECT_THROW(context.NodeTable(), MissingContextPart);
+    EXPECT_THROW(context.GameplayConfig(), MissingContextPart) << "a scene not built by the installer";
+    EXPECT_THROW(context.LevelsConfig(), MissingContextPart);
 
     engine::SceneObject& root = scene.CreateObject("Game");
     root.SetActive(false);
@@ -30,6 +34,10 @@ TEST(GameContext, APartIsThereFromItsOwnersAwakeUntilItGoes) {
     EXPECT_THROW(context.Level(), MissingContextPart);
 
     root.CreateChild("GameplayManager").AddComponent<GameplayManager>();
+    GameplayConfiguration gameplayConfig;
+    context.configuration.gameplay = &gameplayConfig;
+    EXPECT_EQ(&context.GameplayConfig(), &gameplayConfig);
     scene.Clear();
     EXPECT_EQ(context.level, nullptr);
+    EXPECT_EQ(context.configuration.gameplay, nullptr);
 }

@@ -67,6 +67,7 @@ protected:
     void SetUp() override {
         SpineTest::SetUp();
         ASSERT_EQ(Startup(), 0);
+        spine_test::UseShippedConfiguration(scene);
         SetPublisher(std::make_unique<TimelineAnalytics>(*this));
         engine::SetJsonObserver(
             TraceFormatters(), [this](std::string_view name, const std::vector<nlohmann::json>& args) {
@@ -163,6 +164,7 @@ TEST_F(GameManagerTest, LevelDoneSequenceOpensItsScreenAfterTheRealTimeDelay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
         engine::Scene::Current().Clear();
+        spine_test::UseShippedConfiguration(scene);
         // The level's end is saved: each case starts from a fresh player instead of the last case's.
         engine::RemoveFile(SaveFile());
         Build();
@@ -221,6 +223,7 @@ TEST_F(GameManagerTest, ResumeRebuildsTheTableFromTheSnapshot) {
     for (const Case c : {Case{0, 1}, Case{10, 11}, Case{11, 12}, Case{12, 0}, Case{13, 0}, Case{-1, 0}}) {
         SCOPED_TRACE(c.lastMaterial);
         engine::Scene::Current().Clear();
+        spine_test::UseShippedConfiguration(scene);
         PlayerProgress saved;
         saved.BestScore = 300;
         saved.Level = 5;

@@ -24,19 +24,16 @@ public:
 class LevelRulesTest : public testing::Test {
 protected:
     void SetUp() override {
-        auto levels = std::make_unique<LevelsConfiguration>();
-        levels->NumberOfTutorialLevels = 2;
-        LevelsConfiguration::SetInstance(std::move(levels));
+        levels.NumberOfTutorialLevels = 2;
         configuration.LevelUpExperience = {30, 60, 100};
         configuration.ComboExperience = {0, 10, 20, 35};
         record.Level = 3;
         record.tutorialDone = true;
     }
-    void TearDown() override { LevelsConfiguration::Forget(); }
-
     LevelRules Rules() { return LevelRules(level, record, configuration); }
 
     GameplayConfiguration configuration;
+    LevelsConfiguration levels;
     Level level;
     PlayerProgress record;
 };
@@ -187,16 +184,16 @@ TEST_F(LevelRulesTest, TheTutorialIsTheConfiguredFirstLevelsUntilALevelPastThemS
         SCOPED_TRACE("level " + std::to_string(c.level));
         record.Level = c.level;
         record.tutorialDone = c.doneBefore;
-        EXPECT_EQ(LevelRules::IsTutorialLevel(record), c.tutorialLevel);
+        EXPECT_EQ(LevelRules::IsTutorialLevel(record, levels), c.tutorialLevel);
         EXPECT_EQ(LevelRules::InTutorial(record), !c.doneBefore) << "before the level starts";
-        EXPECT_EQ(LevelRules::StartLevel(record), c.tutorialLevel);
+        EXPECT_EQ(LevelRules::StartLevel(record, levels), c.tutorialLevel);
         EXPECT_EQ(record.tutorialDone, c.doneAfter);
         EXPECT_EQ(LevelRules::InTutorial(record), !c.doneAfter);
     }
     // The last tutorial level's win raises the level number mid-chain: still the tutorial's chain.
     record.Level = 2;
     record.tutorialDone = false;
-    EXPECT_FALSE(LevelRules::IsTutorialLevel(record));
+    EXPECT_FALSE(LevelRules::IsTutorialLevel(record, levels));
     EXPECT_TRUE(LevelRules::InTutorial(record));
 }
 

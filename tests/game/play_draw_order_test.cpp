@@ -17,6 +17,7 @@
 #include "engine/world/particle_burst.h"
 #include "engine/world/renderer.h"
 #include "game/board/node_animator.h"
+#include "game/config/assets_configuration.h"
 #include "game/config/theme_so.h"
 #include "scenario.h"
 
@@ -149,7 +150,8 @@ TEST_F(DrawOrderTest, TheHeldPieceAndItsNumberDrawOverTheNeighbourItPasses) {
         // Only the held piece's colour and its number's (and their blend at the number's edges); the
         // number reaches over the neighbour.
         const engine::Color body = held->nodeData->NodeMeshMaterial->color;
-        const engine::Color numeral = PieceNumeralColor(held->nodeData->NodeMeshMaterial.get());
+        const engine::Color numeral =
+            PieceNumeralColor(held->nodeData->NodeMeshMaterial.get(), AssetsConfiguration::instance());
         int bodyPixels = 0, numeralPixels = 0, others = 0;
         ForEachPixel(overlap, [&](int x, int y) {
             const engine::Color c = frame.At(x, y);

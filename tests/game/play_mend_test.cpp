@@ -284,9 +284,6 @@ TEST_F(MendTest, ARestoredLevelOnAnEmptiedTableRebuildsTheStartTable) {
 }
 
 TEST(SavedBoardSize, ASnapshotOfThreeOrFourColumnsKeepsItsSizeOthersTakeTheConfiguredOne) {
-    GameplayConfiguration& config =
-        GameplayConfiguration::SetInstance(std::make_unique<GameplayConfiguration>());
-    config.BoardSize = {3, 3};
     struct Case {
         int levelSize;
         Vector2Int size;
@@ -295,9 +292,8 @@ TEST(SavedBoardSize, ASnapshotOfThreeOrFourColumnsKeepsItsSizeOthersTakeTheConfi
          {Case{3, {3, 3}}, Case{4, {4, 4}}, Case{0, {3, 3}}, Case{5, {3, 3}}, Case{-2, {3, 3}}}) {
         LevelProgress snapshot;
         snapshot.LevelSize = c.levelSize;
-        EXPECT_EQ(snapshot.GetSavedBoardSize(), c.size) << c.levelSize;
+        EXPECT_EQ(snapshot.GetSavedBoardSize({3, 3}), c.size) << c.levelSize;
     }
-    GameplayConfiguration::Forget();
 }
 
 }  // namespace

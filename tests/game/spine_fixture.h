@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/preferences.h"
@@ -16,6 +17,7 @@
 #include "engine/storage/temp_directory.h"
 #include "game/analytics/publisher_analytics.h"
 #include "game/config/configuration.h"
+#include "game/core/game_context.h"
 #include "game/core/motion.h"
 #include "game/persistence/player_progress_helper.h"
 #include "game/persistence/player_stats.h"
@@ -42,6 +44,11 @@ public:
 private:
     std::vector<AnalyticsCall>& calls_;
 };
+
+// Hands a scene built by hand the shipped configuration, as the game scene's installer does.
+inline void UseShippedConfiguration(engine::Scene& scene) {
+    game::GameContext::Of(scene).configuration = game::LoadedConfiguration();
+}
 
 class SpineTest : public ::testing::Test {
 protected:

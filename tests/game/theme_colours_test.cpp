@@ -290,7 +290,7 @@ TEST(NumeralColour, WithoutAColourFromTheThemeTheMoreReadableOfWhiteAndTheDarkIn
     EXPECT_EQ(theme.NumeralColor(1), engine::Color::Hex(0xFFEEAA)) << "the theme's own colour";
     EXPECT_EQ(theme.NumeralColor(2), kDarkNumeralColor) << "past the list's end";
     EXPECT_EQ(ReadableNumeralColor(engine::Color::Hex(0x1F3A93)), engine::Color::White());
-    EXPECT_EQ(PieceNumeralColor(nullptr), engine::Color::White());
+    EXPECT_EQ(PieceNumeralColor(nullptr, AssetsConfiguration::instance()), engine::Color::White());
     EXPECT_NEAR(ContrastRatio(engine::Color::White(), engine::Color::Black()), 21, 1e-3);
     EXPECT_NEAR(ContrastRatio(engine::Color::Hex(0x777777), engine::Color::White()), 4.48, 0.01);
 }

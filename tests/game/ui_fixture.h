@@ -12,6 +12,7 @@
 #include "engine/events/event_bus.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_input.h"
+#include "game/config/gui_configuration.h"
 #include "game/content/screens.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
@@ -30,7 +31,8 @@ protected:
     void SetUp() override {
         SpineTest::SetUp();
         ASSERT_EQ(game::Startup(), 0);
-        game::RegisterScreenContent();
+        spine_test::UseShippedConfiguration(scene);
+        game::RegisterScreenContent(game::GUIConfiguration::instance());
         engine::Screen::SetSize(540, 960);
         engine::UIInput::touchEnabled = true;
     }
