@@ -27,7 +27,8 @@ void GameStats::Awake() {
 
 void GameStats::OnBoardCreated(Board* board) {
     counting =
-        board && board->ColumnCount() > 0 && !LevelRules::IsTutorialLevel(GameContext::Of(*this).Record());
+        board && board->ColumnCount() > 0 &&
+        !LevelRules::IsTutorialLevel(GameContext::Of(*this).Record(), GameContext::Of(*this).LevelsConfig());
     moves = 0;
     highest = 0;
     longestChain = 0;
