@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/hosts/headless_host.h"
 #include "engine/storage/data_directory.h"
+#include "game/core/daily_board.h"
 
 #ifdef MERGELINE_HAVE_SDL
 #include <SDL.h>
@@ -73,6 +74,7 @@ void SayCannotStart(const Options& options, const std::string& message) {
 std::uint64_t Prepare(const Options& options) {
     const engine::HostOptions& host = options.host;
     if (!host.dataDir.empty()) engine::DataDirectory::SetOverride(host.dataDir);
+    game::daily_board::SetDate(options.date);
     std::uint64_t seed = host.seed ? *host.seed : ClockSeed();
     engine::Random::Seed(seed);
     if (!host.seed) engine::Log::Line("random seed " + std::to_string(seed) + " (repeat with --seed)");

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "game/core/daily_board.h"
+
 #include <climits>
 #include <ostream>
 #include <sstream>
@@ -63,6 +65,7 @@ const char* HelpText() {
            "                        it ended as one JSON line\n"
            "  --replay-out FILE     at the end, write the replay code of the last game played (or the one\n"
            "                        in play) to FILE\n"
+           "  --date YYYY-MM-DD     the day today's board is dealt for (default: today, UTC)\n"
            "  --clear-data          delete what the game keeps in the data directory (save, its copies,\n"
            "                        preferences, stats, analytics log), then exit\n"
            "  --help, --version\n"
@@ -129,6 +132,13 @@ engine::CommandLine CommandLineFor(Options& options) {
                        [&options](std::string_view v) {
                            if (v.empty()) return std::string("is not a file name");
                            options.replayOut = std::string(v);
+                           return std::string();
+                       });
+    commandLine.Option("--date", "YYYY-MM-DD", "the day today's board is dealt for (default: today, UTC)",
+                       [&options](std::string_view v) {
+                           if (!game::daily_board::IsDate(v))
+                               return std::string("is not a date (YYYY-MM-DD)");
+                           options.date = std::string(v);
                            return std::string();
                        });
     commandLine.Flag("--clear-data", "delete what the game keeps in the data directory, then exit",

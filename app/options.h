@@ -20,6 +20,7 @@ struct Options {
     std::optional<int> games;     // --games G: the built-in player plays on through result screens
     int board = 0;                // --board NxN: the side of the fresh boards (3 or 4); 0: the configured one
     bool clearData = false;       // --clear-data: delete the save file and the preferences, then exit
+    std::string date;             // --date YYYY-MM-DD: the day today's board is dealt for; empty: today (UTC)
     std::string audioOut;         // --audio-out FILE: the headless mixer's output as a WAV; empty: none
     std::string replay;           // --replay CODE|FILE: play a recorded game back; empty: none
     std::string replayOut;        // --replay-out FILE: write the last game's replay code there at the end

@@ -1,5 +1,7 @@
 #include "game/content/screens_kit.h"
 
+#include "game/ui/daily_board_button.h"
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "game/camera/board_view.h"
@@ -117,6 +119,16 @@ engine::SceneObject& Card(engine::SceneObject& parent, engine::Vec2 position, en
     engine::SceneObject& card = At(parent, "Card", {0.5f, 0.5f}, position, size).Object();
     AddImage(card, color, 48, true);
     return card;
+}
+
+engine::Button& AddDailyBoardButton(engine::SceneObject& parent, engine::Vec2 position, const Look& look) {
+    engine::Button& button = AddButton(parent, "DailyButton", {0.5f, 0.5f}, position, {460, 120},
+                                       DailyBoardButton::kOffer, 46, look.track, look.text);
+    auto& daily = button.Object().AddComponent<DailyBoardButton>();
+    daily.Button = &button;
+    daily.Label = button.Object().GetComponentInChildren<engine::Text>();
+    button.spokenName = "Today's board";
+    return button;
 }
 
 }  // namespace game::screens_kit

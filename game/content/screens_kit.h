@@ -63,6 +63,9 @@ engine::Button& AddButton(engine::SceneObject& parent, const std::string& name, 
                           engine::Vec2 position, engine::Vec2 size, const std::string& label, float labelSize,
                           engine::Color color, engine::Color labelColor);
 
+// The button that starts today's board (DailyBoardButton), named "DailyButton".
+engine::Button& AddDailyBoardButton(engine::SceneObject& parent, engine::Vec2 position, const Look& look);
+
 // A screen template's root: the screen, its drawing layer and its opacity group, filling the screen.
 GUIScreen& ScreenRoot(const std::string& templateName, GUIScreenType type, int sortOrder);
 // A full-screen veil behind a card; it takes the touches, so the board below stays still.

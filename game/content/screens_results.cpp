@@ -4,6 +4,7 @@
 
 #include "game/content/screens.h"
 #include "game/content/screens_parts.h"
+#include "game/ui/daily_board_button.h"
 #include "game/ui/lose_screen.h"
 #include "game/ui/win_screen.h"
 
@@ -69,20 +70,23 @@ void BuildLoseScreen(const std::string& name, GUIScreenType type, const Look& lo
     GUIScreen& screen = ScreenRoot(name, type, kResultOrder);
     engine::SceneObject& root = screen.Object();
     Veil(root);
-    engine::SceneObject& card = Card(root, {0, 0}, {920, 940}, look.card);
-    AddText(At(card, "Title", kCentre, {0, 320}, {880, 120}).Object(), "OUT OF MOVES", 84, look.text, true);
+    engine::SceneObject& card = Card(root, {0, -60}, {920, 1060}, look.card);
+    AddText(At(card, "Title", kCentre, {0, 380}, {880, 120}).Object(), "OUT OF MOVES", 84, look.text, true);
     auto& score = ScoreLines(card, 80, 150, look);
     engine::SceneObject& newBest = At(card, "NewBest", kCentre, {0, -42}, {420, 76}).Object();
     AddImage(newBest, kNewBestColor, 38);
     AddText(Fill(newBest, "Label").Object(), "NEW BEST!", 48, engine::Color::White(), true);
     newBest.SetActive(false);
-    AddText(At(card, "Message", kCentre, {0, -140}, {860, 70}).Object(), "A fresh board is waiting.", 46,
-            look.softText);
+    // After the day's board the line to pass on takes the message's place.
+    engine::Text& message = AddText(At(card, "Message", kCentre, {0, -80}, {880, 120}).Object(),
+                                    "A fresh board is waiting.", 40, look.softText);
+    root.AddComponent<DailyShare>().Line = &message;
     auto& lose = root.AddComponent<LoseScreen>();
     lose.scoreText = &score;
     lose.NewBestGO = &newBest;
     lose.autoNextLevel = false;
-    lose.NextLevelButton = &NextButton(card, -300, look);
+    lose.NextLevelButton = &NextButton(card, -240, look);
+    AddDailyBoardButton(card, {0, -400}, look);
 }
 
 void BuildTutorialLoseScreen(const std::string& name) {

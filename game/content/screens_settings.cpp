@@ -5,6 +5,7 @@
 
 #include "game/content/screens_parts.h"
 #include "game/persistence/player_stats.h"
+#include "game/ui/daily_board_button.h"
 #include "game/ui/gameplay_screen.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/stats_panel.h"
@@ -117,8 +118,9 @@ void BuildSettings(engine::SceneObject& root, engine::SceneObject& bar, const Lo
 
 void BuildStatsOpener(engine::SceneObject& root, engine::SceneObject& settingsCard, const Look& look) {
     auto& stats = root.AddComponent<StatsPanel>();
-    stats.OpenButton = &AddButton(settingsCard, "StatsButton", kMiddle, {0, -370}, {400, 120}, "STATS", 54,
+    stats.OpenButton = &AddButton(settingsCard, "StatsButton", kMiddle, {-230, -370}, {360, 120}, "STATS", 54,
                                   look.track, look.text);
+    AddDailyBoardButton(settingsCard, {190, -370}, look);
     BuildStats(root, stats, look);
 }
 

@@ -4,7 +4,10 @@
 // it only through this.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "game/core/game_state.h"
 #include "game/core/gui_screen_type.h"
@@ -18,12 +21,17 @@ class GUIScreen;
 // How the board in play is given up for a fresh one: the restart keeps the board's size and starts a
 // fresh piece table (the values the board reached go with it); the board-size switch takes the other
 // size and keeps the table, so the new board's pieces look as they did.
+// Today's board is a restart whose fresh board is dealt from the day's seed.
 struct BoardGiveUp {
     std::optional<Vector2Int> nextSize;  // none: the size of the board given up
     bool freshPieceTable = false;
-
-    static BoardGiveUp Restart() { return {std::nullopt, true}; }
-    static BoardGiveUp SwitchTo(Vector2Int size) { return {size, false}; }
+    std::optional<std::uint64_t> seed;  // the random source starts again from it for the fresh board
+    std::string daily;                  // that board is the day's board of this date (YYYY-MM-DD)
+    static BoardGiveUp Restart() { return {std::nullopt, true, std::nullopt, {}}; }
+    static BoardGiveUp SwitchTo(Vector2Int size) { return {size, false, std::nullopt, {}}; }
+    static BoardGiveUp Daily(std::uint64_t seed, std::string date) {
+        return {std::nullopt, true, seed, std::move(date)};
+    }
 };
 
 class LevelFlow {

@@ -258,6 +258,7 @@ void GameManager::GiveUpBoard(const BoardGiveUp& how) {
         gameplay->currentMaterial = 0;
         nodeDataTable.nextBigValue = 1000;
     }
+    if (how.seed) LevelManager::instance()->DealNextBoard(*how.seed, how.daily);
     if (how.nextSize)
         LevelManager::instance()->SetBoardSize(how.nextSize->x, how.nextSize->y);
     else if (Board* board = gameplay->currentBoard.Get(); board && board->ColumnCount() > 0)

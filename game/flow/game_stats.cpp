@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/core/scene.h"
 #include "game/board/board.h"
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
+#include "game/core/daily_board.h"
 #include "game/core/game_context.h"
 #include "game/core/message.h"
+#include "game/flow/level_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/gameplay/level_rules.h"
 #include "game/persistence/player_progress.h"
 #include "game/persistence/player_stats.h"
+#include "game/replay/replay_recorder.h"
+#include "game/ui/daily_board_button.h"
 
 namespace game {
 
@@ -33,8 +38,8 @@ void GameStats::OnBoardCreated(Board* board) {
     highest = 0;
     longestChain = 0;
     size = counting ? std::to_string(board->ColumnCount()) + "x" + std::to_string(board->RowCount(0)) : "";
-    // A day's board is marked after it is built; whatever came before it is not one.
-    daily.clear();
+    const LevelManager* levels = LevelManager::Find();
+    daily = counting && levels ? levels->DailyInPlay() : std::string();
     SeeBoard();
 }
 
@@ -64,6 +69,23 @@ void GameStats::SeeBoard() {
                 if (const Node* node = slot->CurrentNode.Get()) highest = std::max(highest, node->Value());
 }
 
+// The day's board has ended: the line to pass on (with the link that replays the game, when it was
+// recorded) shows on the result screen and is said.
+void GameStats::ShareDaily(const GameResult& game) {
+    const std::string line =
+        daily_board::ShareLine(game.daily, game.size, game.score, game.moves, game.highest);
+    lastShareLine = line;
+    if (const ReplayRecorder* recorder = ReplayRecorder::Find();
+        recorder && !recorder->LastGameCode().empty())
+        lastShareLine += " " + ReplayRecorder::LinkOf(recorder->LastGameCode());
+    // The screen has room for the words, in two lines; the link (a long code) is said with them.
+    std::string shown = line;
+    if (const size_t colon = shown.find("): "); colon != std::string::npos) shown.replace(colon, 3, "):\n");
+    if (engine::Scene* scene = GetScene())
+        for (DailyShare* share : scene->FindObjectsOfType<DailyShare>()) share->Show(shown);
+    if (const auto& announce = GameContext::Of(*this).announce) announce(lastShareLine);
+}
+
 void GameStats::OnResultShown(bool won) {
     if (!counting) return;
     counting = false;
@@ -77,6 +99,7 @@ void GameStats::OnResultShown(bool won) {
     game.longestChain = longestChain;
     game.daily = daily;
     StatsFile::Record(game);
+    if (!daily.empty()) ShareDaily(game);
 }
 
 }  // namespace game

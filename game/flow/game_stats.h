@@ -13,6 +13,7 @@
 namespace game {
 
 class Board;
+struct GameResult;
 struct InputData;
 
 class GameStats : public SingletonBehaviour<GameStats> {
@@ -21,8 +22,8 @@ public:
 
     // The level's result screen opens: the game is over and counted.
     void OnResultShown(bool won);
-    // The level in play is the day's board of this date (YYYY-MM-DD): its game goes down as that day's.
-    void MarkDaily(std::string date) { daily = std::move(date); }
+    // The share line of the last day's board that ended (empty before one did).
+    const std::string& LastShareLine() const { return lastShareLine; }
 
 private:
     void OnBoardCreated(Board* board);
@@ -31,10 +32,12 @@ private:
     void OnChainEnd(int chain);
     void OnBoardCheckDone();
     void SeeBoard();
+    void ShareDaily(const GameResult& game);
 
     bool counting = false;  // a level past the tutorial is in play and not yet counted
     std::string size;
-    std::string daily;
+    std::string daily;  // the date of the day's board in play
+    std::string lastShareLine;
     int moves = 0;
     std::int64_t highest = 0;
     int longestChain = 0;

@@ -1,9 +1,12 @@
 #include "game/flow/level_manager.h"
 #include "game/core/game_context.h"
 
+#include <utility>
+
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
 #include "game/board/board.h"
@@ -41,8 +44,15 @@ void LevelManager::OnGameStatePreChange(GameState newState, GameState /*previous
     if (newState == GameState::PreGameplay) CreateLevel();
 }
 
+void LevelManager::DealNextBoard(std::uint64_t seed, std::string daily) {
+    nextBoardSeed = seed;
+    nextDaily = std::move(daily);
+}
+
 void LevelManager::CreateLevel() {
     levelEnded = false;
+    dailyInPlay = std::exchange(nextDaily, {});
+    if (nextBoardSeed) engine::Random::Seed(*std::exchange(nextBoardSeed, std::nullopt));
     // A replay puts the random source and the table where its game began; the recorder notes them.
     if (ReplayPlayer* replay = ReplayPlayer::Find()) replay->LevelBegins();
     if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->LevelBegins();

@@ -3,6 +3,10 @@
 // the game manager's level-done sequence. It keeps the size of the next fresh board.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "engine/core/ref.h"
 #include "game/core/game_state.h"
 #include "game/core/singleton_behaviour.h"
@@ -16,6 +20,13 @@ class LevelManager : public SingletonBehaviour<LevelManager> {
 public:
     engine::Ref<Board> CurrentBoard;
     Vector2Int currentBoardSize{3, 3};  // for the next fresh board; not saved
+
+    // The next level's board is dealt from this seed (the random source starts again from it before
+    // the level is made, so a replay's recording starts there too); with a date it is that day's
+    // board.
+    void DealNextBoard(std::uint64_t seed, std::string daily);
+    // The date of the day's board in play; empty for any other level.
+    const std::string& DailyInPlay() const { return dailyInPlay; }
 
     void Awake() override;
     void RemapRefs(const engine::RefRemap& remap) override;
@@ -42,6 +53,9 @@ private:
 
     // A level reports its end once: a chain going on after a tutorial win would win again.
     bool levelEnded = false;
+    std::optional<std::uint64_t> nextBoardSeed;
+    std::string nextDaily;
+    std::string dailyInPlay;
 };
 
 }  // namespace game

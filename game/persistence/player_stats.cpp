@@ -260,6 +260,16 @@ bool StatsFile::Record(const GameResult& game) {
     return engine::WriteFileAtomic(state.file, state.stats.ToJsonText());
 }
 
+bool StatsFile::MarkDailyStarted(const std::string& size, const std::string& date) {
+    FileState& state = LoadedState();
+    PlayerStats::Daily& day = state.stats.daily[size];
+    day.date = date;
+    day.score = day.moves = 0;
+    day.highest = 0;
+    if (!state.writable) return false;
+    return engine::WriteFileAtomic(state.file, state.stats.ToJsonText());
+}
+
 void StatsFile::Reset() {
     State() = FileState{};
 }

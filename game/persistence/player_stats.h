@@ -85,6 +85,8 @@ public:
     static const PlayerStats& Get();
     // Adds the game and writes the file; false (logged) when it could not be written.
     static bool Record(const GameResult& game);
+    // The day's board of this size was begun on that date: it is not offered again that day.
+    static bool MarkDailyStarted(const std::string& size, const std::string& date);
     // Forgets what is in memory; the next Get reads the data directory again.
     static void Reset();
 };

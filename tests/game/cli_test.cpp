@@ -426,6 +426,7 @@ TEST(MergelineCommandLine, HelpListsTheInterface) {
         "                        it ended as one JSON line\n"
         "  --replay-out FILE     at the end, write the replay code of the last game played (or the one\n"
         "                        in play) to FILE\n"
+        "  --date YYYY-MM-DD     the day today's board is dealt for (default: today, UTC)\n"
         "  --clear-data          delete what the game keeps in the data directory (save, its copies,\n"
         "                        preferences, stats, analytics log), then exit\n"
         "  --help, --version\n"

@@ -165,8 +165,11 @@ TEST_F(KeysTest, PanelsTakeTheirFocusEscapeClosesThemAndTheRestartQuestionIsAnsw
     for (const auto& target : Focus().Targets())
         order.push_back(target.button ? target.button->Object().name : "cell");
     EXPECT_EQ(order, (std::vector<std::string>{"SoundToggle", "MusicToggle", "HintToggle", "ScanToggle",
-                                               "MotionToggle", "StatsButton", "SettingsClose"}))
+                                               "MotionToggle", "StatsButton", "DailyButton",
+                                               "SettingsClose"}))
         << "only the panel's buttons, none of the board under it";
+    Key("shift+tab");
+    EXPECT_EQ(said.back(), "Today's board, button");
     Key("shift+tab");
     EXPECT_EQ(said.back(), "Stats, button");
     Key("shift+tab");

@@ -1,0 +1,141 @@
+// Today's board, played through the game as a finger would: its board comes from the date alone (the
+// same for everyone that day, whatever they played before), it is offered once a day per size, and its
+// end leaves a line to pass on, with the link that replays the game, and its best in the stats.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/ui/text.h"
+#include "game/core/daily_board.h"
+#include "game/flow/game_stats.h"
+#include "game/persistence/player_stats.h"
+#include "game/ui/daily_board_button.h"
+#include "scenario.h"
+
+#ifdef MERGELINE_HAVE_SDL
+#include "engine/hosts/sdl/picture.h"
+#endif
+
+using namespace game;
+using scenario::Grid;
+
+namespace {
+
+TEST(DailyBoardSeed, ComesFromTheDateAndTheSizeAlone) {
+    EXPECT_EQ(daily_board::Seed("2027-01-03", 3, 3), daily_board::Seed("2027-01-03", 3, 3));
+    EXPECT_NE(daily_board::Seed("2027-01-03", 3, 3), daily_board::Seed("2027-01-04", 3, 3));
+    EXPECT_NE(daily_board::Seed("2027-01-03", 3, 3), daily_board::Seed("2027-01-03", 4, 4));
+    for (const char* date : {"2027-01-03", "2024-02-29", "2000-12-31"})
+        EXPECT_TRUE(daily_board::IsDate(date)) << date;
+    for (const char* bad : {"2027-1-03", "2027-13-01", "2023-02-29", "2027-01-32", "2027/01/03", "yesterday"})
+        EXPECT_FALSE(daily_board::SetDate(bad)) << bad;
+    EXPECT_TRUE(daily_board::SetDate("2027-01-03"));
+    EXPECT_EQ(daily_board::Today(), "2027-01-03");
+    EXPECT_TRUE(daily_board::SetDate(""));
+    EXPECT_TRUE(daily_board::IsDate(daily_board::Today())) << "the clock's day";
+}
+
+class DailyBoardTest : public scenario::Scenario {
+protected:
+    void TearDown() override {
+        daily_board::SetDate("");
+        Scenario::TearDown();
+    }
+    void Tap(const std::string& name) {
+        Seconds(0.3);
+        ASSERT_EQ(driver->Click(name), "") << name;
+    }
+    Grid StartDaily() {
+        Tap("SettingsButton");
+        Tap("DailyButton");
+        EXPECT_TRUE(Settle());
+        return Values();
+    }
+    DailyBoardButton* SettingsDailyButton() {
+        for (DailyBoardButton* button : scene.FindObjectsOfType<DailyBoardButton>())
+            if (button->Object().ActiveInHierarchy()) return button;
+        return nullptr;
+    }
+};
+
+TEST_F(DailyBoardTest, EveryoneGetsTheSameBoardThatDayAndItIsOfferedOnce) {
+    daily_board::SetDate("2027-01-03");
+    PastTutorial();
+    Start();
+    Drag(0, 0, 0, 2);
+    ASSERT_TRUE(Settle());
+    const Grid first = StartDaily();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Gameplay().CurrentScore, 0) << "a fresh level";
+
+    // Once a day for this size: the button says so and deals nothing.
+    Tap("SettingsButton");
+    DailyBoardButton* button = SettingsDailyButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Label.Get()->text, DailyBoardButton::kPlayed);
+    EXPECT_NE(driver->Click("DailyButton"), "") << "it takes no click";
+    Tap("SettingsClose");
+
+    // Another player that day: another random history, and no record of the day's board.
+    engine::Random::Seed(4242);
+    Drag(1, 0, 1, 2);
+    ASSERT_TRUE(Settle());
+    std::filesystem::remove(StatsFile::FilePath());
+    StatsFile::Reset();
+    EXPECT_EQ(StartDaily(), first);
+
+    // The next day, another board.
+    daily_board::SetDate("2027-01-04");
+    EXPECT_NE(StartDaily(), first);
+}
+
+TEST_F(DailyBoardTest, ItsEndLeavesAShareLineAndItsBestInTheStats) {
+    daily_board::SetDate("2027-01-03");
+    PastTutorial();
+    Start();
+    StartDaily();
+    ASSERT_FALSE(HasFatalFailure());
+    // Three extra moves and a fourth move that merges nothing: the level is lost.
+    for (int move = 0; move < 4 && !Open(Game().themes.GetLoseScreen()); ++move) {
+        LayOut({{2, 4, 8}, {4, 8, 2}, {8, 2, 4}});
+        ASSERT_TRUE(Settle());
+        Drag(0, 0, 0, 1);
+        Settle();
+        Seconds(0.5);
+    }
+    ASSERT_TRUE(RunUntil([&] { return Open(Game().themes.GetLoseScreen()) != nullptr; }, 10));
+    const std::string line = GameStats::instance()->LastShareLine();
+    const std::string score = std::to_string(Gameplay().CurrentScore);
+    EXPECT_EQ(
+        line.rfind(
+            "mergeline, today's 3x3 board (2027-01-03): " + score + " points in 4 moves, highest piece ", 0),
+        0u)
+        << line;
+    EXPECT_NE(line.find("ml1"), std::string::npos) << "the replay's code: " << line;
+    const DailyShare* share = Open(Game().themes.GetLoseScreen())->Object().GetComponent<DailyShare>();
+    ASSERT_NE(share, nullptr);
+    // The screen shows the words in two lines; the link is said with them.
+    std::string words = line.substr(0, line.find(" ", line.find("highest piece ") + 14));
+    words.replace(words.find("): "), 3, "):\n");
+    EXPECT_EQ(share->Line.Get()->text, words);
+
+    const PlayerStats& stats = StatsFile::Get();
+    ASSERT_EQ(stats.daily.count("3x3"), 1u);
+    EXPECT_EQ(stats.daily.at("3x3").date, "2027-01-03");
+    EXPECT_EQ(stats.daily.at("3x3").moves, 4);
+    EXPECT_EQ(stats.daily.at("3x3").best, Gameplay().CurrentScore);
+    EXPECT_EQ(stats.sizes.at("3x3").played, 1) << "a game of the record too";
+
+#ifdef MERGELINE_HAVE_SDL
+    // With MERGELINE_PICTURES set to a folder, the result screen with its line is kept there.
+    if (const char* keep = std::getenv("MERGELINE_PICTURES"); keep && *keep) {
+        Seconds(0.6);
+        host->SetPictureWriter(&engine::Picture::WritePng);
+        EXPECT_TRUE(host->Screenshot((std::filesystem::path(keep) / "daily-share.png").string()));
+    }
+#endif
+}
+
+}  // namespace
