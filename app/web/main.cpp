@@ -1,13 +1,16 @@
 // mergeline in a web page: the browser's database behind the data directory, the configuration,
 // then the game on the page's canvas. The page passes its address's query as arguments:
-// ?seed=N repeats a run (as --seed does), ?board=3 or ?board=4 sizes the fresh boards (--board).
+// ?seed=N repeats a run (as --seed does), ?board=3 or ?board=4 sizes the fresh boards (--board),
+// ?replay=CODE plays a recorded game back on data of its own, in memory (--replay).
 #include <emscripten.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +22,8 @@
 #include "engine/storage/resources.h"
 #include "game/core/motion.h"
 #include "game/flow/game_scene.h"
+#include "game/replay/replay_player.h"
+#include "game/replay/replay_recorder.h"
 #include "game/tools/host_devices.h"
 
 namespace {
@@ -29,6 +34,9 @@ EM_JS(void, mergeline_page_failed, (const char* message), {
     console.error('mergeline: ' + text);
     if (typeof mergelinePageFailed === 'function') mergelinePageFailed(text);
 });
+EM_JS(char*, mergeline_page_address, (), {
+    return stringToNewUTF8(location.origin + location.pathname);
+});
 EM_JS(int, mergeline_prefers_reduced_motion, (), {
     return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
@@ -38,9 +46,11 @@ struct PageOptions {
     std::uint64_t seed = 0;
     bool seeded = false;
     int board = 0;
+    std::string replay;
 };
 
 PageOptions options;
+std::optional<game::ReplayCode> replay;
 std::unique_ptr<engine::WebHost> host;
 
 // Only what a page's address can sensibly carry; anything else is said once and left out.
@@ -54,6 +64,9 @@ PageOptions Read(int argc, char** argv) {
                 read.seeded = true;
                 continue;
             }
+        } else if (name == "--replay") {
+            read.replay = std::string(value);
+            continue;
         } else if (name == "--board") {
             if (value == "3" || value == "4") {
                 read.board = value[0] - '0';
@@ -87,7 +100,12 @@ void Begin(bool storageKept) {
     page.aspectWidth = page.aspectHeight = 0;
     host = std::make_unique<engine::WebHost>(page);
     engine::Scene& scene = host->GetScene();
+    if (replay && !game::PrepareReplayData(*replay)) {
+        mergeline_page_failed("the replay could not be set up in the page's memory");
+        return;
+    }
     game::InstallGameScene(scene, options.board, game::DevicesOf(*host));
+    if (replay) game::InstallReplay(scene, *replay);
     host->Start();
 }
 
@@ -104,6 +122,22 @@ int main(int argc, char** argv) {
     game::Motion::SetPlatformWish([] { return mergeline_prefers_reduced_motion() != 0; });
     engine::Resources::SetRoot("/resources");
     NameThePagesFonts();
+    if (char* address = mergeline_page_address()) {
+        game::ReplayRecorder::linkBase = std::string(address) + "?replay=";
+        std::free(address);
+    }
+    if (!options.replay.empty()) {
+        std::string error;
+        replay = game::ReadReplayArgument(options.replay, error);
+        if (!replay) {
+            mergeline_page_failed(("this replay cannot be played: " + error).c_str());
+            return 0;
+        }
+        // A replay keeps nothing: its record and preferences live in memory, the player's stay as they are.
+        engine::DataDirectory::SetOverride("/replay");
+        Begin(true);
+        return 0;
+    }
     engine::DataDirectory::SetOverride("/data");
     engine::WebHost::MountStorage("/data", &Begin);
     return 0;  // the page's event loop runs the game from here on
@@ -116,4 +150,22 @@ extern "C" char* __cxa_demangle(const char* /*mangled*/, char* /*buffer*/, std::
                                 int* status) {
     if (status) *status = -2;  // "not a mangled name": the caller prints the name as it is
     return nullptr;
+}
+
+// What the page's own scripts (and its browser test) ask of a game: its replay code so far, and how
+// the replay being watched stands.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* mergeline_replay_code() {
+    static std::string code;
+    const game::ReplayRecorder* recorder = game::ReplayRecorder::Find();
+    code = recorder ? recorder->LastGameCode() : std::string();
+    if (code.empty() && recorder) code = recorder->CurrentGameCode();
+    return code.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* mergeline_replay_state() {
+    static std::string state;
+    const game::ReplayPlayer* player = game::ReplayPlayer::Find();
+    state = player ? player->Message() : std::string();
+    return state.c_str();
+}
 }

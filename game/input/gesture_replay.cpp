@@ -153,24 +153,32 @@ void InputManager::FeedStep(const GestureStep& step) {
         return along(axisValue, cross);
     };
     fedFix = fedFollow = false;
+    // What is fed is told as what is taken: a replay is recorded as the game it plays.
+    auto held = [this] {
+        const bool wasHeld = IsDragInProgress && DraggedNode();
+        const bool wasFixed = IsDirectionDetermined;
+        BeginNotes();
+        ContinueDrag();
+        if (wasHeld) Tell(StepOfFrame(wasFixed, false));
+    };
     switch (step.kind) {
         case K::Hold:
             fedFix = true;
             fedFixPoint = originalPosition;
-            ContinueDrag();
+            held();
             break;
         case K::Miss:
-            ContinueDrag();
+            held();
             break;
         case K::Fix:
             fedFix = fedFollow = true;
             fedFixPoint = fedFollowPoint = fixPoint(step, step.q);
-            ContinueDrag();
+            held();
             break;
         case K::Follow:
             fedFollow = true;
             fedFollowPoint = along(AxisPoint(AxisOf(originalPosition), step.q), 0);
-            ContinueDrag();
+            held();
             break;
         case K::Release:
             if (step.fixes) {
@@ -187,7 +195,12 @@ void InputManager::FeedStep(const GestureStep& step) {
             Release();
             break;
         case K::EndPress:
-            EndPress();
+            if (IsDragInProgress) {
+                EndPress();
+                TellEnd(step.inPressFrame);
+            } else {
+                EndPress();
+            }
             break;
         case K::Abandon:
             // What dropped it in the recorded game (a screen opened over the board, say) is not

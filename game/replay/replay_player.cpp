@@ -26,9 +26,9 @@ namespace {
 namespace kit = screens_kit;
 
 constexpr int kBarOrder = 900;
-constexpr float kBarHeight = 250;
+constexpr float kBarHeight = 180;
 constexpr float kTrackWidth = 980;
-constexpr engine::Color kBar{0.08f, 0.09f, 0.13f, 0.92f};
+constexpr engine::Color kBar{0.08f, 0.09f, 0.13f, 1};
 constexpr engine::Color kTrack{1, 1, 1, 0.18f};
 constexpr engine::Color kWhite{1, 1, 1, 1};
 
@@ -60,22 +60,22 @@ void ReplayPlayer::BuildBar() {
     // While the replay plays nothing under the bar takes a touch: the game's buttons would change it.
     kit::AddImage(kit::Fill(root, "Shield").Object(), {0, 0, 0, 0}, 0, true);
     engine::SceneObject& bar =
-        kit::Place(root, "Bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kBarHeight}).Object();
+        kit::Place(root, "Bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kBarHeight}).Object();
     kit::AddImage(bar, kBar, 0, true);
-    engine::SceneObject& track = kit::At(bar, "Track", {0.5f, 1}, {0, -40}, {kTrackWidth, 16}).Object();
+    engine::SceneObject& track = kit::At(bar, "Track", {0.5f, 1}, {0, -28}, {kTrackWidth, 14}).Object();
     kit::AddImage(track, kTrack, 8);
     engine::RectTransform& progress = kit::Place(track, "Fill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
     kit::AddImage(progress.Object(), kit::kGold, 8);
     fill = &progress;
     engine::SceneObject& text =
-        kit::Place(bar, "Status", {0, 0}, {1, 0}, {0, 0}, {50, 40}, {-480, 120}).Object();
+        kit::Place(bar, "Status", {0, 0}, {1, 0}, {0, 0}, {50, 12}, {-480, 110}).Object();
     status = &kit::AddText(text, "Replay", 40, kWhite, true, engine::HorizontalAlign::Left);
-    engine::Button& pause = kit::AddButton(bar, "ReplayPause", {1, 0}, {-330, 100}, {190, 96}, "Pause", 38,
+    engine::Button& pause = kit::AddButton(bar, "ReplayPause", {1, 0}, {-330, 68}, {190, 84}, "Pause", 38,
                                            kit::kGold, {0.1f, 0.1f, 0.1f, 1});
     pause.onClick.AddListener([this] { SetPaused(!paused); });
     pauseLabel = pause.Object().GetComponentInChildren<engine::Text>();
     engine::Button& faster =
-        kit::AddButton(bar, "ReplaySpeed", {1, 0}, {-120, 100}, {170, 96}, "1x", 38, kTrack, kWhite);
+        kit::AddButton(bar, "ReplaySpeed", {1, 0}, {-120, 68}, {170, 84}, "1x", 38, kTrack, kWhite);
     faster.onClick.AddListener([this] { NextSpeed(); });
     speedLabel = faster.Object().GetComponentInChildren<engine::Text>();
 }

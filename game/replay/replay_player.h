@@ -2,7 +2,7 @@
 // random source's seed and draws, the board size, the piece table), and the recorded gestures go to
 // the drag controller in place of the pointer, at the game's pace: each after the wait it had, each
 // step in a frame of its own. Before each press the board and the random source are checked against
-// the recording; a replay that went elsewhere stops there and says so. A bar at the bottom shows the
+// the recording; a replay that went elsewhere stops there and says so. A bar at the top shows the
 // progress and offers pause and speed (1x, 2x, 4x: the game's time scale); the rest of the screen
 // takes no touches while it plays.
 #pragma once

@@ -146,6 +146,24 @@ TEST_P(ReplayedGame, GivesTheRecordedBoardAndScoreAfterEveryMove) {
         // The replay stops feeding with the recording's last gesture: a move the recorded run left
         // unsettled has no settled board there.
         ASSERT_GE(moments.size(), recorded.size() - 1);
+        // And it is recorded as the game it plays: the same gestures, steps and result (its waits are
+        // the replay's, at most the longest it keeps).
+        const game::ReplayRecorder& again = *game::ReplayRecorder::instance();
+        const auto first = game::DecodeReplay(code).code;
+        const auto second =
+            game::DecodeReplay(again.LastGameCode().empty() ? again.CurrentGameCode() : again.LastGameCode())
+                .code;
+        ASSERT_TRUE(first && second);
+        ASSERT_EQ(second->gestures.size(), first->gestures.size());
+        for (size_t i = 0; i < first->gestures.size(); ++i) {
+            game::ReplayGesture expected = first->gestures[i];
+            expected.waitTicks = std::min(expected.waitTicks, second->gestures[i].waitTicks);
+            game::ReplayGesture replayed = second->gestures[i];
+            replayed.waitTicks = expected.waitTicks;
+            EXPECT_EQ(replayed, expected) << "gesture " << i;
+        }
+        EXPECT_EQ(second->score, first->score);
+        EXPECT_EQ(second->endCheck, first->endCheck);
     }
     // Never another game: as far as it plays, every settled board is the recorded one.
     ASSERT_LE(moments.size(), recorded.size() + 1);
