@@ -528,3 +528,50 @@ test('a second tab of the page says the game is open in the first and writes not
     await context.close();
   }
 });
+
+// The page's replay, as its scripts read it: how it stands, and the page's own code of the game.
+async function replayInPage(context, code) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  await page.goto(address + '?replay=' + code);
+  await page.waitForFunction(() => {
+    const m = globalThis.mergelineWeb && mergelineWeb.module;
+    if (!m || !m._mergeline_replay_state) return false;
+    const state = m.UTF8ToString(m._mergeline_replay_state());
+    return state.startsWith('Replay over') || state.includes('stopped') || state.includes('ended');
+  }, null, {timeout: 180000, polling: 500});
+  const read = await page.evaluate(() => {
+    const m = mergelineWeb.module;
+    return {state: m.UTF8ToString(m._mergeline_replay_state()), code: m.UTF8ToString(m._mergeline_replay_code())};
+  });
+  await page.close();
+  return {...read, problems};
+}
+
+test('a replay link plays its game in the page, and the page\'s code of it replays in another context', async () => {
+  // A 3x3 game the built-in player recorded natively (after the tutorial and two more games).
+  const nativeData = mkdtempSync(join(tmpdir(), 'mergeline-replay-'));
+  const codeFile = join(nativeData, 'game.replay');
+  execFileSync(native, ['--headless', '--data-dir', nativeData, '--seed', '7', '--board', '3x3', '--autoplay', '300',
+                        '--games', '4', '--replay-out', codeFile], {stdio: ['ignore', 'ignore', 'inherit']});
+  const code = readFileSync(codeFile, 'utf8').trim();
+  rmSync(nativeData, {recursive: true, force: true});
+
+  const first = await browser.newContext({viewport: {width: kWidth, height: kHeight}, deviceScaleFactor: 1});
+  const played = await replayInPage(first, code);
+  await first.close();
+  assert.match(played.state, /^Replay over: the same final board/, played.state);
+  assert.deepEqual(played.problems, []);
+  assert.ok(played.code.startsWith('ml1'), 'the page recorded the game it played');
+
+  // Its link, opened in a context of its own (no storage shared), ends on the same board and score.
+  const second = await browser.newContext({viewport: {width: kWidth, height: kHeight}, deviceScaleFactor: 1});
+  const again = await replayInPage(second, played.code);
+  await second.close();
+  assert.equal(again.state, played.state);
+  assert.deepEqual(again.problems, []);
+});
