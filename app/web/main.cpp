@@ -34,8 +34,8 @@ EM_JS(void, mergeline_page_failed, (const char* message), {
     console.error('mergeline: ' + text);
     if (typeof mergelinePageFailed === 'function') mergelinePageFailed(text);
 });
-EM_JS(char*, mergeline_page_address, (), {
-    return stringToNewUTF8(location.origin + location.pathname);
+EM_JS(void, mergeline_page_address, (char* buffer, int size), {
+    stringToUTF8(location.origin + location.pathname, buffer, size);
 });
 EM_JS(int, mergeline_prefers_reduced_motion, (), {
     return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
@@ -122,10 +122,9 @@ int main(int argc, char** argv) {
     game::Motion::SetPlatformWish([] { return mergeline_prefers_reduced_motion() != 0; });
     engine::Resources::SetRoot("/resources");
     NameThePagesFonts();
-    if (char* address = mergeline_page_address()) {
-        game::ReplayRecorder::linkBase = std::string(address) + "?replay=";
-        std::free(address);
-    }
+    char address[2048] = {};
+    mergeline_page_address(address, sizeof address);
+    game::ReplayRecorder::linkBase = std::string(address) + "?replay=";
     if (!options.replay.empty()) {
         std::string error;
         replay = game::ReadReplayArgument(options.replay, error);
