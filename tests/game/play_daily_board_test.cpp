@@ -97,15 +97,7 @@ TEST_F(DailyBoardTest, ItsEndLeavesAShareLineAndItsBestInTheStats) {
     Start();
     StartDaily();
     ASSERT_FALSE(HasFatalFailure());
-    // Three extra moves and a fourth move that merges nothing: the level is lost.
-    for (int move = 0; move < 4 && !Open(Game().themes.GetLoseScreen()); ++move) {
-        LayOut({{2, 4, 8}, {4, 8, 2}, {8, 2, 4}});
-        ASSERT_TRUE(Settle());
-        Drag(0, 0, 0, 1);
-        Settle();
-        Seconds(0.5);
-    }
-    ASSERT_TRUE(RunUntil([&] { return Open(Game().themes.GetLoseScreen()) != nullptr; }, 10));
+    ASSERT_TRUE(LoseByMovesThatMergeNothing());
     const std::string line = GameStats::instance()->LastShareLine();
     const std::string score = std::to_string(Gameplay().CurrentScore);
     EXPECT_EQ(

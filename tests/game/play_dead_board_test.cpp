@@ -119,10 +119,7 @@ TEST_F(DeadBoardTest, PicturesOfTheNoteInBothThemes) {
     for (const char* theme : {"light", "dark"}) {
         SCOPED_TRACE(theme);
         if (std::string(theme) == "dark") {
-            Game().themes.currentTheme = 1;
-            Game().themes.SwitchTheme();
-            Frames(2);
-            ASSERT_TRUE(Settle());
+            ASSERT_TRUE(SwitchToDarkTheme());
         }
         for (int extraMoves : {3, 1}) {
             LayOut(kQuiet);

@@ -216,10 +216,7 @@ TEST_F(HintTest, PicturesOfTheTipTheHintAndTheWarningInBothThemes) {
             LayOut(kOneMoveAway);
             ASSERT_TRUE(Settle());
         } else {
-            Game().themes.currentTheme = 1;
-            Game().themes.SwitchTheme();
-            Frames(2);
-            ASSERT_TRUE(Settle());
+            ASSERT_TRUE(SwitchToDarkTheme());
             Gameplay().extraMoves = 3;
             engine::Bus().Broadcast(Message::OnPlayerLifesChanged, 3, false);
             LayOut(kOneMoveAway);

@@ -285,6 +285,26 @@ protected:
     // The application goes to the background and back, as the window does when it loses focus.
     void Pause(bool paused) { driver->Pause(paused); }
 
+    // The dark theme, switched as the settings do; answers whether the board settled in it.
+    bool SwitchToDarkTheme() {
+        Game().themes.currentTheme = 1;
+        Game().themes.SwitchTheme();
+        Frames(2);
+        return Settle();
+    }
+    // Three extra moves and a fourth move that merges nothing on a 3x3 board: the level is lost.
+    // Answers whether the lose screen opened.
+    bool LoseByMovesThatMergeNothing() {
+        for (int move = 0; move < 4 && !Open(Game().themes.GetLoseScreen()); ++move) {
+            LayOut({{2, 4, 8}, {4, 8, 2}, {8, 2, 4}});
+            if (!Settle()) return false;
+            Drag(0, 0, 0, 1);
+            Settle();
+            Seconds(0.5);
+        }
+        return RunUntil([&] { return Open(Game().themes.GetLoseScreen()) != nullptr; }, 10);
+    }
+
     // --- screens
     // --------------------------------------------------------------------------------------------
 

@@ -100,15 +100,7 @@ TEST_F(StatsPanelTest, ShowsTheRecordOfBothSizesAndTheLastGames) {
 TEST_F(StatsPanelTest, AGameLostGoesIntoTheRecordAndThePanel) {
     PastTutorial();
     Start();
-    // Three extra moves and a fourth move that merges nothing: the level is lost.
-    for (int move = 0; move < 4 && !Open(Game().themes.GetLoseScreen()); ++move) {
-        LayOut({{2, 4, 8}, {4, 8, 2}, {8, 2, 4}});
-        ASSERT_TRUE(Settle());
-        Drag(0, 0, 0, 1);
-        Settle();
-        Seconds(0.5);
-    }
-    ASSERT_TRUE(RunUntil([&] { return Open(Game().themes.GetLoseScreen()) != nullptr; }, 10));
+    ASSERT_TRUE(LoseByMovesThatMergeNothing());
     const PlayerStats& stats = StatsFile::Get();
     ASSERT_EQ(stats.sizes.count("3x3"), 1u);
     EXPECT_EQ(stats.sizes.at("3x3").lost, 1);
@@ -127,10 +119,7 @@ TEST_F(StatsPanelTest, PicturesInBothThemes) {
     for (const char* theme : {"light", "dark"}) {
         SCOPED_TRACE(theme);
         if (std::string(theme) == "dark") {
-            Game().themes.currentTheme = 1;
-            Game().themes.SwitchTheme();
-            Frames(2);
-            ASSERT_TRUE(Settle());
+            ASSERT_TRUE(SwitchToDarkTheme());
         }
         OpenStats();
         Seconds(0.5);
