@@ -202,8 +202,10 @@ int RunSession(const Options& options) {
     }
 
     const std::uint64_t seed = Prepare(options);
+    // Always, --data-dir or not: the replay writes its own start record and preferences where it
+    // plays, and the player's data directory must keep theirs.
     ScratchData scratch;
-    if (replay && options.host.dataDir.empty() && !scratch.Make()) {
+    if (replay && !scratch.Make()) {
         std::cerr << "mergeline: --replay: no scratch data directory could be made\n";
         return kRunFailed;
     }

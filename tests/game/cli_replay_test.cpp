@@ -39,6 +39,17 @@ TEST(CliReplay, ARecordedGameReplaysToTheSameEndWithoutTouchingTheSave) {
         "--headless --replay 'http://127.0.0.1:8000/?replay=" + text.substr(0, text.size() - 1) + "'");
     EXPECT_NE(fromLink.output.find("\"replay\":\"same\""), std::string::npos) << fromLink.output;
     EXPECT_EQ(engine::ReadFile(data.Path() / "vexpp"), save) << "a replay wrote into the player's data";
+    // Pointed at the player's data directory, the replay still plays on its own and leaves the save,
+    // its backup and the preferences as they were.
+    const std::optional<std::string> backup = engine::ReadFile(data.Path() / "vexpp.bak");
+    const std::optional<std::string> preferences = engine::ReadFile(data.Path() / "prefs.json");
+    const auto inData =
+        RunMergeline("--headless --replay " + Quoted(code) + " --data-dir " + Quoted(data.Path()));
+    EXPECT_EQ(inData.exitCode, 0) << inData.output;
+    EXPECT_NE(inData.output.find("\"replay\":\"same\""), std::string::npos) << inData.output;
+    EXPECT_EQ(engine::ReadFile(data.Path() / "vexpp"), save) << "a replay wrote over the save in --data-dir";
+    EXPECT_EQ(engine::ReadFile(data.Path() / "vexpp.bak"), backup);
+    EXPECT_EQ(engine::ReadFile(data.Path() / "prefs.json"), preferences);
 }
 
 TEST(CliReplay, ADamagedCodeOrAFileWithoutOneIsRefusedWithTheReason) {
