@@ -1,11 +1,12 @@
 // The board as the player sees it, drawn by the software renderer: every piece shows its own
-// colour and a centred label in both themes. With MERGELINE_PICTURE_DIR set, the pictures are also
-// written there as PNG files to look at.
+// colour and a centred label in both themes. With MERGELINE_PICTURES set to a folder, the pictures
+// are also written there as PNG files to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/drawing/screen.h"
 #include "engine/hosts/frame_drawing.h"
 #include "engine/world/camera.h"
+#include "kept_pictures.h"
 
 #ifdef MERGELINE_HAVE_SDL
 #include "engine/hosts/sdl/picture.h"
@@ -49,8 +51,8 @@ protected:
         engine::DrawList list;
         engine::BuildFrameDrawList(scene, list);
         const engine::Color clear = engine::FrameClearColor(scene);
-        if (const char* dir = std::getenv("MERGELINE_PICTURE_DIR"))
-            engine::Picture::WritePng(list, kWidth, kHeight, clear, std::string(dir) + "/" + name + ".png");
+        if (const std::filesystem::path folder = picture_test::KeptPictures(); !folder.empty())
+            engine::Picture::WritePng(list, kWidth, kHeight, clear, (folder / (name + ".png")).string());
         return engine::Picture::Render(list, kWidth, kHeight, clear);
     }
 

@@ -2,51 +2,27 @@
 // every board, score and count they leave is the one the same moves leave when dragged; what the
 // game says of them (--announce) comes on stderr.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/storage/file_io.h"
 #include "engine/storage/temp_directory.h"
+#include "mergeline_run.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct ProcessRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using run_test::Lines;
+using run_test::SplitRun;
 
-ProcessRun Mergeline(const std::string& arguments, const std::string& script) {
-    storage_test::TempDirectory scratch;
-    std::ofstream(scratch / "script") << script;
-    const std::string command = std::string("'") + MERGELINE_EXE + "' --headless --data-dir '" +
-                                (scratch / "data").string() + "' --script '" + (scratch / "script").string() +
-                                "' " + arguments + " 2>'" + (scratch / "err").string() + "'";
-    ProcessRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = engine::ReadFile(scratch / "err").value_or("");
-    return run;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+// A headless run on fresh data of its own that plays the script.
+SplitRun Mergeline(const std::string& arguments, const std::string& script) {
+    storage_test::TempDirectory data;
+    return run_test::RunMergelineSplit(
+        "--headless --data-dir '" + data.Path().string() + "' --script - " + arguments, script);
 }
 
 // One thing the player does: a move from a cell to another along its row or column (the same cell:
@@ -142,8 +118,8 @@ TEST(KeysPlayAsDrags, TheTutorialAndALevelByKeysLeaveTheBoardsTheSameMovesByDrag
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProcessRun byDrag = Mergeline("--seed 5", DragScript(c.steps));
-        const ProcessRun byKeys = Mergeline("--seed 5", KeyScript(c.steps, c.rows));
+        const SplitRun byDrag = Mergeline("--seed 5", DragScript(c.steps));
+        const SplitRun byKeys = Mergeline("--seed 5", KeyScript(c.steps, c.rows));
         ASSERT_EQ(byDrag.exitCode, 0) << byDrag.err;
         ASSERT_EQ(byKeys.exitCode, 0) << byKeys.err;
         const std::vector<std::string> dragged = Lines(byDrag.out), keyed = Lines(byKeys.out);
@@ -165,7 +141,7 @@ TEST(KeysPlayAsDrags, AnnounceWritesWhatTheGameSaysOfTheFocusTheMovesAndTheLevel
         "key tab\nkey enter\nwait 1\nsettle\n"
         "drag 3 0 0 0\nsettle\nwait 3\nclick NextLevelButton\nwait 2\nsettle\n"
         "key escape\nkey tab\n";
-    const ProcessRun run = Mergeline("--seed 5 --announce", script);
+    const SplitRun run = Mergeline("--seed 5 --announce", script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> said;
     for (const std::string& line : Lines(run.err))

@@ -1,19 +1,19 @@
 // The command line: the script language, the trace's lines, the built-in player's choice, and the
 // executable as a shell runs it (exit codes, --help, the trace, scripted play).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
@@ -26,6 +26,7 @@
 #include "game/tools/auto_player.h"
 #include "game/tools/event_trace.h"
 #include "game/tools/play_script.h"
+#include "mergeline_run.h"
 
 namespace {
 
@@ -360,84 +361,44 @@ TEST(AutoplayReport, ListsEachGamesMovesAndScoreInTheOrderPlayed) {
 
 // --- the executable ----------------------------------------------------------------------------------------
 
-struct ProcessRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using run_test::Lines;
+using run_test::SplitRun;
 
-// Runs mergeline with the arguments (shell words) and, when given, a file as its standard input.
-ProcessRun Mergeline(const std::string& arguments, const std::string& input = "") {
-    storage_test::TempDirectory scratch;
-    const std::string errFile = (scratch / "stderr").string();
-    std::string command = std::string("'") + MERGELINE_EXE + "' " + arguments + " 2>'" + errFile + "'";
-    if (!input.empty()) {
-        std::ofstream(scratch / "stdin") << input;
-        command += " <'" + (scratch / "stdin").string() + "'";
-    }
-    ProcessRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = engine::ReadFile(errFile).value_or("");
-    return run;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+// Runs mergeline with the arguments (shell words) and, when given, that text as its standard input.
+SplitRun Mergeline(const std::string& arguments, const std::string& input = "") {
+    return run_test::RunMergelineSplit(arguments, input);
 }
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
 }
 
-TEST(MergelineCommandLine, HelpListsTheInterface) {
-    ProcessRun run = Mergeline("--help");
+// The help is the app's own text; the parser's list of what it takes (its generic help, which the
+// app's replaces) says which options that text must name.
+TEST(MergelineCommandLine, HelpNamesEveryOptionTheParserTakesWithItsValue) {
+    SplitRun run = Mergeline("--help");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(
-        run.out,
-        "mergeline [options]\n"
-        "  --headless            no window: fixed 1/60 s steps, as fast as the machine allows\n"
-        "  --step SECONDS        (headless) game time of one step, 0.001 to 0.1 (0.05, 1/240; default 1/60)\n"
-        "  --data-dir DIR        persistent-data directory (save file DIR/vexpp, analytics log, "
-        "preferences)\n"
-        "  --seed N              seed of the global random source (a seeded run is repeatable)\n"
-        "  --script FILE|-       play the commands of FILE (or standard input), then quit the application\n"
-        "  --trace FILE|-        write one JSON object per line for every broadcast and every log line\n"
-        "  --verbose             debug lines on stderr and in the trace; the trace keeps repeated\n"
-        "                        OnLockInput broadcasts\n"
-        "  --announce            write what the game says for a screen reader (each move, a level's\n"
-        "                        start and end, the hint, the focus) to stderr, 'announce: ' first\n"
-        "  --frames N            run N more frames after the script (or from start-up), then quit\n"
-        "  --autoplay N          a built-in player makes N valid moves or plays until its level is lost\n"
-        "  --games G             with --autoplay: Next after a loss too, until N moves or G games\n"
-        "  --board NxN           3x3 or 4x4: the size of the fresh boards (what the size switch picks)\n"
-        "  --screenshot FILE     write a PNG of the last frame before exiting\n"
-        "  --size WxH            screen size in pixels (default 540x960)\n"
-        "  --audio-out FILE      (headless) record the sound the game plays and write it as a WAV\n"
-        "  --replay CODE|FILE    play back a recorded game (a code, a link holding one, or a file);\n"
-        "                        its own scratch data, so the save is not touched; headless: prints how\n"
-        "                        it ended as one JSON line\n"
-        "  --replay-out FILE     at the end, write the replay code of the last game played (or the one\n"
-        "                        in play) to FILE\n"
-        "  --date YYYY-MM-DD     the day today's board is dealt for (default: today, UTC)\n"
-        "  --clear-data          delete what the game keeps in the data directory (save, its copies,\n"
-        "                        preferences, stats, analytics log), then exit\n"
-        "  --help, --version\n"
-        "script commands, one a line (# starts a comment); cells are (x, y) from the bottom-left, 0-based:\n"
-        "  drag X1 Y1 X2 Y2      press, move a tenth of a cell a frame, hold a frame, release\n"
-        "  flick X1 Y1 X2 Y2 N   press, N equal moves one a frame, release in the next frame\n"
-        "  press X Y  move X Y  release      (fractional cells allowed)\n"
-        "  frames N  wait S  settle  click NAME  key NAME  pause  resume  restart  dump  quit\n"
-        "  (key NAME: left right up down tab shift+tab enter space escape; one press, one frame)\n"
-        "exit codes: 0 done, 1 the run could not start or finish (no window, a file not written),\n"
-        "  2 a bad option or script line, 3 broken configuration, 4 progress could not be saved\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, app::HelpText());
+
+    // "--name VALUE" (a flag: "--name") of each option, in the parser's list and in the help. The
+    // parser's line is the usage and at least three spaces; a help line may name more than one option
+    // ("--help, --version") and its description may run on in lines that start with spaces only.
+    auto usages = [](const std::string& text, const std::string& gap) {
+        std::set<std::string> found;
+        for (const std::string& line : Lines(text)) {
+            if (line.rfind("  --", 0) != 0) continue;
+            const std::string usage = line.substr(2, line.find(gap, 2) - 2);
+            std::istringstream names(usage);
+            for (std::string part; std::getline(names, part, ',');)
+                found.insert(part.substr(part.find_first_not_of(' ')));
+        }
+        return found;
+    };
+    app::Options options;
+    const std::set<std::string> taken = usages(app::CommandLineFor(options).Help(), "   ");
+    ASSERT_GT(taken.size(), 20u) << app::CommandLineFor(options).Help();
+    EXPECT_EQ(usages(run.out, "  "), taken);
 }
 
 TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
@@ -476,7 +437,7 @@ TEST(MergelineCommandLine, BadOptionsAndScriptLinesExitWithTwoAndSayWhere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        ProcessRun run = Mergeline(c.arguments, c.input);
+        SplitRun run = Mergeline(c.arguments, c.input);
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
@@ -500,7 +461,7 @@ TEST(MergelineCommandLine, AScriptPutsNoRawControlBytesOnTheTerminal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
-        ProcessRun run = Mergeline(arguments, c.script);
+        SplitRun run = Mergeline(arguments, c.script);
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         for (const char byte : run.err) {
@@ -517,11 +478,11 @@ TEST(MergelineCommandLine, TraceWritesOneJsonObjectPerLineAndASeedRepeatsItByteF
     const std::string arguments =
         "--headless --seed 7 --script - --trace - --data-dir " + Quoted(data.Path());
     const std::string script = "drag 1 4 1 0\nsettle\nframes 30\n";
-    ProcessRun first = Mergeline(arguments, script);
+    SplitRun first = Mergeline(arguments, script);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     std::filesystem::remove_all(data.Path());
     std::filesystem::create_directories(data.Path());
-    ProcessRun second = Mergeline(arguments, script);
+    SplitRun second = Mergeline(arguments, script);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(first.out, second.out);
 
@@ -579,13 +540,9 @@ TEST(MergelineCommandLine, BrokenConfigurationExitsWithThreeNamingTheFileAndFiel
     const std::string command = Quoted(install / "mergeline") +
                                 " --headless --seed 1 --frames 2 --data-dir " + Quoted(install / "data") +
                                 " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3) << output;
+    const run_test::ProcessRun run = run_test::RunShell(command);
+    const std::string& output = run.output;
+    EXPECT_EQ(run.exitCode, 3) << output;
     EXPECT_NE(output.find("Gameplay.json"), std::string::npos) << output;
     EXPECT_NE(output.find("NeightboursToMerge"), std::string::npos) << output;
 }
@@ -633,8 +590,8 @@ TEST(MergelineScript, ADragOnARestoredBoardMovesThePiecesAndChargesAMoveWithoutM
     const BoardValues saved = {{2, 4, 8}, {8, 16, 2}, {4, 2, 16}};
     WriteSavedLevel(data, saved);
     // Row 0 reads 2, 8, 4: dragging the 2 to the right end slides the 8 and the 4 one cell left.
-    ProcessRun run = Mergeline("--headless --seed 5 --script - --data-dir " + Quoted(data.Path()),
-                               "dump\ndrag 0 0 2 0  # along row 0\ndump\nsettle\ndump\n");
+    SplitRun run = Mergeline("--headless --seed 5 --script - --data-dir " + Quoted(data.Path()),
+                             "dump\ndrag 0 0 2 0  # along row 0\ndump\nsettle\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<json> dumps = Dumps(run.out);
     ASSERT_EQ(dumps.size(), 3u) << run.out;
@@ -665,8 +622,8 @@ TEST(MergelineScript, ADragThatLinesUpThreeMergesThemAndTheQuitSavesTheNewBoard)
     // Row 2 reads 4, 4, 8; dragging column 2's bottom 4 to its top lines up three 4s in row 2.
     const BoardValues saved = {{2, 8, 4}, {16, 2, 4}, {4, 32, 8}};
     WriteSavedLevel(data, saved);
-    ProcessRun run = Mergeline("--headless --seed 5 --script - --data-dir " + Quoted(data.Path()),
-                               "drag 2 0 2 2\nsettle\ndump\nquit\n");
+    SplitRun run = Mergeline("--headless --seed 5 --script - --data-dir " + Quoted(data.Path()),
+                             "drag 2 0 2 2\nsettle\ndump\nquit\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<json> dumps = Dumps(run.out);
     ASSERT_EQ(dumps.size(), 1u) << run.out;
@@ -721,7 +678,7 @@ TEST(MergelineBoard, FreshBoardsTakeTheSizeAskedForAndARestoredLevelKeepsItsOwn)
                 game::SaveEncoding::Encode(game::PlayerProgressHelper::ToJsonText(record));
             ASSERT_TRUE(engine::WriteFileAtomic(data / "vexpp", text));
         }
-        ProcessRun run =
+        SplitRun run =
             Mergeline("--headless --seed 1 --script - " + c.arguments + " --data-dir " + Quoted(data.Path()),
                       "dump\nrestart\nsettle\ndump\n");
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -734,7 +691,7 @@ TEST(MergelineBoard, FreshBoardsTakeTheSizeAskedForAndARestoredLevelKeepsItsOwn)
 
 TEST(MergelineAutoplay, PlaysTheTutorialAndALevelAndReportsInOneJsonLine) {
     storage_test::TempDirectory data;
-    ProcessRun run = Mergeline("--headless --seed 1 --autoplay 200 --data-dir " + Quoted(data.Path()));
+    SplitRun run = Mergeline("--headless --seed 1 --autoplay 200 --data-dir " + Quoted(data.Path()));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_FALSE(lines.empty());
@@ -756,7 +713,7 @@ TEST(MergelineAutoplay, PlaysTheTutorialAndALevelAndReportsInOneJsonLine) {
 }
 
 // The last line of a run's standard output as the built-in player's report.
-json AutoplayReportOf(const ProcessRun& run) {
+json AutoplayReportOf(const SplitRun& run) {
     const std::vector<std::string> lines = Lines(run.out);
     return lines.empty() ? json() : json::parse(lines.back(), nullptr, false);
 }
@@ -769,8 +726,8 @@ TEST(MergelineAutoplay, EveryStepFromATenthToA240thPlaysValidRepeatableGames) {
         json first;
         for (int run = 0; run < 2; ++run) {
             storage_test::TempDirectory data;
-            ProcessRun played = Mergeline(std::string("--headless --seed 5 --autoplay 30 --games 4 --step ") +
-                                          step + " --data-dir " + Quoted(data.Path()));
+            SplitRun played = Mergeline(std::string("--headless --seed 5 --autoplay 30 --games 4 --step ") +
+                                        step + " --data-dir " + Quoted(data.Path()));
             ASSERT_EQ(played.exitCode, 0) << played.err;
             json report = AutoplayReportOf(played);
             ASSERT_TRUE(report.is_object()) << played.out;
@@ -796,8 +753,8 @@ TEST(MergelineAutoplay, ReduceMotionPlaysTheSameSeededGames) {
         SCOPED_TRACE(prefs);
         storage_test::TempDirectory data;
         if (*prefs) std::ofstream(data / "prefs.json") << prefs;
-        ProcessRun run = Mergeline("--headless --seed 3 --autoplay 300 --games 6 --trace - --data-dir " +
-                                   Quoted(data.Path()));
+        SplitRun run = Mergeline("--headless --seed 3 --autoplay 300 --games 6 --trace - --data-dir " +
+                                 Quoted(data.Path()));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         json report = AutoplayReportOf(run);
         ASSERT_EQ(report["games"], 6) << report.dump();
@@ -821,7 +778,7 @@ TEST(MergelineAutoplay, StatsOfThirtyGamesAgreeWithTheReport) {
         const std::string board = c.board;
         SCOPED_TRACE(board);
         storage_test::TempDirectory data;
-        ProcessRun run =
+        SplitRun run =
             Mergeline("--headless --seed 11 --autoplay 20000 --games " + std::to_string(c.games + 2) +
                       " --board " + board + " --data-dir " + Quoted(data.Path()));
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -857,7 +814,7 @@ TEST(MergelineAutoplay, StatsOfThirtyGamesAgreeWithTheReport) {
 TEST(MergelineAutoplay, WithGamesItPlaysOnAfterALossUntilThatManyGamesHaveEnded) {
     storage_test::TempDirectory data;
     // Two tutorial levels, won by their first counted merge, then levels that only end when lost.
-    ProcessRun run =
+    SplitRun run =
         Mergeline("--headless --seed 1 --autoplay 400 --games 4 --trace - --data-dir " + Quoted(data.Path()));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const json report = AutoplayReportOf(run);

@@ -4,7 +4,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "engine/storage/file_io.h"
+#include "engine/storage/temp_directory.h"
 
 namespace run_test {
 
@@ -33,6 +39,35 @@ inline ProcessRun RunMergeline(const std::string& arguments) {
 // The same with `environment` before the executable, as env takes it ("HOME=/x", "-u HOME").
 inline ProcessRun RunMergeline(const std::string& environment, const std::string& arguments) {
     return RunShell("env " + environment + " '" + MERGELINE_EXE + "' " + arguments + " 2>&1");
+}
+
+// A run whose standard output and standard error are kept apart.
+struct SplitRun {
+    int exitCode = -1;  // as ProcessRun's
+    std::string out;
+    std::string err;
+};
+
+// The executable with these arguments (shell words: quote paths) and, when `input` is not empty, that
+// text as its standard input.
+inline SplitRun RunMergelineSplit(const std::string& arguments, const std::string& input = "") {
+    storage_test::TempDirectory scratch;
+    std::string command =
+        std::string("'") + MERGELINE_EXE + "' " + arguments + " 2>'" + (scratch / "stderr").string() + "'";
+    if (!input.empty()) {
+        std::ofstream(scratch / "stdin") << input;
+        command += " <'" + (scratch / "stdin").string() + "'";
+    }
+    const ProcessRun run = RunShell(command);
+    return {run.exitCode, run.output, engine::ReadFile(scratch / "stderr").value_or("")};
+}
+
+// The lines of a run's output, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace run_test

@@ -3,7 +3,6 @@
 // end leaves a line to pass on, with the link that replays the game, and its best in the stats.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -122,10 +121,9 @@ TEST_F(DailyBoardTest, ItsEndLeavesAShareLineAndItsBestInTheStats) {
 
 #ifdef MERGELINE_HAVE_SDL
     // With MERGELINE_PICTURES set to a folder, the result screen with its line is kept there.
-    if (const char* keep = std::getenv("MERGELINE_PICTURES"); keep && *keep) {
+    if (!KeptPictures().empty()) {
         Seconds(0.6);
-        host->SetPictureWriter(&engine::Picture::WritePng);
-        EXPECT_TRUE(host->Screenshot((std::filesystem::path(keep) / "daily-share.png").string()));
+        Screenshot("daily-share");
     }
 #endif
 }

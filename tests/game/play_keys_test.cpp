@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -164,9 +162,9 @@ TEST_F(KeysTest, PanelsTakeTheirFocusEscapeClosesThemAndTheRestartQuestionIsAnsw
     std::vector<std::string> order;
     for (const auto& target : Focus().Targets())
         order.push_back(target.button ? target.button->Object().name : "cell");
-    EXPECT_EQ(order, (std::vector<std::string>{"SoundToggle", "MusicToggle", "HintToggle", "ScanToggle",
-                                               "MotionToggle", "StatsButton", "DailyButton",
-                                               "SettingsClose"}))
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"SoundToggle", "MusicToggle", "HintToggle", "ScanToggle",
+                                        "MotionToggle", "StatsButton", "DailyButton", "SettingsClose"}))
         << "only the panel's buttons, none of the board under it";
     Key("shift+tab");
     EXPECT_EQ(said.back(), "Today's board, button");
@@ -257,23 +255,17 @@ TEST_F(KeysTest, TheGameSaysWhatAMoveDidAndTheHint) {
 // The ring on a cell, around a carried piece, and on the settings' Scan mode switch, as the player
 // sees them. Set MERGELINE_PICTURES to a folder to keep them.
 TEST_F(KeysTest, PicturesOfTheFocusRingACarriedPieceAndScanMode) {
-    const char* keep = std::getenv("MERGELINE_PICTURES");
-    const std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : data.Path();
-    auto picture = [&](const std::string& name) {
-        host->SetPictureWriter(&engine::Picture::WritePng);
-        EXPECT_TRUE(host->Screenshot((folder / (name + ".png")).string())) << name;
-    };
     Begin({{2, 8, 2}, {8, 2, 8}, {4, 8, 2}});
     for (const char* key : {"right", "right", "down"}) Key(key);
     Frames(30);
     EXPECT_TRUE(Focus().RingShown());
-    picture("keys-focus");
+    Screenshot("keys-focus");
     Key("space");
     Frames(2);
     Key("left");
     Frames(20);
     ASSERT_TRUE(Focus().Carry().Carrying());
-    picture("keys-carry");
+    Screenshot("keys-carry");
     Key("escape");
     ASSERT_TRUE(Settle());
     KeyFocus::SetScanOn(true);
@@ -282,7 +274,7 @@ TEST_F(KeysTest, PicturesOfTheFocusRingACarriedPieceAndScanMode) {
     ASSERT_TRUE(RunUntil([&] { return ButtonName() == "ScanToggle"; }, 10))
         << "the scan steps over the panel";
     Frames(30);
-    picture("keys-scan");
+    Screenshot("keys-scan");
 }
 #endif
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -129,10 +128,9 @@ protected:
         engine::DrawList list;
         engine::BuildFrameDrawList(scene, list);
         const engine::Color clear = engine::FrameClearColor(scene);
-        const char* keep = std::getenv("MERGELINE_PICTURES");
-        if (!keepAs.empty() && keep && *keep)
+        if (!keepAs.empty() && !KeptPictures().empty())
             engine::Picture::WritePng(list, engine::Screen::width, engine::Screen::height, clear,
-                                      (std::filesystem::path(keep) / (keepAs + ".png")).string());
+                                      (KeptPictures() / (keepAs + ".png")).string());
         return engine::Picture::Render(list, engine::Screen::width, engine::Screen::height, clear);
     }
 

@@ -44,6 +44,7 @@
 #include "game/tools/host_devices.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/gui_screen.h"
+#include "kept_pictures.h"
 #include "spine_fixture.h"
 
 #ifdef MERGELINE_HAVE_SDL
@@ -336,10 +337,7 @@ protected:
     // --- pictures -----------------------------------------------------------------------------------------
 
     // The folder MERGELINE_PICTURES names, where the picture tests keep what they draw; empty when unset.
-    static std::filesystem::path KeptPictures() {
-        const char* keep = std::getenv("MERGELINE_PICTURES");
-        return keep && *keep ? std::filesystem::path(keep) : std::filesystem::path();
-    }
+    static std::filesystem::path KeptPictures() { return picture_test::KeptPictures(); }
 #ifdef MERGELINE_HAVE_SDL
     // Writes a picture of the last frame as NAME.png into the kept pictures' folder, or into this test's
     // data folder when none is named.

@@ -4,8 +4,6 @@
 // themes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "game/persistence/player_stats.h"
@@ -111,8 +109,6 @@ TEST_F(StatsPanelTest, AGameLostGoesIntoTheRecordAndThePanel) {
 
 #ifdef MERGELINE_HAVE_SDL
 TEST_F(StatsPanelTest, PicturesInBothThemes) {
-    const char* keep = std::getenv("MERGELINE_PICTURES");
-    const std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : data.Path();
     WriteRecord();
     PastTutorial();
     Start();
@@ -123,8 +119,7 @@ TEST_F(StatsPanelTest, PicturesInBothThemes) {
         }
         OpenStats();
         Seconds(0.5);
-        host->SetPictureWriter(&engine::Picture::WritePng);
-        EXPECT_TRUE(host->Screenshot((folder / (std::string("stats-") + theme + ".png")).string()));
+        Screenshot(std::string("stats-") + theme);
         ASSERT_EQ(driver->Click("StatsClose"), "");
         Seconds(0.3);
         ASSERT_EQ(driver->Click("SettingsClose"), "");
