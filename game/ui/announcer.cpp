@@ -79,6 +79,7 @@ void Announcer::Awake() {
     Listen(Message::OnBoardSlotSelected, &Announcer::OnBoardSlotSelected);
     Listen(Message::OnInputDone, &Announcer::OnInputDone);
     Listen(Message::OnNodeMerge, &Announcer::OnNodeMerge);
+    Listen(Message::OnMergeFeedback, &Announcer::OnMergeFeedback);
     Listen(Message::OnMergeFeedbackFinal, &Announcer::OnMergeFeedbackFinal);
     Listen(Message::OnPlayerLifesChanged, &Announcer::OnPlayerLifesChanged);
     Listen(Message::OnLevelWin, &Announcer::OnLevelWin);
@@ -101,7 +102,9 @@ void Announcer::OnBoardSlotSelected(BoardSlot* /*slot*/) {
 void Announcer::OnInputDone(std::shared_ptr<InputData> /*record*/, bool validMove) {
     // The move's first merges are already counted: the check starts inside this broadcast, before
     // this handler runs.
-    if (validMove) moveMade = true;
+    if (!validMove) return;
+    moveMade = true;
+    NoteFigures();
 }
 
 void Announcer::OnNodeMerge(std::int64_t value) {
@@ -121,14 +124,28 @@ void Announcer::OnNodeMerge(std::int64_t value) {
     merges.push_back({pieces, value});
 }
 
+void Announcer::OnMergeFeedback(int /*points*/) {
+    if (moveMade) NoteFigures();
+}
+
 void Announcer::OnMergeFeedbackFinal(int chainLength) {
     if (!moveMade) return;
     chain = chainLength;
     moveEnded = true;
+    NoteFigures();
 }
 
 void Announcer::OnPlayerLifesChanged(int /*lives*/, bool animate) {
-    if (moveMade && animate) moveEnded = true;
+    if (!moveMade || !animate) return;
+    moveEnded = true;
+    NoteFigures();
+}
+
+void Announcer::NoteFigures() {
+    const GameContext& context = GameContext::Of(*this);
+    score = context.Level().CurrentScore;
+    extraMoves =
+        context.Record().tutorialDone ? std::optional<int>(context.Level().extraMoves) : std::nullopt;
 }
 
 void Announcer::OnLevelWin() {
@@ -147,10 +164,7 @@ void Announcer::OnLevelLoose() {
 }
 
 void Announcer::SayMove() {
-    const LevelState& level = GameContext::Of(*this).Level();
-    const bool tutorial = !GameContext::Of(*this).Record().tutorialDone;
-    Say(*this, MoveLine(merges, chain, level.CurrentScore,
-                        tutorial ? std::nullopt : std::optional<int>(level.extraMoves)));
+    Say(*this, MoveLine(merges, chain, score, extraMoves));
     moveMade = moveEnded = false;
     merges.clear();
     chain = 0;

@@ -50,17 +50,24 @@ private:
     void OnBoardSlotSelected(BoardSlot* slot);
     void OnInputDone(std::shared_ptr<InputData> record, bool validMove);
     void OnNodeMerge(std::int64_t value);
+    void OnMergeFeedback(int points);
     void OnMergeFeedbackFinal(int chain);
     void OnPlayerLifesChanged(int lives, bool animate);
     void OnLevelWin();
     void OnLevelLoose();
+    // Reads the level's figures into the move's: each event of the move calls it.
+    void NoteFigures();
     void SayMove();
     void SayStart();
     void WatchHint();
 
     std::vector<Merge> merges;
     int chain = 0;
-    bool moveMade = false;   // a valid move is being checked
+    // The move's figures as its last event left them: its line may be said after its level has gone
+    // (Next pressed while the chain still ran), when the level's own numbers are the next board's.
+    int score = 0;
+    std::optional<int> extraMoves;  // none in the tutorial
+    bool moveMade = false;          // a valid move is being checked
     bool moveEnded = false;  // its chain has ended: the line is said next frame, with the score counted
     bool boardCreated = false;
     // A level's end waits for the line of the move that ended it, a moment at most.

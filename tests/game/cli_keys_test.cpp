@@ -175,4 +175,24 @@ TEST(KeysPlayAsDrags, AnnounceWritesWhatTheGameSaysOfTheFocusTheMovesAndTheLevel
     EXPECT_EQ(Mergeline("--seed 5", script).err.find("announce:"), std::string::npos) << "only when asked";
 }
 
+TEST(KeysPlayAsDrags, AMoveCutShortByNextIsSaidWithItsOwnLevelsFiguresNotTheNextBoards) {
+    // The built-in player presses the last tutorial level's Next while its chain still runs: that
+    // move's line comes when the next board is made, and says the tutorial's score and no extra moves
+    // (not the fresh board's 0 points and 3 extra moves).
+    storage_test::TempDirectory scratch;
+    const run_test::ProcessRun run =
+        run_test::RunMergeline("--headless --seed 7 --board 3x3 --autoplay 3 --announce --data-dir '" +
+                               (scratch / "data").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> said;
+    for (const std::string& line : Lines(run.output))
+        if (line.rfind("announce: ", 0) == 0) said.push_back(line.substr(10));
+    const auto fresh = std::find(said.begin(), said.end(), "New board, 3 by 3, 3 extra moves, best 0");
+    ASSERT_NE(fresh, said.end()) << run.output;
+    EXPECT_NE(std::find(said.begin(), fresh, "Merged three 4s into 8, then three 8s into 16, score 8"), fresh)
+        << run.output;
+    for (auto line = said.begin(); line != fresh; ++line)
+        EXPECT_EQ(line->find("extra move"), std::string::npos) << "a tutorial line: " << *line;
+}
+
 }  // namespace
