@@ -116,7 +116,7 @@ bool InputManager::FeedPress(int x, int y) {
     Node* node = slot ? slot->CurrentNode.Get() : nullptr;
     NodeInput* handle = node ? node->nodeInput.Get() : nullptr;
     if (!handle || handle->tutorialNode) return false;
-    if (IsDragInProgress) EndPress();
+    EndHeldPress(false);
     // The press holds the piece at its centre: the steps that follow are where the piece went.
     fedFollow = true;
     fedFollowPoint = node->OriginalPosition;
@@ -195,12 +195,7 @@ void InputManager::FeedStep(const GestureStep& step) {
             Release();
             break;
         case K::EndPress:
-            if (IsDragInProgress) {
-                EndPress();
-                TellEnd(step.inPressFrame);
-            } else {
-                EndPress();
-            }
+            if (!EndHeldPress(step.inPressFrame)) EndPress();
             break;
         case K::Abandon:
             // What dropped it in the recorded game (a screen opened over the board, say) is not

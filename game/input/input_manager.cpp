@@ -175,16 +175,11 @@ void InputManager::Update() {
     }
     if (pointer.pressedThisFrame) {
         // A release this controller never saw (the pointer left the window, say) ends that gesture first.
-        if (IsDragInProgress) {
-            EndPress();
-            TellEnd(false);
-        }
+        EndHeldPress(false);
         PressAt(pointer.position);
         // A quick tap can press and release between two frames: end it here, or the piece stays picked up.
         if (pointer.releasedThisFrame && !pointer.held && CurrentNodeInput) {
-            const bool held = IsDragInProgress;
-            EndPress();
-            if (held) TellEnd(true);
+            if (!EndHeldPress(true)) EndPress();
         }
     } else if (pointer.held) {
         if (CurrentNodeInput) {
@@ -219,10 +214,15 @@ void InputManager::PressAt(engine::Vec2 screenPoint) {
 }
 
 void InputManager::OnApplicationPause(bool paused) {
-    if (paused && IsDragInProgress) {
-        EndPress();
-        TellEnd(false);
-    }
+    if (paused) EndHeldPress(false);
+}
+
+bool InputManager::EndHeldPress(bool inPressFrame) {
+    if (!IsDragInProgress) return false;
+    // Told first: what the end sets off (a move, the check after it, the level's end) comes after it.
+    TellEnd(inPressFrame);
+    EndPress();
+    return true;
 }
 
 void InputManager::Release() {

@@ -149,6 +149,9 @@ private:
     // Where the pointer ray meets the drag surface, in the board's plane (z of the pressed piece's
     // anchor); none when the ray misses it or meets a collider without a physics body.
     bool PointerOnDragSurface(engine::Vec3& point, bool forFix = false);
+    // Lets go of a held press without a last step (a new press, the app paused), told to the recorder
+    // before the press ends; false when none was held.
+    bool EndHeldPress(bool inPressFrame);
     // The release: the pointer's last position is followed first, so a flick ends where it let go.
     void Release();
     void FixDirection();

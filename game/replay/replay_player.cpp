@@ -81,6 +81,17 @@ void ReplayPlayer::BuildBar() {
 }
 
 void ReplayPlayer::Update() {
+    // Input stays shut only while the board settles (or a level is made): a replay whose game keeps
+    // it shut far longer than any settling will never be asked for its next gesture.
+    if (outcome == Outcome::Playing && !paused) {
+        unaskedTicks += GetScene()->clock.deltaTime * 60.0;
+        if (unaskedTicks > kLongestShutTicks) {
+            const std::size_t move = std::min(next + 1, code.gestures.size());
+            Stop("At move " + std::to_string(move) + " of " + std::to_string(code.gestures.size()) +
+                 " the board took no input for " + std::to_string(kLongestShutTicks / 60) +
+                 " s; the replay stopped there");
+        }
+    }
     ShowState();
 }
 
@@ -143,37 +154,62 @@ void ReplayPlayer::LevelBegins() {
 }
 
 void ReplayPlayer::FeedFrame(InputManager& input, float seconds) {
+    unaskedTicks = 0;
     if (!begun || outcome != Outcome::Playing || paused) return;
-    bool ended = false;
     if (inGesture) {
-        const ReplayGesture& g = code.gestures[next];
-        const GestureStep& s = g.steps[step++];
-        playedTicks += 1;
-        input.FeedStep(s);
-        if (!EndsGesture(s) && step < g.steps.size()) return;
-        inGesture = false;
-        ++next;
-        waited = 0;
-        ended = true;
-    }
-    if (next >= code.gestures.size()) {
-        if (!code.finished) {
-            outcome = Outcome::Same;
-            message = "Replay over: the recording ends here";
-        }
+        FeedNextStep(input);
+        // The gesture's last step may end the game, or the recording.
+        if (inGesture || outcome != Outcome::Playing) return;
+        if (next < code.gestures.size() && code.gestures[next].sameFrame) StartGesture(input);
         return;
     }
-    const ReplayGesture& g = code.gestures[next];
-    if (ended) {
-        if (!g.sameFrame) return;
-    } else {
-        const double wait = std::min(g.waitTicks, kLongestWaitTicks);
-        const double before = waited;
-        waited += seconds * 60.0;
-        playedTicks += std::max(0.0, std::min(waited, wait) - std::min(before, wait));
-        if (waited + 0.5 < wait) return;
+    if (next >= code.gestures.size()) {
+        // Input opened after the last move. The recorded game ended before input could open again.
+        if (code.finished)
+            Stop("The recorded game ended with its last move (" + std::to_string(code.gestures.size()) +
+                 "); here the game goes on after it, and the replay stopped there");
+        return;
     }
+    const double wait = std::min(code.gestures[next].waitTicks, kLongestWaitTicks);
+    const double before = waited;
+    waited += seconds * 60.0;
+    playedTicks += std::max(0.0, std::min(waited, wait) - std::min(before, wait));
+    if (waited + 0.5 < wait) return;
     StartGesture(input);
+}
+
+void ReplayPlayer::FeedNextStep(InputManager& input) {
+    const ReplayGesture& g = code.gestures[next];
+    const GestureStep& s = g.steps[step++];
+    playedTicks += 1;
+    const bool ends = EndsGesture(s);
+    if (!ends && step == g.steps.size()) {
+        input.FeedStep(s);
+        StepsRanOut();
+        return;
+    }
+    // Counted before it is fed: the step may end the game within it.
+    if (ends) EndGesture();
+    input.FeedStep(s);
+    if (ends && next >= code.gestures.size() && !code.finished && outcome == Outcome::Playing)
+        Finish("Replay over: the recording ends here");
+}
+
+void ReplayPlayer::StepsRanOut() {
+    const std::size_t move = next + 1;
+    if (move == code.gestures.size() && !code.finished) {
+        EndGesture();
+        Finish("Replay over: the recording ends here");
+        return;
+    }
+    Stop("The recording of move " + std::to_string(move) + " of " + std::to_string(code.gestures.size()) +
+         " ends with its piece still held; the replay stopped there");
+}
+
+void ReplayPlayer::EndGesture() {
+    inGesture = false;
+    ++next;
+    waited = 0;
 }
 
 bool ReplayPlayer::StartGesture(InputManager& input) {
@@ -196,18 +232,19 @@ bool ReplayPlayer::StartGesture(InputManager& input) {
         return false;
     }
     step = 0;
-    inGesture = !g.steps.empty();
-    if (inGesture && g.steps[0].kind == GestureStep::Kind::EndPress && g.steps[0].inPressFrame) {
-        // A tap: released in the frame of its press.
-        input.FeedStep(g.steps[0]);
-        step = 1;
-        inGesture = false;
+    inGesture = true;
+    if (g.steps.empty()) {
+        StepsRanOut();
+        return true;
     }
-    if (!inGesture) {
-        ++next;
-        waited = 0;
-    }
+    // A tap: released in the frame of its press.
+    if (g.steps[0].kind == GestureStep::Kind::EndPress && g.steps[0].inPressFrame) FeedNextStep(input);
     return true;
+}
+
+void ReplayPlayer::Finish(const std::string& why) {
+    outcome = Outcome::Same;
+    message = why;
 }
 
 void ReplayPlayer::Stop(const std::string& why) {
@@ -219,20 +256,16 @@ void ReplayPlayer::Stop(const std::string& why) {
 void ReplayPlayer::OnLevelLoose() {
     if (outcome != Outcome::Playing) return;
     const GameplayManager& gameplay = *GameplayManager::instance();
-    // The last release may end the game within its own step.
-    const bool lastFed = inGesture && step >= code.gestures[next].steps.size();
-    const std::size_t done = next + (lastFed ? 1 : 0);
-    if (done < code.gestures.size()) {
-        Stop("The game ended at move " + std::to_string(done) + ", before the recorded one did");
+    if (next < code.gestures.size()) {
+        Stop("The game ended at move " + std::to_string(next) + ", before the recorded one did");
         return;
     }
     if (code.finished && (gameplay.CurrentScore != code.score || DigestOfPlay() != code.endCheck)) {
         Stop("The game ended with another board or score than the recorded one");
         return;
     }
-    outcome = Outcome::Same;
-    message = "Replay over: the same final board, " + std::to_string(gameplay.CurrentScore) + " points in " +
-              std::to_string(code.moves) + " moves";
+    Finish("Replay over: the same final board, " + std::to_string(gameplay.CurrentScore) + " points in " +
+           std::to_string(code.moves) + " moves");
 }
 
 PlayerProgress ReplayStartRecord(const ReplayCode& code) {

@@ -30,6 +30,9 @@ public:
     // The longest wait between two gestures a replay keeps, in 1/60 s: a player who left the game
     // alone for minutes is not waited for.
     static constexpr std::uint32_t kLongestWaitTicks = 180;
+    // The longest time the game may keep input shut while the replay waits for it, in 1/60 s: far
+    // beyond the longest settling of a board. A replay kept waiting longer stops and says where.
+    static constexpr std::uint32_t kLongestShutTicks = 60 * 60;
 
     ReplayCode code;
 
@@ -58,8 +61,8 @@ private:
     std::size_t next = 0;  // the gesture to play next
     std::size_t step = 0;  // within the gesture being played
     bool inGesture = false;
-    bool endedThisFrame = false;
-    double waited = 0;  // ticks of open input since the last gesture ended
+    double waited = 0;        // ticks of open input since the last gesture ended
+    double unaskedTicks = 0;  // ticks of game time since input was last open
     double playedTicks = 0, totalTicks = 1;
     bool paused = false;
     float speed = 1;
@@ -74,6 +77,13 @@ private:
     void ShowState();
     void RebuildTable();
     bool StartGesture(InputManager& input);
+    // Feeds the held gesture's next step; the gesture counts as done before its last step is fed.
+    void FeedNextStep(InputManager& input);
+    // The held gesture has no steps left and has not ended: where an unfinished recording stops, or
+    // a recording that lost the gesture's end.
+    void StepsRanOut();
+    void EndGesture();
+    void Finish(const std::string& why);
     void Stop(const std::string& why);
     void OnLevelLoose();
 };

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/storage/file_io.h"
 #include "engine/storage/resources.h"
+#include "game/core/message.h"
 #include "game/input/input_lock.h"
 #include "game/replay/replay_player.h"
 #include "game/replay/replay_recorder.h"
@@ -110,7 +112,8 @@ protected:
     }
 
     // A fresh scene on a fresh record plays the code; answers how it ended.
-    game::ReplayPlayer::Outcome Replay(const std::string& text) {
+    game::ReplayPlayer::Outcome Replay(const std::string& text, int frames = 200000,
+                                       const std::function<void(game::ReplayPlayer&)>& eachFrame = {}) {
         driver.reset();
         host.reset();
         scene.Clear();
@@ -124,7 +127,10 @@ protected:
         Launch();
         game::ReplayPlayer& player = game::InstallReplay(scene, *read.code);
         WatchSettledBoards();
-        for (int i = 0; i < 200000 && player.State() == game::ReplayPlayer::Outcome::Playing; ++i) Frames(1);
+        for (int i = 0; i < frames && player.State() == game::ReplayPlayer::Outcome::Playing; ++i) {
+            Frames(1);
+            if (eachFrame) eachFrame(player);
+        }
         return player.State();
     }
 };
@@ -141,11 +147,6 @@ TEST_P(ReplayedGame, GivesTheRecordedBoardAndScoreAfterEveryMove) {
         // A click or a pause while a move settles draws from the random source between the refill's
         // draws; the replay cannot put that back, sees it at the next press and stops there, saying so.
         EXPECT_NE(said.find(" at move "), std::string::npos) << said;
-    } else if (std::string(c.player) == "careless" && outcome == game::ReplayPlayer::Outcome::Playing) {
-        // Known gap: built against LLVM's library, the careless player's game of seed 1 on 4x4 replays
-        // the recorded boards as far as it goes and then waits on without ending. The boards it showed
-        // are still checked below: never another game.
-        RecordProperty("unfinished", said);
     } else {
         EXPECT_EQ(outcome, game::ReplayPlayer::Outcome::Same) << said;
         // The replay stops feeding with the recording's last gesture: a move the recorded run left
@@ -183,6 +184,69 @@ INSTANTIATE_TEST_SUITE_P(Players, ReplayedGame,
                                            ReplayCase{"keys", 10, 4}, ReplayCase{"careless", 5, 3},
                                            ReplayCase{"careless", 8, 4}, ReplayCase{"careless", 1, 4},
                                            ReplayCase{"careless", 6, 3}));
+
+class ReplayEnds : public ReplayedGame {};
+
+// However the recording or the replay's game goes, the replay ends, in bounded time: at the recorded end,
+// or with a stop that names the move and the reason. It never waits on for something that will not come.
+TEST_F(ReplayEnds, WhateverTheRecordingOrTheGameDoes) {
+    const std::string played = Record({"built-in", 7, 3});
+    const game::ReplayCode recorded = *game::DecodeReplay(played).code;
+    ASSERT_TRUE(recorded.finished);
+    ASSERT_GE(recorded.gestures.size(), 4u);
+    const auto lockGameplayAtMove3 = [](game::ReplayPlayer& player) {
+        if (player.GesturesDone() == 3 && !game::InputManager::instance()->lockGameplay)
+            engine::Bus().Broadcast(game::Message::OnLockGameplay, true);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(game::ReplayCode&)> change;
+        std::function<void(game::ReplayPlayer&)> eachFrame;
+        game::ReplayPlayer::Outcome outcome;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"as recorded", {}, {}, game::ReplayPlayer::Outcome::Same, "the same final board"},
+        {"the game ended inside its last gesture, whose end is missing",
+         [](game::ReplayCode& c) { c.gestures.back().steps.pop_back(); },
+         {},
+         game::ReplayPlayer::Outcome::Diverged,
+         "ends with its piece still held"},
+        {"a finished game whose last move is missing",
+         [](game::ReplayCode& c) { c.gestures.pop_back(); },
+         {},
+         game::ReplayPlayer::Outcome::Diverged,
+         "here the game goes on after it"},
+        {"a gesture in the middle without its end",
+         [](game::ReplayCode& c) { c.gestures[1].steps.pop_back(); },
+         {},
+         game::ReplayPlayer::Outcome::Diverged,
+         "move 2 of"},
+        {"an unfinished recording cut inside a gesture",
+         [](game::ReplayCode& c) {
+             c.finished = false;
+             c.gestures.back().steps.resize(1);
+         },
+         {},
+         game::ReplayPlayer::Outcome::Same,
+         "the recording ends here"},
+        {"the game keeps input shut",
+         {},
+         lockGameplayAtMove3,
+         game::ReplayPlayer::Outcome::Diverged,
+         "At move 4 of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::ReplayCode code = recorded;
+        if (c.change) c.change(code);
+        const int bound = static_cast<int>(game::ReplayPlayer::kLongestShutTicks) + 60 * 60;
+        const game::ReplayPlayer::Outcome outcome = Replay(game::EncodeReplay(code), bound, c.eachFrame);
+        const std::string said = game::ReplayPlayer::instance()->Message();
+        EXPECT_EQ(outcome, c.outcome) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+}
 
 class ReplayRefusal : public Scenario {};
 
