@@ -87,7 +87,7 @@ engine::SceneObject& BuildTopBar(engine::SceneObject& safe, GameplayScreen& hud,
     engine::SceneObject& badge =
         Place(xp, "LevelBadge", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {120, 120}).Object();
     AddImage(badge, look.accent, 32);
-    AddText(Place(badge, "Caption", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 34}).Object(), "LEVEL", 26,
+    AddText(Place(badge, "Caption", {0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {0, 36}).Object(), "LEVEL", 30,
             look.onAccent, true);
     auto& level = AddText(At(badge, "PlayerLevelText", {0.5f, 0.5f}, {0, -12}, {120, 76}).Object(), "1", 62,
                           look.onAccent, true);
@@ -114,7 +114,7 @@ engine::SceneObject& BuildTopBar(engine::SceneObject& safe, GameplayScreen& hud,
     panel.LevelUpAnimation = &levelUp;
 
     auto& restart =
-        AddButton(bar, "RestartButton", {1, 0.5f}, {-95, 0}, {110, 110}, "\u21BB", 70, look.card, look.text);
+        AddButton(bar, "RestartButton", {1, 0.5f}, {-92, 0}, {124, 124}, "\u21BB", 70, look.card, look.text);
     restart.spokenName = "Restart";
     hud.RestartButton = &restart;
     return bar;
@@ -209,7 +209,7 @@ engine::Text& BuildExtraMoves(engine::SceneObject& safe, const Look& look) {
 
     // Beside the badge: below it the screen ends, and the board-size switch keeps the other corner.
     constexpr Vec2 kBesideBadge{255, 150};
-    constexpr Vec2 kNoteSize{540, 140};
+    constexpr Vec2 kNoteSize{520, 140};
     engine::SceneObject& warning =
         Place(area, "LastMoveWarning", {0, 0}, {0, 0}, {0, 0.5f}, kBesideBadge, kNoteSize).Object();
     auto& warningText = AddText(warning, "One more move without\na merge ends the game", 36, look.warning,

@@ -16,20 +16,23 @@ namespace {
 using engine::Vec2;
 
 constexpr Vec2 kMiddle{0.5f, 0.5f};
-constexpr Vec2 kSwitchSize{200, 96};
-constexpr float kKnob = 80;
+// A switch a finger can hit (120 units: about 44 pt on a phone), its word clear of the knob on either
+// side.
+constexpr Vec2 kSwitchSize{240, 120};
+constexpr float kKnob = 96;
+constexpr float kKnobTravel = (kSwitchSize.x - kKnob) / 2 - 12;
 
 // One row of the settings card: the word on the left, the switch on the right.
 SettingsPanel::Switch BuildSwitch(engine::SceneObject& card, const std::string& name, const std::string& word,
                                   float y, const Look& look) {
-    AddText(Place(card, name + "Label", kMiddle, kMiddle, {0, 0.5f}, {-420, y}, {540, 100}).Object(), word,
+    AddText(Place(card, name + "Label", kMiddle, kMiddle, {0, 0.5f}, {-420, y}, {560, 100}).Object(), word,
             64, look.text, true, engine::HorizontalAlign::Left);
-    engine::SceneObject& object = At(card, name, kMiddle, {320, y}, kSwitchSize).Object();
+    engine::SceneObject& object = At(card, name, kMiddle, {300, y}, kSwitchSize).Object();
     AddImage(object, look.track, kSwitchSize.y / 2, true);
     SettingsPanel::Switch toggle;
     toggle.Button = &object.AddComponent<engine::Button>();
     toggle.Button->spokenName = word;
-    toggle.StateText = &AddText(At(object, "State", kMiddle, {0, 0}, {110, 60}).Object(), "ON", 48,
+    toggle.StateText = &AddText(At(object, "State", kMiddle, {0, 0}, {120, 60}).Object(), "ON", 48,
                                 engine::Color::White(), true);
     auto& knob = At(object, "Knob", kMiddle, {0, 0}, {kKnob, kKnob});
     AddImage(knob.Object(), engine::Color::White(), kKnob / 2);
@@ -44,30 +47,32 @@ void BuildStatsOpener(engine::SceneObject& root, engine::SceneObject& settingsCa
 void BuildStats(engine::SceneObject& root, StatsPanel& stats, const Look& look) {
     engine::SceneObject& panel = Fill(root, "StatsPanel").Object();
     Veil(panel);
-    engine::SceneObject& card = Card(panel, {0, 0}, {960, 1500}, look.card);
+    engine::SceneObject& card = Card(panel, {0, 0}, {1000, 1500}, look.card);
     AddText(At(card, "Title", kMiddle, {0, 650}, {760, 100}).Object(), "STATS", 66, look.text, true);
-    constexpr float kTop = 530, kRowStep = 80;
+    // Each column holds an eight-digit number (a 4x4 game's highest piece can have that many).
+    constexpr float kTop = 530, kRowStep = 80, kColumn = 75, kColumnStep = 260, kColumnWidth = 250;
+    auto columnX = [&](size_t column) { return kColumn + kColumnStep * static_cast<float>(column); };
     for (size_t column = 0; column < std::size(StatsPanel::kSizes); ++column)
-        AddText(At(card, std::string("Size") + StatsPanel::kSizes[column], kMiddle,
-                   {150 + 230 * static_cast<float>(column), kTop}, {220, 70})
+        AddText(At(card, std::string("Size") + StatsPanel::kSizes[column], kMiddle, {columnX(column), kTop},
+                   {kColumnWidth, 70})
                     .Object(),
                 StatsPanel::kSizes[column], 50, look.softText, true);
     const char* rows[] = {"Played", "Won", "Lost", "Best score", "Highest piece", "Longest chain"};
     for (int row = 0; row < StatsPanel::kRows; ++row) {
         const float y = kTop - kRowStep * static_cast<float>(row + 1);
-        AddText(Place(card, std::string("Stat") + std::to_string(row), kMiddle, kMiddle, {0, 0.5f}, {-420, y},
-                      {460, 70})
+        AddText(Place(card, std::string("Stat") + std::to_string(row), kMiddle, kMiddle, {0, 0.5f}, {-450, y},
+                      {380, 70})
                     .Object(),
-                rows[row], 50, look.text, false, engine::HorizontalAlign::Left);
+                rows[row], 48, look.text, false, engine::HorizontalAlign::Left);
         for (size_t column = 0; column < std::size(StatsPanel::kSizes); ++column)
             stats.Cells.push_back(
                 &AddText(At(card, "Cell" + std::to_string(row) + "_" + std::to_string(column), kMiddle,
-                            {150 + 230 * static_cast<float>(column), y}, {220, 70})
+                            {columnX(column), y}, {kColumnWidth, 70})
                              .Object(),
-                         "-", 50, look.text, true));
+                         "-", 44, look.text, true));
     }
     stats.RecentText =
-        &AddText(At(card, "Recent", kMiddle, {0, -50}, {880, 70}).Object(), "", 44, look.softText);
+        &AddText(At(card, "Recent", kMiddle, {0, -55}, {900, 120}).Object(), "", 44, look.softText);
     // The chart: one bar per game, standing on a base line.
     constexpr float kChartWidth = 800, kChartBottom = -380;
     stats.ChartHeight = 250;
@@ -82,7 +87,7 @@ void BuildStats(engine::SceneObject& root, StatsPanel& stats, const Look& look) 
         stats.Bars.push_back(&bar);
     }
     stats.DailyText =
-        &AddText(At(card, "Daily", kMiddle, {0, -460}, {880, 70}).Object(), "", 44, look.softText);
+        &AddText(At(card, "Daily", kMiddle, {0, -465}, {900, 120}).Object(), "", 44, look.softText);
     stats.CloseButton = &AddButton(card, "StatsClose", kMiddle, {0, -620}, {400, 130}, "DONE", 58,
                                    look.button, look.onButton);
     stats.CloseButton->cancel = true;
@@ -92,7 +97,7 @@ void BuildStats(engine::SceneObject& root, StatsPanel& stats, const Look& look) 
 
 void BuildSettings(engine::SceneObject& root, engine::SceneObject& bar, const Look& look) {
     auto& settings = root.AddComponent<SettingsPanel>();
-    settings.SettingsButton = &AddButton(bar, "SettingsButton", {1, 0.5f}, {-230, 0}, {110, 110}, "\u2699",
+    settings.SettingsButton = &AddButton(bar, "SettingsButton", {1, 0.5f}, {-228, 0}, {124, 124}, "\u2699",
                                          70, look.card, look.text);
     settings.SettingsButton->spokenName = "Settings";
 
@@ -110,6 +115,7 @@ void BuildSettings(engine::SceneObject& root, engine::SceneObject& bar, const Lo
     settings.CloseButton = &AddButton(card, "SettingsClose", kMiddle, {0, -530}, {400, 130}, "DONE", 58,
                                       look.button, look.onButton);
     settings.CloseButton->cancel = true;
+    settings.KnobTravel = kKnobTravel;
     settings.OnColor = kSwitchOn;
     settings.OffColor = look.switchOff;
     settings.PanelGO = &panel;

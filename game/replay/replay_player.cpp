@@ -28,6 +28,8 @@ namespace kit = screens_kit;
 constexpr int kBarOrder = 900;
 constexpr float kBarHeight = 180;
 constexpr float kTrackWidth = 980;
+// The status line's width beyond the bar's: beside the buttons, or alone once the replay is over.
+constexpr float kStatusBesideButtons = -490, kStatusAlone = -100;
 constexpr engine::Color kBar{0.08f, 0.09f, 0.13f, 1};
 constexpr engine::Color kTrack{1, 1, 1, 0.18f};
 constexpr engine::Color kWhite{1, 1, 1, 1};
@@ -39,6 +41,19 @@ bool EndsGesture(const GestureStep& s) {
 
 std::string SpeedText(float speed) {
     return std::to_string(static_cast<int>(speed)) + "x";
+}
+
+// A long line in two, broken at the space nearest its middle.
+std::string InTwoLines(const std::string& line) {
+    constexpr std::size_t kOneLine = 40;
+    if (line.size() <= kOneLine) return line;
+    const std::size_t middle = line.size() / 2;
+    const auto off = [&](std::size_t i) { return i > middle ? i - middle : middle - i; };
+    std::size_t best = std::string::npos;
+    for (std::size_t i = line.find(' '); i != std::string::npos; i = line.find(' ', i + 1))
+        if (best == std::string::npos || off(i) < off(best)) best = i;
+    if (best == std::string::npos) return line;
+    return line.substr(0, best) + "\n" + line.substr(best + 1);
 }
 
 }  // namespace
@@ -67,15 +82,17 @@ void ReplayPlayer::BuildBar() {
     engine::RectTransform& progress = kit::Place(track, "Fill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
     kit::AddImage(progress.Object(), kit::kGold, 8);
     fill = &progress;
+    // While it plays: the move on the left, the buttons (a finger's size) on the right; once over, the
+    // line that says how it ended has the whole bar.
     engine::SceneObject& text =
-        kit::Place(bar, "Status", {0, 0}, {1, 0}, {0, 0}, {50, 12}, {-480, 110}).Object();
-    status = &kit::AddText(text, "Replay", 40, kWhite, true, engine::HorizontalAlign::Left);
-    engine::Button& pause = kit::AddButton(bar, "ReplayPause", {1, 0}, {-330, 68}, {190, 84}, "Pause", 38,
+        kit::Place(bar, "Status", {0, 0}, {1, 0}, {0, 0}, {50, 8}, {kStatusBesideButtons, 128}).Object();
+    status = &kit::AddText(text, "Replay", 36, kWhite, true, engine::HorizontalAlign::Left);
+    engine::Button& pause = kit::AddButton(bar, "ReplayPause", {1, 0}, {-335, 72}, {200, 120}, "Pause", 38,
                                            kit::kGold, {0.1f, 0.1f, 0.1f, 1});
     pause.onClick.AddListener([this] { SetPaused(!paused); });
     pauseLabel = pause.Object().GetComponentInChildren<engine::Text>();
     engine::Button& faster =
-        kit::AddButton(bar, "ReplaySpeed", {1, 0}, {-120, 68}, {170, 84}, "1x", 38, kTrack, kWhite);
+        kit::AddButton(bar, "ReplaySpeed", {1, 0}, {-125, 72}, {180, 120}, "1x", 38, kTrack, kWhite);
     faster.onClick.AddListener([this] { NextSpeed(); });
     speedLabel = faster.Object().GetComponentInChildren<engine::Text>();
 }
@@ -107,9 +124,13 @@ void ReplayPlayer::ShowState() {
         const std::string moves = "move " +
                                   std::to_string(std::min(next + (inGesture ? 1 : 0), code.gestures.size())) +
                                   " of " + std::to_string(code.gestures.size());
-        text->text = message.empty() ? "Replay: " + moves : message;
+        text->text = message.empty() ? "Replay: " + moves : InTwoLines(message);
         text->color = outcome == Outcome::Diverged ? kit::kRed : kWhite;
+        if (auto* rect = text->Object().GetComponent<engine::RectTransform>())
+            rect->sizeDelta.x = message.empty() ? kStatusBesideButtons : kStatusAlone;
     }
+    for (engine::Text* label : {pauseLabel.Get(), speedLabel.Get()})
+        if (label && label->Object().Parent()) label->Object().Parent()->SetActive(message.empty());
     if (engine::Text* label = pauseLabel.Get()) label->text = paused ? "Play" : "Pause";
     if (engine::Text* label = speedLabel.Get()) label->text = SpeedText(speed);
 }

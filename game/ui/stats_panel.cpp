@@ -79,9 +79,9 @@ void StatsPanel::Fill(const PlayerStats& stats) {
     }
     if (engine::Text* text = RecentText.Get())
         text->text = stats.recent.empty() ? "No game played yet"
-                                          : "Last " + std::to_string(stats.recent.size()) + ": " +
-                                                OneDecimal(stats.AverageMoves()) + " moves, " +
-                                                OneDecimal(stats.AverageScore()) + " points a game";
+                                          : "Last " + std::to_string(stats.recent.size()) +
+                                                " games on average:\n" + OneDecimal(stats.AverageMoves()) +
+                                                " moves, " + OneDecimal(stats.AverageScore()) + " points";
     if (engine::Text* text = DailyText.Get()) {
         std::string line;
         for (const char* size : kSizes) {
@@ -90,7 +90,7 @@ void StatsPanel::Fill(const PlayerStats& stats) {
             if (!line.empty()) line += "   ";
             line += std::string(size) + " best " + std::to_string(day->second.best);
         }
-        text->text = line.empty() ? "Today's board: not played yet" : "Today's board: " + line;
+        text->text = line.empty() ? "Today's board: not played yet" : "Today's board\n" + line;
     }
     int best = 1;
     for (const PlayerStats::Recent& game : stats.recent) best = std::max(best, game.score);

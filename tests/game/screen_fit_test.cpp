@@ -7,22 +7,36 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/drawing/screen.h"
+#include "engine/drawing/text_measurer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_tree.h"
 #include "engine/world/material.h"
 #include "engine/world/mesh_renderer.h"
 #include "engine/world/sprite_renderer.h"
 #include "game/board/node_values.h"
 #include "game/camera/board_view.h"
 #include "game/camera/camera_controller.h"
+#include "game/core/daily_board.h"
 #include "game/persistence/level_progress.h"
+#include "game/persistence/player_stats.h"
+#include "game/replay/replay_code.h"
+#include "game/replay/replay_player.h"
+#include "game/replay/replay_recorder.h"
+#include "game/ui/gui_manager.h"
 #include "scenario.h"
 #ifdef MERGELINE_HAVE_SDL
 #include "engine/hosts/sdl/picture.h"
+#include "engine/hosts/sdl/sdl_canvas.h"
 #endif
 
 using namespace game;
@@ -120,6 +134,42 @@ TEST(CameraFit, TheRoomKeepsClearOfTheHudInsideTheSafeArea) {
     // A window too flat for the HUD's room gives the board the whole safe area rather than none.
     const engine::Rect flat{0, 0, 1000, 300};
     EXPECT_EQ(BoardView::ScreenRect(flat, 0.5f), flat);
+}
+
+// --- the cards and panels ---------------------------------------------------------------------------------
+
+// What a finger can hit: a button of 120 reference units a side is 40 to 44 pt on a phone 360 to 390 pt
+// wide. Texts of 30 units and more read at 10 to 11 pt there.
+constexpr float kMinTouchUnits = 120;
+constexpr float kMinTextUnits = 30;
+
+// One image or text as the screen shows it at rest.
+struct UiPart {
+    const engine::SceneObject* object = nullptr;
+    engine::Rect rect;  // its rectangle on the screen (pixels, bottom-left origin)
+    engine::Rect ink;   // a text: where its lines are drawn; an image: its rect
+    const engine::Text* text = nullptr;
+    const engine::Button* button = nullptr;
+    float units = 0;  // a text: its size in reference units
+};
+
+bool IsAncestor(const engine::SceneObject* a, const engine::SceneObject* of) {
+    for (const engine::SceneObject* o = of ? of->Parent() : nullptr; o; o = o->Parent())
+        if (o == a) return true;
+    return false;
+}
+
+std::string Describe(const UiPart& p) {
+    std::string name = p.object->name;
+    for (const engine::SceneObject* o = p.object->Parent(); o && o->Parent(); o = o->Parent())
+        name = o->name + "/" + name;
+    if (p.text) name += " \"" + p.text->text.substr(0, p.text->text.find('\n')) + "\"";
+    return name;
+}
+
+std::string Box(engine::Rect r) {
+    return "{" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ", " +
+           std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height)) + "}";
 }
 
 // --- the running game -------------------------------------------------------------------------------------
@@ -283,5 +333,256 @@ TEST_F(ScreenFit, ATurnedScreenFramesTheBoardAgain) {
     CheckFit({2340, 1080}, "fit-notch");
     EXPECT_GE(ScreenRectOf("TopBar").x, 132 - 0.5f);
 }
+
+// --- every card and panel on every shape ------------------------------------------------------------------
+
+// The four shapes a player meets most: the design phone, a tall phone, a tablet, a phone turned.
+constexpr Shape kPanelShapes[] = {{540, 960}, {1080, 2340}, {1536, 2048}, {2340, 1080}};
+
+class PanelFit : public ScreenFit, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        ScreenFit::SetUp();
+        StatsFile::Reset();
+    }
+    void TearDown() override {
+        daily_board::SetDate("");
+        StatsFile::Reset();
+        ScreenFit::TearDown();
+    }
+
+    // Every image and text the screen shows, in drawing order.
+    std::vector<UiPart> PartsShown() {
+        std::vector<UiPart> parts;
+        for (engine::Canvas* canvas : engine::UITree::CanvasesInDrawOrder(scene))
+            engine::UITree::Walk(*canvas, [&](engine::SceneObject& o, const engine::UIFrame& frame,
+                                              const engine::UIGroupState& groups) {
+                if (groups.alpha <= 0) return false;
+                const engine::Rect rect = frame.ScreenRect();
+                if (const auto* image = o.GetComponent<engine::Image>();
+                    image && image->IsActiveAndEnabled() && image->color.a > 0)
+                    parts.push_back({&o, rect, rect, nullptr, o.GetComponent<engine::Button>()});
+                if (const auto* text = o.GetComponent<engine::Text>();
+                    text && text->IsActiveAndEnabled() && !text->text.empty() && text->color.a > 0) {
+                    const float pixels = text->fontSize * frame.UniformScale();
+                    const engine::Vec2 size = Measure(*text, static_cast<int>(std::lround(pixels)));
+                    engine::Rect ink{rect.x, rect.y + (rect.height - size.y) / 2, size.x, size.y};
+                    if (text->alignment.horizontal == engine::HorizontalAlign::Center)
+                        ink.x += (rect.width - size.x) / 2;
+                    if (text->alignment.horizontal == engine::HorizontalAlign::Right)
+                        ink.x += rect.width - size.x;
+                    if (text->alignment.vertical == engine::VerticalAlign::Top)
+                        ink.y = rect.y + rect.height - size.y;
+                    if (text->alignment.vertical == engine::VerticalAlign::Bottom) ink.y = rect.y;
+                    // The letters, not the line's spacing: a fifth of the size above the capitals and
+                    // below the baseline is blank in most lines.
+                    ink.y += 0.2f * pixels;
+                    ink.height = std::max(ink.height - 0.4f * pixels, 1.f);
+                    parts.push_back({&o, rect, ink, text, nullptr, pixels / engine::Canvas::ScaleFactor()});
+                }
+                return true;
+            });
+        return parts;
+    }
+
+    engine::Vec2 Measure(const engine::Text& text, int pixelSize) {
+#ifdef MERGELINE_HAVE_SDL
+        if (!measurer) measurer = std::make_unique<engine::Picture>(8, 8);
+        if (measurer->Ok())
+            return measurer->Canvas()->MeasureText(text.text, text.font, pixelSize, text.bold);
+#endif
+        return engine::EstimatingTextMeasurer().MeasureText(text.text, text.font, pixelSize, text.bold);
+    }
+
+    // What holds a part: the nearest image above it that does not cover the whole screen (a card, a
+    // button, a badge), or the safe area.
+    engine::Rect Holder(const std::vector<UiPart>& parts, const UiPart& part, const UiPart** holder) {
+        const engine::Rect screen = ScreenRect();
+        *holder = nullptr;
+        for (const engine::SceneObject* o = part.object->Parent(); o; o = o->Parent())
+            for (const UiPart& p : parts)
+                if (p.object == o && !p.text && !Inside(screen, p.rect)) {
+                    *holder = &p;
+                    return p.rect;
+                }
+        return engine::Screen::safeArea;
+    }
+
+    static engine::Rect ScreenRect() {
+        return {0, 0, static_cast<float>(engine::Screen::width), static_cast<float>(engine::Screen::height)};
+    }
+
+    // Every button that takes a touch lies in the safe area, is large enough for a finger and meets no
+    // other; every text is drawn inside what holds it, large enough to read, and is neither covered
+    // by an image drawn after it nor drawn over another text.
+    void CheckPanels(const std::string& what, bool withButtons = true) {
+        SCOPED_TRACE(what);
+        const std::vector<UiPart> parts = PartsShown();
+        const float scale = engine::Canvas::ScaleFactor();
+        std::vector<const UiPart*> buttons;
+        for (const UiPart& p : parts) {
+            if (!p.button) continue;
+            engine::Graphic* hit = engine::UIInput::HitTest(scene, p.rect.Center());
+            if (!hit || engine::Button::Owning(*hit) != p.button) continue;
+            buttons.push_back(&p);
+            EXPECT_TRUE(Inside(p.rect, engine::Screen::safeArea)) << Describe(p) << " " << Box(p.rect);
+            EXPECT_GE(std::min(p.rect.width, p.rect.height), kMinTouchUnits * scale - 0.5f)
+                << Describe(p) << " is too small to touch: " << Box(p.rect);
+        }
+        EXPECT_EQ(!buttons.empty(), withButtons) << "buttons that take a touch";
+        for (size_t i = 0; i < buttons.size(); ++i)
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(Overlap(buttons[i]->rect, buttons[j]->rect))
+                    << Describe(*buttons[i]) << " meets " << Describe(*buttons[j]);
+        // What lies under a veil over the whole screen only has to stay on the screen.
+        size_t top = 0;
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (!parts[i].text && Inside(ScreenRect(), parts[i].rect)) top = i;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const UiPart& t = parts[i];
+            if (!t.text) continue;
+            EXPECT_TRUE(Inside(t.ink, ScreenRect(), 1))
+                << Describe(t) << " leaves the screen: " << Box(t.ink);
+            if (i < top) continue;
+            const UiPart* holder = nullptr;
+            engine::Rect room = Holder(parts, t, &holder);
+            // A caption under a button or beside a badge is held by the screen.
+            if (holder && !Overlap(t.ink, room)) room = engine::Screen::safeArea;
+            EXPECT_TRUE(Inside(t.ink, room, 1))
+                << Describe(t) << " " << Box(t.ink) << " spills out of "
+                << (holder ? Describe(*holder) : std::string("the safe area")) << " " << Box(room);
+            EXPECT_GE(t.units, kMinTextUnits - 0.5f) << Describe(t) << " is too small to read";
+            for (size_t j = 0; j < parts.size(); ++j) {
+                const UiPart& o = parts[j];
+                if (j <= i || IsAncestor(o.object, t.object) || IsAncestor(t.object, o.object)) continue;
+                const UiPart* itsHolder = nullptr;
+                Holder(parts, o, &itsHolder);
+                if (itsHolder != holder) continue;
+                EXPECT_FALSE(Overlap(t.ink, o.ink))
+                    << Describe(t) << (o.text ? " is drawn over by " : " is covered by ") << Describe(o);
+            }
+        }
+        if (!KeptPictures().empty()) {
+            std::string file = "panels-" + Name(GetParam()) + "-" + what;
+            std::replace(file.begin(), file.end(), ' ', '-');
+            std::erase(file, '\'');
+            Screenshot(file);
+        }
+    }
+
+    void TapAndWait(const std::string& name) {
+        ASSERT_TRUE(RunUntil([&] { return driver->Click(name).empty(); }, 2)) << name;
+        Seconds(0.5);
+    }
+
+    // Games in the stats so the panel has rows, a chart and the day's board to show.
+    static void SomeGames() {
+        for (int i = 0; i < 22; ++i) {
+            GameResult game;
+            game.size = i % 3 ? "3x3" : "4x4";
+            game.moves = 10 + i;
+            game.score = 100000 + 37 * i * i;
+            game.highest = i == 21 ? 67108864 : 4096;  // eight digits: a long 4x4 game's
+            game.longestChain = 2 + i % 5;
+            game.won = i % 4 == 0;
+            if (i >= 20) game.daily = "2027-01-02";
+            StatsFile::Record(game);
+        }
+        StatsFile::Reset();
+    }
+
+#ifdef MERGELINE_HAVE_SDL
+    std::unique_ptr<engine::Picture> measurer;
+#endif
+};
+
+TEST_P(PanelFit, EveryCardAndPanelFitsTheScreen) {
+    const Shape shape = GetParam();
+    daily_board::SetDate("2027-01-03");
+    SomeGames();
+    // A player well into the game: large numbers everywhere, the size switch unlocked.
+    Restored({{2, 4, 8}, {16, 32, 2}, {4, 8, 16}});
+    record.level4x4Unlocked = true;
+    record.Level = 87;
+    record.BestScore = 1234567;
+    StartAt(shape);
+    CheckPanels("hud");
+
+    TapAndWait("SettingsButton");
+    CheckPanels("settings");
+    TapAndWait("StatsButton");
+    CheckPanels("stats");
+    TapAndWait("StatsClose");
+    TapAndWait("SettingsClose");
+    TapAndWait("RestartButton");
+    CheckPanels("restart question");
+    TapAndWait("RestartNo");
+    TapAndWait("Button4x4");
+    CheckPanels("size question");
+    TapAndWait("ButtonNo");
+
+    // The day's board, played to its end: the last extra move's warning, then the card with the line
+    // to pass on.
+    TapAndWait("SettingsButton");
+    TapAndWait("DailyButton");
+    ASSERT_TRUE(Settle());
+    for (int move = 0; move < 3; ++move) {
+        LayOut({{2, 4, 8}, {4, 8, 2}, {8, 2, 4}});
+        ASSERT_TRUE(Settle());
+        Drag(0, 0, 0, 1);
+        ASSERT_TRUE(Settle());
+    }
+    Seconds(1);
+    CheckPanels("last move");
+    ASSERT_TRUE(LoseByMovesThatMergeNothing());
+    Seconds(1);
+    CheckPanels("lost today's board");
+    TapAndWait("NextLevelButton");
+    ASSERT_TRUE(Settle());
+
+    GUIManager::instance()->GetGUIScreen(GUIScreenType::GameoverWin, true, true);
+    Seconds(1);
+    CheckPanels("won");
+    TapAndWait("NextLevelButton");
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(LoseByMovesThatMergeNothing());
+    Seconds(1);
+    CheckPanels("lost");
+
+    // A game of two moves, replayed: its bar over the top of the screen.
+    TapAndWait("NextLevelButton");
+    ASSERT_TRUE(Settle());
+    Drag(0, 0, 0, 2);
+    ASSERT_TRUE(Settle());
+    Drag(1, 0, 1, 2);
+    ASSERT_TRUE(Settle());
+    const std::string code = ReplayRecorder::instance()->CurrentGameCode();
+    ASSERT_FALSE(code.empty());
+    Again();
+    const ReplayDecodeResult read = DecodeReplay(code);
+    ASSERT_TRUE(read.code) << read.error;
+    ASSERT_TRUE(PrepareReplayData(*read.code));
+    Launch();
+    host->SetScreenSize(shape.width, shape.height);
+    const ReplayPlayer& replay = InstallReplay(scene, *read.code);
+    Seconds(0.5);
+    ASSERT_EQ(replay.State(), ReplayPlayer::Outcome::Playing);
+    CheckPanels("replay");
+    ASSERT_TRUE(RunUntil([&] { return replay.State() != ReplayPlayer::Outcome::Playing; }));
+    Seconds(0.2);
+    CheckPanels("replay over", false);  // the game under it takes no touch
+}
+
+TEST_P(PanelFit, TheTutorialsCardsFitTheScreen) {
+    StartAt(GetParam());
+    Seconds(1);
+    CheckPanels("tutorial");
+    GUIManager::instance()->GetGUIScreen(GUIScreenType::GameoverLoseBlackTutorial, true, true);
+    Seconds(1);
+    CheckPanels("tutorial lost");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PanelFit, ::testing::ValuesIn(kPanelShapes),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return Name(info.param); });
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(StatsPanelTest, ShowsTheRecordOfBothSizesAndTheLastGames) {
         EXPECT_EQ(Cell(e.row, 1), e.large);
     }
     // The last 20 games: 18 on 3x3 (scores 80 to 250) and the two on 4x4.
-    EXPECT_EQ(Panel().RecentText.Get()->text, "Last 20: 21.0 moves, 423.5 points a game");
+    EXPECT_EQ(Panel().RecentText.Get()->text, "Last 20 games on average:\n21.0 moves, 423.5 points");
     const auto& bars = Panel().Bars;
     ASSERT_EQ(bars.size(), 20u);
     EXPECT_FLOAT_EQ(bars.back().Get()->sizeDelta.y, Panel().ChartHeight) << "the best of them, at the right";
