@@ -14,6 +14,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/tween/tween.h"
 #include "engine/world/renderer.h"
+#include "game/board/merge_moves.h"
 #include "game/core/message.h"
 #include "game/input/input_data.h"
 #include "game/input/line_visuals.h"
@@ -231,11 +232,14 @@ TEST_F(HintTest, PicturesOfTheTipTheHintAndTheWarningInBothThemes) {
         Frames(9);  // the nudge at its farthest
         Screenshot(std::string("hint-") + theme);
 
-        // The last extra move goes on a drag that merges nothing.
-        LayOut({{2, 4, 8}, {16, 32, 64}, {128, 256, 512}});
+        // The last extra move goes on a drag that merges nothing, on a board that still offers a merge
+        // (the bottom 8 of the middle column carried to its top lines up three 8s): the plain warning,
+        // not the one of a board on which no drag merges.
+        LayOut({{2, 4, 8}, {8, 32, 64}, {128, 256, 8}});
         Gameplay().extraMoves = 1;
         Drag(0, 1, 1, 1);
         ASSERT_TRUE(RunUntil([&] { return moves->IsWarning(); }, 3));
+        ASSERT_TRUE(game::FindMergingDrag(Values(), 3).has_value());
         Seconds(1.2);
         Screenshot(std::string("last-move-") + theme);
     }
