@@ -40,6 +40,8 @@ void GameStats::OnBoardCreated(Board* board) {
     size = counting ? std::to_string(board->ColumnCount()) + "x" + std::to_string(board->RowCount(0)) : "";
     const LevelManager* levels = LevelManager::Find();
     daily = counting && levels ? levels->DailyInPlay() : std::string();
+    // Any other board ends the day's board that was in play (given up, or left for the next level).
+    if (daily.empty()) StatsFile::LeaveDailies();
     SeeBoard();
 }
 

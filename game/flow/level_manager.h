@@ -25,7 +25,8 @@ public:
     // the level is made, so a replay's recording starts there too); with a date it is that day's
     // board.
     void DealNextBoard(std::uint64_t seed, std::string daily);
-    // The date of the day's board in play; empty for any other level.
+    // The date of the day's board in play; empty for any other level. A board restored from the save
+    // is the day's when the stats say the day's board of its size was in play.
     const std::string& DailyInPlay() const { return dailyInPlay; }
 
     void Awake() override;

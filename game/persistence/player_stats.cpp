@@ -43,6 +43,17 @@ bool ReadText(const nlohmann::json& object, const char* key, std::string& into, 
     return true;
 }
 
+bool ReadFlag(const nlohmann::json& object, const char* key, bool& into, std::string& problem) {
+    const auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (!it->is_boolean()) {
+        problem = std::string("\"") + key + "\" is not true or false";
+        return false;
+    }
+    into = it->get<bool>();
+    return true;
+}
+
 // An object under `key` (none there: empty), else the record is broken.
 const nlohmann::json* Part(const nlohmann::json& object, const char* key, bool array, std::string& problem) {
     static const nlohmann::json none;
@@ -140,6 +151,7 @@ void PlayerStats::Add(const GameResult& game) {
         day.moves = game.moves;
         day.highest = game.highest;
         day.best = std::max(day.best, game.score);
+        day.inPlay = false;
     }
 }
 
@@ -162,6 +174,11 @@ bool PlayerStats::PlayedDaily(const std::string& size, std::string_view date) co
     return it != daily.end() && it->second.date == date;
 }
 
+std::string PlayerStats::DailyInPlay(const std::string& size) const {
+    const auto it = daily.find(size);
+    return it != daily.end() && it->second.inPlay ? it->second.date : std::string();
+}
+
 std::string PlayerStats::ToJsonText() const {
     nlohmann::ordered_json j;
     j["version"] = 1;
@@ -179,12 +196,14 @@ std::string PlayerStats::ToJsonText() const {
         games.push_back({{"size", g.size}, {"moves", g.moves}, {"score", g.score}});
     j["recent"] = std::move(games);
     nlohmann::ordered_json days = nlohmann::ordered_json::object();
-    for (const auto& [name, d] : daily)
+    for (const auto& [name, d] : daily) {
         days[name] = {{"date", d.date},
                       {"score", d.score},
                       {"moves", d.moves},
                       {"highestPiece", d.highest},
                       {"best", d.best}};
+        if (d.inPlay) days[name]["inPlay"] = true;
+    }
     j["daily"] = std::move(days);
     return engine::JsonDump(j);
 }
@@ -238,7 +257,8 @@ std::optional<PlayerStats> PlayerStats::FromJsonText(std::string_view text, std:
         Daily& day = stats.daily[name];
         if (!ReadText(d, "date", day.date, problem) || !ReadCount(d, "score", day.score, problem) ||
             !ReadCount(d, "moves", day.moves, problem) ||
-            !ReadCount(d, "highestPiece", day.highest, problem) || !ReadCount(d, "best", day.best, problem))
+            !ReadCount(d, "highestPiece", day.highest, problem) || !ReadCount(d, "best", day.best, problem) ||
+            !ReadFlag(d, "inPlay", day.inPlay, problem))
             return std::nullopt;
     }
     return stats;
@@ -266,7 +286,16 @@ bool StatsFile::MarkDailyStarted(const std::string& size, const std::string& dat
     day.date = date;
     day.score = day.moves = 0;
     day.highest = 0;
+    day.inPlay = true;
     if (!state.writable) return false;
+    return engine::WriteFileAtomic(state.file, state.stats.ToJsonText());
+}
+
+bool StatsFile::LeaveDailies() {
+    FileState& state = LoadedState();
+    bool left = false;
+    for (auto& [size, day] : state.stats.daily) left = std::exchange(day.inPlay, false) || left;
+    if (!left || !state.writable) return false;
     return engine::WriteFileAtomic(state.file, state.stats.ToJsonText());
 }
 

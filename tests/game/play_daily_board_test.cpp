@@ -128,4 +128,46 @@ TEST_F(DailyBoardTest, ItsEndLeavesAShareLineAndItsBestInTheStats) {
 #endif
 }
 
+TEST_F(DailyBoardTest, ADayBoardTakenUpAgainAfterARelaunchIsStillTheDaysAndAnotherBoardEndsIt) {
+    daily_board::SetDate("2027-01-03");
+    PastTutorial();
+    Start();
+    StartDaily();
+    ASSERT_FALSE(HasFatalFailure());
+    LayOut({{2, 4, 8}, {4, 8, 2}, {8, 2, 4}});
+    ASSERT_TRUE(Settle());
+    Drag(0, 0, 0, 1);
+    ASSERT_TRUE(Settle());
+    // The page is closed in the middle of the day's game and opened again: the board comes back from
+    // the save, and it is still the day's board.
+    Quit();
+    StatsFile::Reset();
+    Relaunch();
+    EXPECT_EQ(Levels().DailyInPlay(), "2027-01-03");
+    ASSERT_TRUE(LoseByMovesThatMergeNothing());
+    EXPECT_EQ(GameStats::instance()->LastShareLine().rfind("mergeline, today's 3x3 board (2027-01-03): ", 0),
+              0u)
+        << GameStats::instance()->LastShareLine();
+    const PlayerStats& stats = StatsFile::Get();
+    ASSERT_EQ(stats.daily.count("3x3"), 1u);
+    EXPECT_EQ(stats.daily.at("3x3").score, Gameplay().CurrentScore);
+    EXPECT_EQ(stats.daily.at("3x3").best, Gameplay().CurrentScore);
+    EXPECT_FALSE(stats.daily.at("3x3").inPlay) << "the day's game is over";
+
+    // The next day's board given up for a fresh one: a relaunch then restores no day's board.
+    daily_board::SetDate("2027-01-04");
+    Game().StartLevel();
+    ASSERT_TRUE(Settle());
+    StartDaily();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(StatsFile::Get().DailyInPlay("3x3"), "2027-01-04");
+    Game().GiveUpBoard(BoardGiveUp::Restart());
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(StatsFile::Get().DailyInPlay("3x3"), "");
+    Quit();
+    StatsFile::Reset();
+    Relaunch();
+    EXPECT_EQ(Levels().DailyInPlay(), "");
+}
+
 }  // namespace
