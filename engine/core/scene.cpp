@@ -486,6 +486,7 @@ void Scene::CompactRegistries() {
 
 void Scene::Frame(double realSeconds) {
     clock.BeginFrame(realSeconds);
+    waitGameSaid_ = waitRealSaid_ = false;
     RunStarts();
     RunUpdates();
     RunRoutines();
@@ -500,8 +501,11 @@ double Scene::SecondsUntilDue() const {
     // Components on inactive objects wait here for their Start too, but nothing runs for them.
     for (const ComponentEntry& e : pendingStart_)
         if (e.watch.Alive() && !e.component->started_ && e.component->IsActiveAndEnabled()) return 0;
-    for (const SystemEntry& s : systems_)
-        if (s.system->Busy()) return 0;
+    double soonest = kNever;
+    for (const SystemEntry& s : systems_) {
+        soonest = std::min(soonest, s.system->SecondsUntilDue(clock));
+        if (soonest <= 0) return 0;
+    }
     // Game time runs at the time scale; while it stands still nothing in game time falls due.
     auto inGameTime = [this](double due) {
         double left = due - clock.time;
@@ -509,7 +513,6 @@ double Scene::SecondsUntilDue() const {
         return clock.timeScale > 0 ? left / clock.timeScale : kNever;
     };
     auto inRealTime = [this](double due) { return std::max(0.0, due - clock.unscaledTime); };
-    double soonest = kNever;
     for (const auto& t : tasks_) {
         if (t->done || t->stopped || !t->ownerWatch.Alive()) continue;
         switch (t->wait) {
@@ -528,7 +531,17 @@ double Scene::SecondsUntilDue() const {
             soonest = std::min(soonest, t.realTime ? inRealTime(t.due) : inGameTime(t.due));
     for (const PendingDestroy& d : pendingDestroy_)
         if (d.watch.Alive()) soonest = std::min(soonest, inGameTime(d.due));
+    if (waitGameSaid_) soonest = std::min(soonest, inGameTime(waitGameDue_));
+    if (waitRealSaid_) soonest = std::min(soonest, inRealTime(waitRealDue_));
     return soonest;
+}
+
+void Scene::WaitingFor(double seconds, bool realTime) {
+    const double due = (realTime ? clock.unscaledTime : clock.time) + std::max(seconds, 0.0);
+    double& soonest = realTime ? waitRealDue_ : waitGameDue_;
+    bool& said = realTime ? waitRealSaid_ : waitGameSaid_;
+    if (!said || due < soonest) soonest = due;
+    said = true;
 }
 
 void Scene::Build() {

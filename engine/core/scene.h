@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ public:
     // Whether the next frame has work for it whatever the player does (a tween under way, particles
     // in flight): a host that lets a resting scene wait asks before it does.
     virtual bool Busy() const { return false; }
+    // Real seconds until it next has work whatever the player does: 0 while busy, more while it only
+    // waits (a delayed call), infinity with nothing to do (Scene::SecondsUntilDue).
+    virtual double SecondsUntilDue(const Clock& /*clock*/) const {
+        return Busy() ? 0 : std::numeric_limits<double>::infinity();
+    }
 };
 
 class Scene {
@@ -115,10 +121,16 @@ public:
     size_t RunningRoutineCount() const;
 
     // Real seconds until the next thing the scene has scheduled falls due (a delayed call, a routine
-    // waiting for a time, a delayed destroy): 0 when the very next frame has work of its own (a start,
-    // a routine waiting a frame or a condition, a busy system, a reload), infinity when nothing is
-    // scheduled at all. Components' every-frame calls are not counted: they run whenever frames do.
+    // waiting for a time, a delayed destroy, a wait said by WaitingFor in the last frame): 0 when the
+    // very next frame has work of its own (a start, a routine waiting a frame or a condition, a busy
+    // system, a reload), infinity when nothing is scheduled at all. Components' every-frame calls are
+    // not counted otherwise: they run whenever frames do.
     double SecondsUntilDue() const;
+    // An every-frame call that waits for time to pass (an idle count, a pace) says, in each frame it
+    // waits, how many seconds it still waits (game time, or real time); 0: it has work in the very next
+    // frame. Only SecondsUntilDue hears it, so a host that lets a resting scene sleep between frames
+    // wakes in time for it; the game runs the same whether or not it is said.
+    void WaitingFor(double seconds, bool realTime = false);
 
     template <class T>
     T& System() {
@@ -236,6 +248,11 @@ private:
     std::function<void(Scene&)> builder_;
     std::uint64_t nextId_ = 1;
     bool reloadRequested_ = false;
+    // The soonest end of a wait said in this frame (WaitingFor), in game and in real time.
+    double waitGameDue_ = 0;
+    double waitRealDue_ = 0;
+    bool waitGameSaid_ = false;
+    bool waitRealSaid_ = false;
     // Something registered has died since the registries were last compacted.
     bool deadRegistered_ = false;
     int runningTasks_ = 0;

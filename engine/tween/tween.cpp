@@ -59,6 +59,14 @@ double Node::Span() const {
     return delay + static_cast<double>(duration) * (loops > 0 ? loops : 1);
 }
 
+double Node::QuietFor() const {
+    if (!waitsOnly || onUpdate) return 0;
+    if (elapsed + kTimeEpsilon < delay) return delay - elapsed;
+    if (duration <= 0) return 0;
+    const double pos = elapsed - delay;
+    return std::max(0.0, duration * (std::floor(pos / duration) + 1) - pos);
+}
+
 void Node::Kill(bool complete) {
     if (!Active()) return;
     if (complete) Complete();
@@ -223,6 +231,7 @@ Tween DelayedCall(const Lived& owner, float seconds, std::function<void()> fn, b
     auto node = std::make_shared<Node>();
     node->onComplete = std::move(fn);
     node->unscaled = unscaled;
+    node->waitsOnly = true;
     return detail::Launch(owner, std::move(node), seconds, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/tween/tween_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine::tween {
 
@@ -58,6 +59,20 @@ int TweenManager::Kill(const void* target, bool complete) {
 size_t TweenManager::ActiveCount() const {
     return static_cast<size_t>(
         std::count_if(nodes_.begin(), nodes_.end(), [](auto& n) { return !n->parent && n->Active(); }));
+}
+
+double TweenManager::SecondsUntilDue(const Clock& clock) const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& n : nodes_) {
+        if (n->parent || n->paused || !n->Active()) continue;
+        const double quiet = n->QuietFor();
+        if (quiet <= detail::kTimeEpsilon) return 0;
+        if (n->unscaled)
+            soonest = std::min(soonest, quiet);
+        else if (clock.timeScale > 0)
+            soonest = std::min(soonest, quiet / clock.timeScale);
+    }
+    return soonest;
 }
 
 bool TweenManager::Busy() const {

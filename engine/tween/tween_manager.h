@@ -27,6 +27,8 @@ public:
     size_t ActiveCount() const;
     // A tween or sequence runs (not paused): the next frame moves it.
     bool Busy() const override;
+    // 0 while Busy, but a delayed call only waits: until the soonest of those ends.
+    double SecondsUntilDue(const Clock& clock) const override;
 
 private:
     std::vector<std::shared_ptr<detail::Node>> nodes_;

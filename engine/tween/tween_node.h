@@ -37,6 +37,8 @@ public:
     LoopType loopType = LoopType::Restart;
     Ease ease = kDefaultEase;
     bool unscaled = false;
+    // Moves nothing: only what it calls at the end of a cycle is seen (a delayed call).
+    bool waitsOnly = false;
     std::function<void()> onComplete;
     // Shared so a callback that replaces itself does not destroy the function it is running in.
     std::shared_ptr<std::function<void()>> onUpdate;
@@ -59,6 +61,9 @@ public:
     virtual void ResetToStart();
     // Length on a parent's timeline: delay plus every cycle.
     virtual double Span() const;
+    // Of its own time (game or real, as `unscaled` says), how long nothing it does is seen: until the
+    // end of its delay or cycle for one that only waits, none for one that moves something.
+    double QuietFor() const;
     // Whether this node, or a node it drives, tweens the target right now.
     virtual bool Drives(const void* what) const { return Active() && target == what; }
     // Kills driven nodes of the target (completing them first when asked); answers how many.

@@ -166,7 +166,11 @@ void AudioManager::StartMusic() {
         clip = GameSounds::Music();
     else
         ReportMissingClip(musicClip.name);
-    if (!clip) return;
+    if (!clip) {
+        // Still in the making, a slice each frame: a resting scene has work in the next one.
+        if (musicClip.name == GameSounds::kMusic && GameSounds::MusicMadeByCalls()) GetScene()->WaitingFor(0);
+        return;
+    }
     musicAS.Play(clip, true);
     musicStarted = true;
 }

@@ -183,6 +183,10 @@ engine::ClipPtr GameSounds::Music() {
     return nullptr;
 }
 
+bool GameSounds::MusicMadeByCalls() {
+    return true;
+}
+
 engine::ClipPtr GameSounds::MusicNow() {
     if (const auto& registered = ClipRegistry::Find(kMusic); !registered.empty()) return registered.front();
     MakeMusicSlice(std::numeric_limits<std::int64_t>::max());
@@ -211,6 +215,10 @@ engine::ClipPtr GameSounds::Music() {
     if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
     ClipRegistry::Register(pending.get());
     return ClipRegistry::Find(kMusic).front();
+}
+
+bool GameSounds::MusicMadeByCalls() {
+    return false;
 }
 
 engine::ClipPtr GameSounds::MusicNow() {

@@ -41,6 +41,8 @@ struct GameSounds {
     // there are no threads, each call makes a slice of a few milliseconds); calls answer nullptr
     // until it is done, then it is registered and answered. Main thread only.
     static engine::ClipPtr Music();
+    // Whether the loop is made a slice a call to Music() (no threads) rather than in the background.
+    static bool MusicMadeByCalls();
     // The same, waiting for it if needed: a recorded run that must sound the same every time calls
     // this before the scene starts, so the music begins at the first frame.
     static engine::ClipPtr MusicNow();

@@ -193,6 +193,8 @@ void Announcer::Update() {
         if (!moveMade || endWaited >= kEndLineWait) {
             if (moveMade) SayMove();
             Say(*this, *std::exchange(endLine, std::nullopt));
+        } else {
+            GetScene()->WaitingFor(kEndLineWait - endWaited, true);
         }
     }
     if (boardCreated) SayStart();

@@ -447,7 +447,10 @@ void KeyFocus::RetryPress() {
         return;
     }
     clickWaited += GetScene()->clock.unscaledDeltaTime;
-    if (clickWaited < kClickPatience && Reachable(Target{std::nullopt, button})) return;
+    if (clickWaited < kClickPatience && Reachable(Target{std::nullopt, button})) {
+        GetScene()->WaitingFor(0);  // tried again every frame
+        return;
+    }
     clickWaiting = {};
     Announcer::Say(*this, "Not now");
 }
@@ -500,7 +503,10 @@ void KeyFocus::Scan(InputManager* /*input*/) {
     }
     if (!route.empty() || dropAfterRoute) return;
     scanElapsed += GetScene()->clock.unscaledDeltaTime;
-    if (scanElapsed + 1e-4f < ScanSeconds) return;
+    if (scanElapsed + 1e-4f < ScanSeconds) {
+        GetScene()->WaitingFor(ScanSeconds - scanElapsed - 1e-4f, true);
+        return;
+    }
     scanElapsed = 0;
     if (!carry.Carrying()) {
         if (!focus.cell && !focus.button) {

@@ -111,7 +111,10 @@ void MoveHint::Update() {
         return;
     }
     untouched += GetScene()->clock.deltaTime;
-    if (untouched < HintDelay) return;
+    if (untouched < HintDelay) {
+        GetScene()->WaitingFor(HintDelay - untouched);
+        return;
+    }
     // Whether or not a move is found, the next look waits as long again: the board does not change
     // while nobody touches it.
     untouched = 0;

@@ -535,6 +535,18 @@ TEST(SceneSchedule, SecondsUntilDueIsTheSoonestScheduledWork) {
         {"routine waiting a frame", 1, [](Waiter& w) { w.StartRoutine(w.Frame()); }, 0},
         {"routine waiting a condition", 1, [](Waiter& w) { w.StartRoutine(w.Condition()); }, 0},
         {"delayed destroy", 1, [](Waiter& w) { w.Object().Destroy(5); }, 5.0},
+        {"a wait said", 1, [](Waiter& w) { w.GetScene()->WaitingFor(2.0); }, 2.0},
+        {"a wait said at half speed", 0.5f, [](Waiter& w) { w.GetScene()->WaitingFor(2.0); }, 4.0},
+        {"a real-time wait said, game time stopped", 0,
+         [](Waiter& w) { w.GetScene()->WaitingFor(0.5, true); }, 0.5},
+        {"the soonest of the waits said", 1,
+         [](Waiter& w) {
+             w.GetScene()->WaitingFor(3.0);
+             w.GetScene()->WaitingFor(1.0, true);
+             w.GetScene()->WaitingFor(2.0);
+         },
+         1.0},
+        {"work said for the next frame", 1, [](Waiter& w) { w.GetScene()->WaitingFor(0); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -557,6 +569,10 @@ TEST(SceneSchedule, SecondsUntilDueIsTheSoonestScheduledWork) {
     hidden.SetActive(true);
     EXPECT_EQ(scene.SecondsUntilDue(), 0);
     scene.Frame(kStep);
+    scene.WaitingFor(1.0);
+    EXPECT_DOUBLE_EQ(scene.SecondsUntilDue(), 1.0);
+    scene.Frame(kStep);
+    EXPECT_EQ(scene.SecondsUntilDue(), kNever) << "a wait is said again in each frame it lasts";
     scene.Reload();
     EXPECT_EQ(scene.SecondsUntilDue(), 0) << "a reload";
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -910,4 +911,26 @@ TEST_F(TweenTest, TheManagerIsBusyWhileATweenRunsUnpaused) {
     Frames(31);
     EXPECT_EQ(completes, 1);
     EXPECT_FALSE(manager.Busy());
+}
+
+// A delayed call moves nothing until it calls: a resting page may sleep until then, in real time (on
+// the real clock, or at the game's time scale for one in game time), and no longer once a tween runs.
+TEST_F(TweenTest, ADelayedCallIsDueWhenItCalls) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(scene.SecondsUntilDue(), kNever);
+    tw::DelayedCall(owner, 2.f, [this] { ++completes; });
+    Frames(30);
+    EXPECT_NEAR(scene.SecondsUntilDue(), 1.5, 1e-4);
+    scene.clock.timeScale = 0.5f;
+    EXPECT_NEAR(scene.SecondsUntilDue(), 1.5, 1e-4) << "on the real clock";
+    tw::DelayedCall(
+        owner, 0.5f, [] {}, false);
+    EXPECT_NEAR(scene.SecondsUntilDue(), 1.0, 1e-4) << "in game time, at half speed";
+    scene.clock.timeScale = 1;
+    auto moving = ValueTween(1.f, 3.f);
+    EXPECT_EQ(scene.SecondsUntilDue(), 0);
+    moving.Kill(false);
+    Frames(91);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(scene.SecondsUntilDue(), kNever);
 }

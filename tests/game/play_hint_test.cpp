@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -90,6 +91,24 @@ TEST_F(HintTest, AfterSixQuietSecondsOneMergingMoveShowsAndATouchPutsItAway) {
     ASSERT_TRUE(Settle());
     Seconds(3);
     EXPECT_FALSE(Hint().ShownDrag()) << "the wait starts again at the touch";
+}
+
+// A host that lets the board at rest sleep (the page) asks the scene when to wake: when the hint is
+// due, not later; once it shows and stops nudging, nothing is due.
+TEST_F(HintTest, TheSceneSaysWhenTheHintIsDue) {
+    StartOn(kOneMoveAway);
+    // After the first level's tip has gone (it was due sooner).
+    Seconds(5.8);
+    const double due = scene.SecondsUntilDue();
+    ASSERT_GT(due, 0.1);
+    ASSERT_LT(due, Hint().HintDelay);
+    Seconds(due - 0.05);
+    EXPECT_FALSE(Hint().ShownDrag());
+    Seconds(0.07);
+    ASSERT_TRUE(Hint().ShownDrag()) << "due in " << due << " s";
+    const MoveHint& hint = Hint();
+    Seconds(hint.NudgeRounds * (4 * hint.NudgeTime + hint.RestTime) + 0.5);
+    EXPECT_EQ(scene.SecondsUntilDue(), std::numeric_limits<double>::infinity());
 }
 
 // A phone left lying with a hint up settles down: after a few rounds the piece keeps still at its

@@ -414,9 +414,9 @@ test('a new build replaces the kept files on the next visit, and the page says o
   }
 });
 
-// At rest the page asks for no animation frames and runs only the capped frames the window runs
-// too (about ten a second); it prints what that costs, and the first frame and the frames of a merge
-// at four times slower CPU.
+// At rest the page asks for no animation frames and sleeps until the scene's next work (a second at
+// most), then runs the capped frames the window runs meanwhile (about ten a second) at once; it
+// prints what that costs, and the first frame and the frames of a merge at four times slower CPU.
 test('at rest the page runs no animation frames; the phone-sized figures at 4x slower CPU', async () => {
   const context = await browser.newContext(kPhone);
   try {
@@ -493,7 +493,10 @@ test('at rest the page runs no animation frames; the phone-sized figures at 4x s
               'the picture drawn in parts is the one drawn whole: ' + JSON.stringify(inParts));
     assert.ok(after.animationFrames - before.animationFrames <= 2,
               'at rest no animation frames are asked for: ' + (after.animationFrames - before.animationFrames));
-    assert.ok(rest.logicFramesPerSecond <= 12, 'at rest about ten capped frames a second: ' + rest.logicFramesPerSecond);
+    assert.ok(rest.logicFramesPerSecond >= 8 && rest.logicFramesPerSecond <= 12,
+              'at rest about ten capped frames a second: ' + rest.logicFramesPerSecond);
+    const wakes = after.timerFrames - before.timerFrames;
+    assert.ok(wakes <= 2 + rest.seconds / 0.9, 'at rest the page wakes about once a second: ' + wakes + ' times');
     assert.deepEqual(problems, []);
   } finally {
     await context.close();

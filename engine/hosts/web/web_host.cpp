@@ -191,21 +191,55 @@ void WebHost::Start() {
     mergeline_web_start_frames();
 }
 
-double WebHost::RunFrame() {
+double WebHost::RunFrame(bool fromTimer) {
     if (Finished()) return -1;
-    // A display faster than the game's rate (120 Hz) calls twice a frame: every other call waits.
-    // Slower ones, and rates between, run a frame on every call.
     const double start = emscripten_get_now();
     const double period = 1000.0 / std::max(1, GetScene().clock.targetFrameRate);
-    if (started_ && !resting_ && start - lastTick_ < period * 0.6) return 0;
+    if (resting_) {
+        // Woken by the timer, the last of the frames it waited for is shown; woken by the player (or
+        // anything else), a frame of now hears what woke it.
+        const int ran = CatchUp(start);
+        if (!fromTimer)
+            RunFrames(1);
+        else if (ran > 0)
+            Show();
+    } else {
+        // A display faster than the game's rate (120 Hz) calls twice a frame: every other call waits.
+        // Slower ones, and rates between, run a frame on every call.
+        if (started_ && start - lastTick_ < period * 0.6) return 0;
+        RunFrames(1);
+    }
     lastTick_ = start;
-    RunFrames(1);
     // In the background nothing runs: the page's return wakes the loop.
     if (Finished() || Paused()) return -1;
     if (!resting_) return 0;
-    // As the window waits, counted from this frame's start.
-    const double wait = RestingFrameSeconds(GetScene().SecondsUntilDue(), period / 1000.0) * 1000.0;
-    return std::max(1.0, wait - (emscripten_get_now() - start));
+    // Until the scene's next work falls due (frames meanwhile change nothing the player sees: they
+    // run when it wakes), a capped frame at the soonest and kLongestRestSeconds at the latest.
+    const double due = GetScene().SecondsUntilDue();
+    const double sleep = std::clamp(std::isnan(due) ? 0.0 : due, RestingFrameSeconds(due, period / 1000.0),
+                                    kLongestRestSeconds);
+    return std::max(1.0, lastFrameStart_ + sleep * 1000.0 - emscripten_get_now());
+}
+
+// The frames a window runs at rest (Host::RestingFrameSeconds apart) that are due by `now`, each of
+// exactly its time, with the input of the last one the scene saw; none is drawn (a picture at rest
+// stays). A page left far behind (frozen by the browser) runs those of the last kLongestRestSeconds.
+int WebHost::CatchUp(double now) {
+    const double period = 1.0 / std::max(1, GetScene().clock.targetFrameRate);
+    if (now - lastFrameStart_ > 2000.0 * kLongestRestSeconds)
+        lastFrameStart_ = now - 1000.0 * kLongestRestSeconds;
+    int ran = 0;
+    catchingUp_ = true;
+    while (!Finished() && !Paused()) {
+        const double step = RestingFrameSeconds(GetScene().SecondsUntilDue(), period) * 1000.0;
+        // A timer may fire a little early: the frame it was set for is due.
+        if (lastFrameStart_ + step > now + kTimerSlackMs) break;
+        catchUpStep_ = step;
+        RunFrames(1);
+        ++ran;
+    }
+    catchingUp_ = false;
+    return ran;
 }
 
 GameArea WebHost::Area() const {
@@ -213,6 +247,10 @@ GameArea WebHost::Area() const {
 }
 
 double WebHost::WaitForFrame() {
+    if (catchingUp_) {
+        lastFrameStart_ += catchUpStep_;
+        return catchUpStep_ / 1000.0;
+    }
     const double now = emscripten_get_now();
     const int rate = std::max(1, GetScene().clock.targetFrameRate);
     if (!started_) {
@@ -226,20 +264,26 @@ double WebHost::WaitForFrame() {
 }
 
 void WebHost::Poll() {
-    int size[2] = {0, 0};
-    mergeline_web_canvas_size(size);
-    PageResize(size[0], size[1]);
+    // A frame caught up on after a rest: what came since waits for the frame of now, which also asks
+    // the canvas's size again.
+    if (!catchingUp_) {
+        int size[2] = {0, 0};
+        mergeline_web_canvas_size(size);
+        PageResize(size[0], size[1]);
+    }
     const GameArea area = Area();
     // Before the page has told its size there is no screen yet: the last (or the default) one stays.
     if (area.width >= 1 && area.height >= 1) ReportScreenSize(area.width, area.height);
-    pointer_.Poll(area);
+    pointer_.Poll(area, !catchingUp_);
     const WebPointer::State& pointer = pointer_.Pointer();
     // The page counts from the game area's top-left corner, y down; screen points from its
     // bottom-left, y up.
     ReportPointer(pointer.pressedThisFrame, pointer.held, pointer.releasedThisFrame,
                   {pointer.position.x, static_cast<float>(ScreenHeight()) - pointer.position.y});
-    for (KeyPress press : keys_) ReportKey(press);
-    keys_.clear();
+    if (!catchingUp_) {
+        for (KeyPress press : keys_) ReportKey(press);
+        keys_.clear();
+    }
     logicStart_ = emscripten_get_now();
 }
 
@@ -247,15 +291,25 @@ void WebHost::FrameDone(double /*seconds*/) {
     const double logicEnd = emscripten_get_now();
     logicMicros_.Add(Micros(logicEnd - logicStart_));
     logicTotal_ += logicEnd - logicStart_;
-    // A picture the same as the one on the canvas is not replayed: at rest the page costs the
-    // game's logic alone.
+    if (catchingUp_) {
+        DrawLater();
+        MirrorStorage();
+        return;
+    }
+    Show();
+}
+
+// A picture the same as the one on the canvas is not replayed: at rest the page costs the game's
+// logic alone.
+void WebHost::Show() {
+    const double start = emscripten_get_now();
     const bool changed = DrawFrame();
     resting_ = !changed && !redraw_ && drawn_;
     if (!resting_) {
         Present();
         const double shownEnd = emscripten_get_now();
-        presentMicros_.Add(Micros(shownEnd - logicEnd));
-        presentTotal_ += shownEnd - logicEnd;
+        presentMicros_.Add(Micros(shownEnd - start));
+        presentTotal_ += shownEnd - start;
     }
     MirrorStorage();
 }
@@ -316,7 +370,13 @@ void WebHost::PageResize(int width, int height) {
 }
 
 void WebHost::PageHidden(bool hidden) {
-    if (hidden) pointer_.LetGo();
+    if (hidden) {
+        // The frames of the rest so far run before the pause; the time in the background is not
+        // caught up on return (a frame's time is capped then, as on the window).
+        if (resting_) CatchUp(emscripten_get_now());
+        resting_ = false;
+        pointer_.LetGo();
+    }
     Pause(hidden);
 }
 
@@ -358,9 +418,9 @@ EMSCRIPTEN_KEEPALIVE void mergeline_key(int key, int shift) {
     if (auto* host = engine::WebHost::Running()) host->PageKey({static_cast<engine::Key>(key), shift != 0});
 }
 
-EMSCRIPTEN_KEEPALIVE double mergeline_frame() {
+EMSCRIPTEN_KEEPALIVE double mergeline_frame(int fromTimer) {
     auto* host = engine::WebHost::Running();
-    return host ? host->RunFrame() : -1;
+    return host ? host->RunFrame(fromTimer != 0) : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void mergeline_storage_ready(int kept) {

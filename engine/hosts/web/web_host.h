@@ -1,10 +1,13 @@
 // The browser host: the game on a page's canvas, built with Emscripten. The page's script runs the
 // frames (RunFrame): on the browser's animation frames while the picture moves (paced to the scene
 // clock's target rate on faster displays, a frame's time capped at 0.1 s as on the window). A frame
-// whose picture stands still is not shown again, and the next one waits as the window's does
-// (Host::RestingFrameSeconds: until the scene's next scheduled work, a capped frame at most) on a
-// timer, with no animation frames asked for; a touch, a key, the page coming back, the sound starting
-// or new fonts wake it at once. In the background no frame runs until the page comes back. Each frame's
+// whose picture stands still is not shown again, and the page sleeps on a timer, with no animation
+// frames asked for, until the scene's next work falls due (Scene::SecondsUntilDue, which hears the
+// waits the game's every-frame calls say; kLongestRestSeconds at most). Then it runs the frames the
+// window would have run meanwhile (Host::RestingFrameSeconds apart, each of exactly that time, none
+// drawn but the last), so the game's time and frames at rest are the window's; a touch, a key, the
+// page coming back, the sound starting or new fonts wake it at once, and after those frames one of
+// now hears what woke it. In the background no frame runs until the page comes back. Each frame's
 // draw list, when it differs from the one on screen, is packed (DrawPacker) and replayed by the page's
 // canvas script. The page's script (engine/hosts/web/web_host.js) also owns what only a page can do and
 // tells this host about it: pointer events, the canvas's size, the page going to the background and
@@ -54,10 +57,15 @@ public:
     // application quits.
     void Start();
 
-    // One turn of the page's frame loop; answers when the page should call again: 0 on the next
-    // animation frame, more than 0 after that many milliseconds (at rest), less than 0 only when
-    // woken (in the background, or once the application has quit).
-    double RunFrame();
+    // The longest the page sleeps at rest before it runs the frames it skipped, when the scene says
+    // nothing falls due sooner.
+    static constexpr double kLongestRestSeconds = 1.0;
+
+    // One turn of the page's frame loop (`fromTimer`: the wait it answered last is over; else an
+    // animation frame, or woken); answers when the page should call again: 0 on the next animation
+    // frame, more than 0 after that many milliseconds (at rest), less than 0 only when woken (in the
+    // background, or once the application has quit).
+    double RunFrame(bool fromTimer = false);
 
     // A page has no picture writer: false, with a log line.
     bool Screenshot(const std::string& path) override;
@@ -90,6 +98,8 @@ protected:
 
 private:
     GameArea Area() const;
+    int CatchUp(double now);
+    void Show();
     void Present();
     void MirrorStorage();
     // The canvas's size in its own pixels (CSS pixels x devicePixelRatio), asked every frame.
@@ -104,7 +114,10 @@ private:
     bool redraw_ = true;
     bool drawn_ = false;
     bool started_ = false;
-    bool resting_ = false;       // the last frame's picture stood still
+    bool resting_ = false;     // the last frame's picture stood still
+    bool catchingUp_ = false;  // running the frames of a rest that came due while the page slept
+    double catchUpStep_ = 0;   // ms, the one under way
+    static constexpr double kTimerSlackMs = 1.0;
     double lastFrameStart_ = 0;  // ms, the browser's clock
     double lastTick_ = 0;
     double logicStart_ = 0;

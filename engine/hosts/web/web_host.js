@@ -1060,7 +1060,7 @@
       if (fromTimer) ++loop.timerFrames; else ++loop.animationFrames;
       const sound = web.sound;
       if (sound) sound.beforeFrame();
-      const next = module._mergeline_frame();
+      const next = module._mergeline_frame(fromTimer ? 1 : 0);
       if (sound) sound.afterFrame();
       if (next === 0) loop.frame = requestAnimationFrame(() => runFrame(false));
       else if (next > 0) loop.timer = setTimeout(() => runFrame(true), next);

@@ -6,10 +6,10 @@ void WebPointer::Queue(Kind kind, int pointerId, Vec2 drawablePoint) {
     queued_.push_back({kind, pointerId, drawablePoint});
 }
 
-void WebPointer::Poll(GameArea area) {
+void WebPointer::Poll(GameArea area, bool takeQueued) {
     state_.pressedThisFrame = false;
     state_.releasedThisFrame = false;
-    if (releasePending_) {
+    if (releasePending_ && takeQueued) {
         releasePending_ = false;
         state_.releasedThisFrame = true;
     }
@@ -17,6 +17,7 @@ void WebPointer::Poll(GameArea area) {
         if (state_.held) state_.position = area.ToLocal(*pendingMove_);
         pendingMove_.reset();
     }
+    if (!takeQueued) return;
     // Applying may queue nothing, but take the list first so the loop never sees it grow.
     std::vector<Event> events;
     events.swap(queued_);

@@ -29,8 +29,8 @@ public:
     // `drawablePoint` in the canvas's own pixels (CSS pixels x devicePixelRatio, from its top-left).
     void Queue(Kind kind, int pointerId, Vec2 drawablePoint);
     // Starts a frame: clears last frame's press and release, then applies the queued events within
-    // the game area as it is now.
-    void Poll(GameArea area);
+    // the game area as it is now (unless `takeQueued` is false: they, and a let-go, wait for a later frame).
+    void Poll(GameArea area, bool takeQueued = true);
     // The page went to the background: a lift that happens there never arrives, so the pointer is
     // let go where it is (released in the next frame) and the events still queued are dropped.
     void LetGo();
