@@ -5,6 +5,6 @@ TEST(SaveUnderKill, TwentyKillsNeverLeaveASaveTheNextStartCannotLoad) {
     reliability_test::KillRunsAndReport(20, 7);
 }
 
-TEST(SaveUnderKill, AStartFromASaveItCannotTakeWholeNeverLosesItsBytesWhenKilled) {
+TEST(SaveUnderKill, EightKilledStartsFromSavesItCannotTakeWholeNeverLoseTheirBytes) {
     reliability_test::KillHostileStartsAndReport(2, 11);
 }

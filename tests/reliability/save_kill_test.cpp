@@ -5,6 +5,6 @@ TEST(SaveUnderKill, ThreeHundredKillsNeverLeaveASaveTheNextStartCannotLoad) {
     reliability_test::KillRunsAndReport(300, 20261225);
 }
 
-TEST(SaveUnderKill, AStartFromASaveItCannotTakeWholeNeverLosesItsBytesWhenKilled) {
+TEST(SaveUnderKill, AHundredKilledStartsFromSavesItCannotTakeWholeNeverLoseTheirBytes) {
     reliability_test::KillHostileStartsAndReport(25, 20270103);
 }
