@@ -98,6 +98,7 @@ void InputManager::OnDisable() {
 
 void InputManager::RemapRefs(const engine::RefRemap& remap) {
     remap(camera);
+    remap(squashed);
     remap(CurrentNodeInput);
     remap(CurrentLineVisuals);
     remap(CurrentLineCrossVisuals);
@@ -397,14 +398,30 @@ float InputManager::OffsetOnAxis(const Node& node) const {
 
 void InputManager::SquashHint(const BoardSlot& cell, float offset) {
     const float d = std::fabs(offset);
-    if (d <= kSquashFrom || d >= kSquashTo) return;
-    BoardSlot* next = NeighbourOnAxis(cell, offset > 0 ? 1 : -1);
-    Node* neighbour = next ? next->CurrentNode.Get() : nullptr;
-    engine::SceneObject* visuals = neighbour ? neighbour->VisualsTR.Get() : nullptr;
+    engine::SceneObject* visuals = nullptr;
+    if (d > kSquashFrom && d < kSquashTo) {
+        BoardSlot* next = NeighbourOnAxis(cell, offset > 0 ? 1 : -1);
+        Node* neighbour = next ? next->CurrentNode.Get() : nullptr;
+        visuals = neighbour ? neighbour->VisualsTR.Get() : nullptr;
+    }
+    if (squashed.Get() != visuals) StandUpSquashed();
     if (!visuals) return;
     engine::Transform& transform = visuals->GetTransform();
-    if (transform.localScale.y >= kSquashScale && !engine::tween::IsTweening(transform))
+    if (transform.localScale.y >= kSquashScale && !engine::tween::IsTweening(transform)) {
         engine::tween::ScaleY(transform, kSquashScale, kSquashTime);
+        squashed = visuals;
+    }
+}
+
+void InputManager::StandUpSquashed() {
+    engine::SceneObject* visuals = squashed.Get();
+    squashed = nullptr;
+    if (!visuals) return;
+    engine::Transform& transform = visuals->GetTransform();
+    // Whether it is still giving way or already standing up (its new slot settles a piece that changed
+    // places), it ends at full height.
+    engine::tween::Kill(transform);
+    if (transform.localScale.y != 1) engine::tween::ScaleY(transform, 1.f, kSquashTime);
 }
 
 void InputManager::ChangePlaces(float offset) {
@@ -480,6 +497,7 @@ float InputManager::GetCurrentNodeInputOffset() const {
 
 void InputManager::EndPress() {
     IsDragInProgress = false;
+    StandUpSquashed();
     Node* node = DraggedNode();
     if (!node) return;
     node->SetHeld(false);
@@ -527,6 +545,7 @@ void InputManager::OnInputDone(bool validMove) {
 void InputManager::AbandonGesture() {
     if (!IsDragInProgress) return;
     IsDragInProgress = false;
+    StandUpSquashed();
     TellEnd(false, true);
     Node* node = DraggedNode();
     if (const std::shared_ptr<InputData> record = CurrentInputData) {

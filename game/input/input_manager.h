@@ -121,6 +121,8 @@ private:
     engine::Vec3 fedFixPoint{}, fedFollowPoint{};
 
     engine::Ref<InputLock> lock;
+    // The visuals the squash hint holds down, if any.
+    engine::Ref<engine::SceneObject> squashed;
     engine::UIEvent::ListenerId lockTakenListener = 0;
     engine::UIEvent::ListenerId lockSettledListener = 0;
 
@@ -171,7 +173,10 @@ private:
     BoardSlot* NeighbourOnAxis(const BoardSlot& cell, int sense) const;
     // The dragged piece's signed distance from its cell's centre along the gesture's axis.
     float OffsetOnAxis(const Node& node) const;
+    // The neighbour about to change places with the dragged piece gives way a little; it stands up
+    // again when the drag turns back or ends short of it.
     void SquashHint(const BoardSlot& cell, float offset);
+    void StandUpSquashed();
     void ChangePlaces(float offset);
     // A lock or a disable that arrives while a press is held ends the gesture without a move: the
     // release would otherwise never be read.

@@ -89,6 +89,18 @@ protected:
         }
         EXPECT_EQ(Values(), g.after);
     }
+    // Every piece stands at its full size once the board has settled: none is left giving way to a
+    // drag that did not reach it.
+    void ExpectFullHeight(const std::string& gesture) {
+        for (int x = 0; x < CurrentBoard().ColumnCount(); ++x)
+            for (int y = 0; y < CurrentBoard().RowCount(x); ++y) {
+                const engine::SceneObject* visuals = Piece(x, y) ? Piece(x, y)->VisualsTR.Get() : nullptr;
+                ASSERT_NE(visuals, nullptr);
+                const engine::Vec3 scale = visuals->GetTransform().localScale;
+                EXPECT_TRUE(scale.x == 1 && scale.y == 1) << gesture << ": the piece at " << x << ", " << y
+                                                          << " is scaled " << scale.x << " x " << scale.y;
+            }
+    }
 };
 
 using Gestures3 = GestureTest;
@@ -145,6 +157,14 @@ const std::vector<Gesture> kGestures3 = {
     {"two cells and one back", 0, 1, {To(2, 1, 0.1), To(1, 1, 0.1)}, 3, true, kRight1},
     {"two cells in a frame and back in a frame", 0, 1, {To(2, 1, 2), To(0, 1, 2)}, 4, false, kQuiet3},
     {"past half a cell and back, held", 0, 1, {To(0.7, 1, 0.1), To(0.2, 1, 0.1), Hold(1)}, 2, false, kQuiet3},
+    // Back from just short of the next place change (where the piece there gives way).
+    {"a place change and nearly another, and back",
+     0,
+     1,
+     {To(1.45, 1, 0.1), To(0, 1, 0.1)},
+     2,
+     false,
+     kQuiet3},
     // The release comes in the frame after the axis was fixed.
     {"flick released the frame after its only move", 0, 1, {To(1, 1, 1)}, 1, true, kRight1},
 };
@@ -156,6 +176,8 @@ TEST_F(Gestures3, EachGestureEndsWhereTheFingerLetGo) {
         LayOut(kQuiet3);
         Check(g);
         ASSERT_TRUE(Settle()) << g.name;
+        Seconds(0.2);
+        ExpectFullHeight(g.name);
         if (g.move.value_or(false))
             Gameplay().extraMoves = Config().ExtraMovesOnStart;  // keep the level going
     }
