@@ -40,9 +40,30 @@ void GameStats::OnBoardCreated(Board* board) {
     size = counting ? std::to_string(board->ColumnCount()) + "x" + std::to_string(board->RowCount(0)) : "";
     const LevelManager* levels = LevelManager::Find();
     daily = counting && levels ? levels->DailyInPlay() : std::string();
-    // Any other board ends the day's board that was in play (given up, or left for the next level).
-    if (daily.empty()) StatsFile::LeaveDailies();
+    // The board the run before left in play, taken up again: its game goes on.
+    const std::optional<PlayerStats::InPlay>& kept = StatsFile::Get().inPlay;
+    if (counting && levels && levels->BoardRestored() && kept && kept->size == size) {
+        moves = kept->moves;
+        highest = kept->highest;
+        longestChain = kept->longestChain;
+        daily = kept->daily;
+    }
     SeeBoard();
+    KeepInPlay();
+}
+
+void GameStats::OnApplicationPause(bool paused) {
+    if (paused) KeepInPlay();
+}
+
+void GameStats::OnApplicationQuit() {
+    KeepInPlay();
+}
+
+void GameStats::KeepInPlay() {
+    StatsFile::KeepInPlay(counting ? std::optional<PlayerStats::InPlay>(
+                                         PlayerStats::InPlay{size, daily, moves, longestChain, highest})
+                                   : std::nullopt);
 }
 
 void GameStats::OnMoveDone(std::shared_ptr<InputData> /*record*/, bool validMove) {

@@ -2,6 +2,9 @@
 // events (the moves taken, the pieces merged, the chains ended, the board after each check) and, when
 // the level's result screen opens, writes the game with the score the screen shows. The tutorial's
 // levels are not games of the record; a board given up (restart, size switch) is no game either.
+// How far the game in play has gone is written too, when a level starts and when the application is
+// paused or quits: a run that takes the board up again from the save counts on from there (the day's
+// board stays the day's).
 #pragma once
 
 #include <cstdint>
@@ -19,11 +22,15 @@ struct InputData;
 class GameStats : public SingletonBehaviour<GameStats> {
 public:
     void Awake() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     // The level's result screen opens: the game is over and counted.
     void OnResultShown(bool won);
     // The share line of the last day's board that ended (empty before one did).
     const std::string& LastShareLine() const { return lastShareLine; }
+    // The date of the day's board in play; empty for any other level.
+    const std::string& DailyInPlay() const { return daily; }
 
 private:
     void OnBoardCreated(Board* board);
@@ -32,6 +39,8 @@ private:
     void OnChainEnd(int chain);
     void OnBoardCheckDone();
     void SeeBoard();
+    // Writes how far the game in play has gone (or that none is) into the stats file.
+    void KeepInPlay();
     void ShareDaily(const GameResult& game);
 
     bool counting = false;  // a level past the tutorial is in play and not yet counted

@@ -18,7 +18,6 @@
 #include "game/flow/game_manager.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/gameplay/level_rules.h"
-#include "game/persistence/player_stats.h"
 #include "game/replay/replay_player.h"
 #include "game/replay/replay_recorder.h"
 #include "game/ui/gui_manager.h"
@@ -83,7 +82,8 @@ void LevelManager::SpawnBoard() {
         progress.levelSaved = false;  // tutorial levels are never restored
     else
         gameplay.fillingDuringGameplay = false;
-    if (progress.levelSaved && progress.levelProgress)
+    boardRestored = progress.levelSaved && progress.levelProgress;
+    if (boardRestored)
         SpawnRestored();
     else if (!LevelRules::InTutorial(progress))
         SpawnFresh();
@@ -123,12 +123,9 @@ void LevelManager::SpawnRestored() {
     GameplayManager& gameplay = *GameplayManager::instance();
     gameplay.CurrentScore = snapshot.CurrentScore;
     gameplay.extraMoves = snapshot.ExtraMoves;
-    const Vector2Int size = snapshot.GetSavedBoardSize(GameContext::Of(*this).GameplayConfig().BoardSize);
-    // The board in play when the run before ended: the day's board, if that was.
-    if (dailyInPlay.empty())
-        dailyInPlay = StatsFile::Get().DailyInPlay(std::to_string(size.x) + "x" + std::to_string(size.y));
     // A snapshot whose table went with a loss cannot give its pieces their records: the build makes it.
-    Board* board = NewConfiguredBoard(size);
+    Board* board =
+        NewConfiguredBoard(snapshot.GetSavedBoardSize(GameContext::Of(*this).GameplayConfig().BoardSize));
     if (!board) return;
     // The board keeps lists of its own; the snapshot's replace what the build seeded. An empty pool
     // (a hand-edited file) would leave only the fallback bag, so the seeded one stays then.

@@ -25,9 +25,11 @@ public:
     // the level is made, so a replay's recording starts there too); with a date it is that day's
     // board.
     void DealNextBoard(std::uint64_t seed, std::string daily);
-    // The date of the day's board in play; empty for any other level. A board restored from the save
-    // is the day's when the stats say the day's board of its size was in play.
+    // The date of the day's board this level was dealt as; empty for any other level (and for a board
+    // restored from the save, which GameStats knows again).
     const std::string& DailyInPlay() const { return dailyInPlay; }
+    // The level in play took up its board from the save (the run before ended in its middle).
+    bool BoardRestored() const { return boardRestored; }
 
     void Awake() override;
     void RemapRefs(const engine::RefRemap& remap) override;
@@ -57,6 +59,7 @@ private:
     std::optional<std::uint64_t> nextBoardSeed;
     std::string nextDaily;
     std::string dailyInPlay;
+    bool boardRestored = false;
 };
 
 }  // namespace game

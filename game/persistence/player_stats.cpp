@@ -43,17 +43,6 @@ bool ReadText(const nlohmann::json& object, const char* key, std::string& into, 
     return true;
 }
 
-bool ReadFlag(const nlohmann::json& object, const char* key, bool& into, std::string& problem) {
-    const auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (!it->is_boolean()) {
-        problem = std::string("\"") + key + "\" is not true or false";
-        return false;
-    }
-    into = it->get<bool>();
-    return true;
-}
-
 // An object under `key` (none there: empty), else the record is broken.
 const nlohmann::json* Part(const nlohmann::json& object, const char* key, bool array, std::string& problem) {
     static const nlohmann::json none;
@@ -151,8 +140,8 @@ void PlayerStats::Add(const GameResult& game) {
         day.moves = game.moves;
         day.highest = game.highest;
         day.best = std::max(day.best, game.score);
-        day.inPlay = false;
     }
+    inPlay.reset();
 }
 
 double PlayerStats::AverageMoves() const {
@@ -174,11 +163,6 @@ bool PlayerStats::PlayedDaily(const std::string& size, std::string_view date) co
     return it != daily.end() && it->second.date == date;
 }
 
-std::string PlayerStats::DailyInPlay(const std::string& size) const {
-    const auto it = daily.find(size);
-    return it != daily.end() && it->second.inPlay ? it->second.date : std::string();
-}
-
 std::string PlayerStats::ToJsonText() const {
     nlohmann::ordered_json j;
     j["version"] = 1;
@@ -196,15 +180,19 @@ std::string PlayerStats::ToJsonText() const {
         games.push_back({{"size", g.size}, {"moves", g.moves}, {"score", g.score}});
     j["recent"] = std::move(games);
     nlohmann::ordered_json days = nlohmann::ordered_json::object();
-    for (const auto& [name, d] : daily) {
+    for (const auto& [name, d] : daily)
         days[name] = {{"date", d.date},
                       {"score", d.score},
                       {"moves", d.moves},
                       {"highestPiece", d.highest},
                       {"best", d.best}};
-        if (d.inPlay) days[name]["inPlay"] = true;
-    }
     j["daily"] = std::move(days);
+    if (inPlay)
+        j["inPlay"] = {{"size", inPlay->size},
+                       {"daily", inPlay->daily},
+                       {"moves", inPlay->moves},
+                       {"longestChain", inPlay->longestChain},
+                       {"highestPiece", inPlay->highest}};
     return engine::JsonDump(j);
 }
 
@@ -257,8 +245,19 @@ std::optional<PlayerStats> PlayerStats::FromJsonText(std::string_view text, std:
         Daily& day = stats.daily[name];
         if (!ReadText(d, "date", day.date, problem) || !ReadCount(d, "score", day.score, problem) ||
             !ReadCount(d, "moves", day.moves, problem) ||
-            !ReadCount(d, "highestPiece", day.highest, problem) || !ReadCount(d, "best", day.best, problem) ||
-            !ReadFlag(d, "inPlay", day.inPlay, problem))
+            !ReadCount(d, "highestPiece", day.highest, problem) || !ReadCount(d, "best", day.best, problem))
+            return std::nullopt;
+    }
+    if (const auto game = parsed->find("inPlay"); game != parsed->end()) {
+        if (!game->is_object()) {
+            problem = "the game in play is not an object";
+            return std::nullopt;
+        }
+        PlayerStats::InPlay& kept = stats.inPlay.emplace();
+        if (!ReadText(*game, "size", kept.size, problem) || !ReadText(*game, "daily", kept.daily, problem) ||
+            !ReadCount(*game, "moves", kept.moves, problem) ||
+            !ReadCount(*game, "longestChain", kept.longestChain, problem) ||
+            !ReadCount(*game, "highestPiece", kept.highest, problem))
             return std::nullopt;
     }
     return stats;
@@ -286,16 +285,15 @@ bool StatsFile::MarkDailyStarted(const std::string& size, const std::string& dat
     day.date = date;
     day.score = day.moves = 0;
     day.highest = 0;
-    day.inPlay = true;
     if (!state.writable) return false;
     return engine::WriteFileAtomic(state.file, state.stats.ToJsonText());
 }
 
-bool StatsFile::LeaveDailies() {
+bool StatsFile::KeepInPlay(const std::optional<PlayerStats::InPlay>& game) {
     FileState& state = LoadedState();
-    bool left = false;
-    for (auto& [size, day] : state.stats.daily) left = std::exchange(day.inPlay, false) || left;
-    if (!left || !state.writable) return false;
+    if (state.stats.inPlay == game) return true;
+    state.stats.inPlay = game;
+    if (!state.writable) return false;
     return engine::WriteFileAtomic(state.file, state.stats.ToJsonText());
 }
 

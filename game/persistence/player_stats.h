@@ -45,31 +45,38 @@ struct PlayerStats {
         int score = 0;
         bool operator==(const Recent&) const = default;
     };
-    // The day's board of one size: the last day it was played, how that game went, the best ever, and
-    // whether that day's board is still the board in play (begun and not yet ended or given up), so a
-    // game taken up again after a relaunch is still counted as the day's.
+    // The day's board of one size: the last day it was played, how that game went, the best ever.
     struct Daily {
         std::string date;
         int score = 0;
         int moves = 0;
         std::int64_t highest = 0;
         int best = 0;
-        bool inPlay = false;
         bool operator==(const Daily&) const = default;
+    };
+    // The game in play (past the tutorial) as far as it had gone when the record was last written: a
+    // run that takes its board up again from the save goes on counting from there.
+    struct InPlay {
+        std::string size;
+        std::string daily;  // the day's board's date; empty for any other level
+        int moves = 0;
+        int longestChain = 0;
+        std::int64_t highest = 0;
+        bool operator==(const InPlay&) const = default;
     };
 
     std::map<std::string, PerSize> sizes;
     std::deque<Recent> recent;  // oldest first, at most kRecentGames
     std::map<std::string, Daily> daily;
+    std::optional<InPlay> inPlay;
 
+    // A game played to its end: counted, and no longer in play.
     void Add(const GameResult& game);
     // Over the recent games; 0 when there are none.
     double AverageMoves() const;
     double AverageScore() const;
     // Whether the day's board of this size was played on that date.
     bool PlayedDaily(const std::string& size, std::string_view date) const;
-    // The date of the day's board of this size that is in play; empty when none is.
-    std::string DailyInPlay(const std::string& size) const;
 
     std::string ToJsonText() const;
     // nullopt when the text is not a stats record (not JSON, not an object, a field of the wrong
@@ -92,8 +99,8 @@ public:
     static bool Record(const GameResult& game);
     // The day's board of this size was begun on that date: it is not offered again that day.
     static bool MarkDailyStarted(const std::string& size, const std::string& date);
-    // Another board is in play now: no day's board is (written only when one was).
-    static bool LeaveDailies();
+    // The game in play now (none: no game of the record is); written only when it changed.
+    static bool KeepInPlay(const std::optional<PlayerStats::InPlay>& game);
     // Forgets what is in memory; the next Get reads the data directory again.
     static void Reset();
 };

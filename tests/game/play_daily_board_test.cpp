@@ -128,7 +128,7 @@ TEST_F(DailyBoardTest, ItsEndLeavesAShareLineAndItsBestInTheStats) {
 #endif
 }
 
-TEST_F(DailyBoardTest, ADayBoardTakenUpAgainAfterARelaunchIsStillTheDaysAndAnotherBoardEndsIt) {
+TEST_F(DailyBoardTest, ADayBoardTakenUpAgainAfterARelaunchIsStillTheDaysAndCountsOnFromWhereItWas) {
     daily_board::SetDate("2027-01-03");
     PastTutorial();
     Start();
@@ -139,11 +139,11 @@ TEST_F(DailyBoardTest, ADayBoardTakenUpAgainAfterARelaunchIsStillTheDaysAndAnoth
     Drag(0, 0, 0, 1);
     ASSERT_TRUE(Settle());
     // The page is closed in the middle of the day's game and opened again: the board comes back from
-    // the save, and it is still the day's board.
+    // the save, and it is still the day's board, one move in.
     Quit();
     StatsFile::Reset();
     Relaunch();
-    EXPECT_EQ(Levels().DailyInPlay(), "2027-01-03");
+    EXPECT_EQ(GameStats::instance()->DailyInPlay(), "2027-01-03");
     ASSERT_TRUE(LoseByMovesThatMergeNothing());
     EXPECT_EQ(GameStats::instance()->LastShareLine().rfind("mergeline, today's 3x3 board (2027-01-03): ", 0),
               0u)
@@ -152,22 +152,27 @@ TEST_F(DailyBoardTest, ADayBoardTakenUpAgainAfterARelaunchIsStillTheDaysAndAnoth
     ASSERT_EQ(stats.daily.count("3x3"), 1u);
     EXPECT_EQ(stats.daily.at("3x3").score, Gameplay().CurrentScore);
     EXPECT_EQ(stats.daily.at("3x3").best, Gameplay().CurrentScore);
-    EXPECT_FALSE(stats.daily.at("3x3").inPlay) << "the day's game is over";
+    EXPECT_EQ(stats.daily.at("3x3").moves, 4) << "the move before the relaunch and the three after it";
+    ASSERT_EQ(stats.recent.size(), 1u);
+    EXPECT_EQ(stats.recent.back().moves, 4);
+    EXPECT_FALSE(stats.inPlay) << "the game is over";
 
-    // The next day's board given up for a fresh one: a relaunch then restores no day's board.
+    // The next day's board given up for a fresh one: a relaunch then takes up no day's board.
     daily_board::SetDate("2027-01-04");
     Game().StartLevel();
     ASSERT_TRUE(Settle());
     StartDaily();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(StatsFile::Get().DailyInPlay("3x3"), "2027-01-04");
+    ASSERT_TRUE(StatsFile::Get().inPlay);
+    EXPECT_EQ(StatsFile::Get().inPlay->daily, "2027-01-04");
     Game().GiveUpBoard(BoardGiveUp::Restart());
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(StatsFile::Get().DailyInPlay("3x3"), "");
+    ASSERT_TRUE(StatsFile::Get().inPlay);
+    EXPECT_EQ(StatsFile::Get().inPlay->daily, "");
     Quit();
     StatsFile::Reset();
     Relaunch();
-    EXPECT_EQ(Levels().DailyInPlay(), "");
+    EXPECT_EQ(GameStats::instance()->DailyInPlay(), "");
 }
 
 }  // namespace

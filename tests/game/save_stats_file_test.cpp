@@ -85,7 +85,8 @@ TEST_F(StatsFileTest, AFileThatIsNoStatsRecordIsKeptAsideAndAFreshOneStarts) {
         {"a count that is text", "{\"sizes\": {\"3x3\": {\"bestScore\": \"lots\"}}}"},
         {"a recent game that is no game", "{\"recent\": [7]}"},
         {"a day's date that is a number", "{\"daily\": {\"3x3\": {\"date\": 20270103}}}"},
-        {"a day's board in play that is no flag", "{\"daily\": {\"3x3\": {\"inPlay\": 1}}}"},
+        {"a game in play that is no object", "{\"inPlay\": 3}"},
+        {"a game in play with a negative count", "{\"inPlay\": {\"size\": \"3x3\", \"moves\": -1}}"},
         {"far too large", std::string(2u << 20, ' ')},
     };
     for (const Case& c : cases) {
