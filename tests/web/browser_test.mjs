@@ -372,41 +372,64 @@ test('after one visit the page opens with no network, and a finger plays a move'
 });
 
 // A new build on the server (its service worker's version changes): the visit that finds it still
-// runs the old one and fetches the new files; the next start runs the new build and says so once.
+// runs the old one and fetches the new files; the first start the new build serves says so, once.
+// (A start the old build's worker served, which the new one took over as it loaded, is not yet it.)
 test('a new build replaces the kept files on the next visit, and the page says once that it was updated', async () => {
   const context = await browser.newContext(kPhone);
-  const notice = (page) => page.evaluate(() => {
-    const box = document.getElementById('notice');
-    return box.style.display === 'block' ? box.textContent : null;
-  });
+  // A start's build, once the page knows it (null: one taken over as it loaded), and what it said.
+  const start = async (page) => {
+    await page.waitForFunction(() => globalThis.mergelineWeb && mergelineWeb.startBuild !== undefined, null,
+                               {timeout: 20000});
+    return page.evaluate(() => ({build: mergelineWeb.startBuild, notices: mergelineWeb.notices}));
+  };
   try {
     const {page, problems} = await openPage(context);
     await servedByServiceWorker(page);
     const [oldBuild] = await keptBuilds(page);
     assert.ok(oldBuild, 'the first visit keeps the files');
-    await page.waitForFunction(() => localStorage.getItem('mergeline.build'), null, {timeout: 10000});
-    assert.equal(await notice(page), null, 'a first visit is no update');
+    assert.deepEqual(await start(page), {build: oldBuild.slice('mergeline-'.length), notices: []},
+                     'a first visit is no update');
 
     server.rewrite('/sw.js', (text) => text.replace(/const kBuild = '([^']*)'/, "const kBuild = '$1-next'"));
     await page.reload();
-    await page.waitForFunction(() => globalThis.mergelineWeb && mergelineWeb.framesShown > 0);
     // The page's own look for a new build waits here behind the browser's, which waits for the worker
     // to idle, and a worker the test's tools watch never idles: the look is made once more at once.
+    await page.waitForFunction(() => globalThis.mergelineWeb && mergelineWeb.framesShown > 0, null, {timeout: 20000});
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
     await page.waitForFunction(async () => {
       const names = await caches.keys();
       return names.length === 1 && names[0].endsWith('-next');
-    }, null, {timeout: 20000, polling: 200});
-    assert.equal(await notice(page), null, 'the visit that finds the new build still runs the old one');
+    }, null, {timeout: 30000, polling: 200});
+    // The new build's worker is active (its activation ended) before the next start.
+    await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((registration) => {
+      const active = registration && registration.active;
+      if (!active || active.state !== 'activated' || registration.installing || registration.waiting) return false;
+      return new Promise((done) => {
+        const answered = (event) => {
+          if (!event.data || !event.data.build) return;
+          navigator.serviceWorker.removeEventListener('message', answered);
+          done(event.data.build.endsWith('-next'));
+        };
+        navigator.serviceWorker.addEventListener('message', answered);
+        active.postMessage('build');
+        setTimeout(() => done(false), 1000);
+      });
+    }), null, {timeout: 30000, polling: 250});
+    const finding = await start(page);
+    assert.equal(finding.build, oldBuild.slice('mergeline-'.length), 'the visit that finds the new build runs the old one');
+    assert.deepEqual(finding.notices, []);
 
+    const starts = [];
+    for (let visit = 0; visit < 3 && !(starts.at(-1)?.build || '').endsWith('-next'); ++visit) {
+      await page.reload();
+      starts.push(await start(page));
+    }
+    const newStart = starts.at(-1);
+    assert.ok(newStart.build.endsWith('-next'), 'the new build serves a start: ' + JSON.stringify(starts));
+    assert.deepEqual(newStart.notices, ['mergeline was updated']);
+    assert.deepEqual(starts.slice(0, -1).flatMap((s) => s.notices), [], 'said by that start alone');
     await page.reload();
-    await page.waitForFunction(() => document.getElementById('notice').style.display === 'block', null,
-                               {timeout: 10000});
-    assert.equal(await notice(page), 'mergeline was updated');
-    await page.reload();
-    await page.waitForFunction(() => globalThis.mergelineWeb && mergelineWeb.framesShown > 0);
-    await page.waitForTimeout(1000);
-    assert.equal(await notice(page), null, 'said once');
+    assert.deepEqual((await start(page)).notices, [], 'said once');
     assert.deepEqual(problems, []);
   } finally {
     server.rewrite('/sw.js', null);

@@ -47,11 +47,27 @@
   function around(cx, cy, radius) {
     return box(cx - radius, cy - radius, cx + radius, cy + radius);
   }
+  // A rectangle turned `rotation` degrees about its centre (a filled shape or an image).
+  function rectBox(x, y, w, h, rotation) {
+    return rotation === 0 ? box(x, y, x + w, y + h) : around(x + w / 2, y + h / 2, Math.hypot(w, h) / 2);
+  }
   function boxArea(b) {
     return Math.max(0, b[2] - b[0]) * Math.max(0, b[3] - b[1]);
   }
   function union(a, b) {
     return [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
+  }
+  // A clip of the rectangle (x, y, w, h) inside the clip `outer` (null: none): its edges, and whether
+  // nothing shows in it.
+  function clipIn(x, y, w, h, outer) {
+    let left = x, top = y, right = x + Math.max(w, 0), bottom = y + Math.max(h, 0);
+    if (outer) {
+      left = Math.max(left, outer.left);
+      top = Math.max(top, outer.top);
+      right = Math.min(right, outer.right);
+      bottom = Math.min(bottom, outer.bottom);
+    }
+    return {left: left, top: top, right: right, bottom: bottom, empty: !(right > left && bottom > top)};
   }
   function meets(a, b) {
     return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
@@ -185,12 +201,9 @@
         mix(context);
         switch (op) {
           case Op.FillRect: {
-            const x = floats[at], y = floats[at + 1], w = floats[at + 2], h = floats[at + 3];
-            const rotation = floats[at + 6];
-            if (!hidden && w > 0 && h > 0 && (words[at + 4] & 255) !== 0) {
-              command.box = rotation === 0 ? box(x, y, x + w, y + h) :
-                                             around(x + w / 2, y + h / 2, Math.hypot(w, h) / 2);
-            }
+            const w = floats[at + 2], h = floats[at + 3];
+            if (!hidden && w > 0 && h > 0 && (words[at + 4] & 255) !== 0)
+              command.box = rectBox(floats[at], floats[at + 1], w, h, floats[at + 6]);
             numbers(at, 7);
             at += 7;
             break;
@@ -238,12 +251,8 @@
             mix(this.imageVersions.get(name) || 0);
             command.name = name;
             at += 2;
-            const x = floats[at], y = floats[at + 1], w = floats[at + 2], h = floats[at + 3];
-            const rotation = floats[at + 5];
-            if (!hidden && w > 0 && h > 0) {
-              command.box = rotation === 0 ? box(x, y, x + w, y + h) :
-                                             around(x + w / 2, y + h / 2, Math.hypot(w, h) / 2);
-            }
+            const w = floats[at + 2], h = floats[at + 3];
+            if (!hidden && w > 0 && h > 0) command.box = rectBox(floats[at], floats[at + 1], w, h, floats[at + 5]);
             numbers(at, 6);
             at += 6;
             break;
@@ -285,17 +294,10 @@
             break;
           }
           case Op.PushClip: {
-            let left = floats[at], top = floats[at + 1];
-            let right = left + Math.max(floats[at + 2], 0), bottom = top + Math.max(floats[at + 3], 0);
-            if (clip) {
-              left = Math.max(left, clip.left);
-              top = Math.max(top, clip.top);
-              right = Math.min(right, clip.right);
-              bottom = Math.min(bottom, clip.bottom);
-            }
-            const empty = !(right > left && bottom > top);
+            const inner = clipIn(floats[at], floats[at + 1], floats[at + 2], floats[at + 3], clip);
             numbers(at, 4);
-            clips.push({left: left, top: top, right: right, bottom: bottom, empty: empty, context: context});
+            inner.context = context;
+            clips.push(inner);
             context = h1 >>> 0;  // this clip, in the one it is in
             at += 4;
             break;
@@ -362,11 +364,10 @@
 
     // Where the frame differs from the one on the canvas: a few rectangles, each holding whole every
     // zone it meets that a clip's edge must not cut (see scan); or null (draw it whole).
-    changedRects(header, commands) {
+    changedRects(header, commands, keys) {
       const shown = this.shown;
       if (!shown || shown.header !== header || shown.width !== this.canvas.width ||
           shown.height !== this.canvas.height) return null;
-      const keys = commands.map((c) => c.key);
       const kept = shared(shown.keys, keys);
       if (!kept) return null;
       const boxes = [];
@@ -412,9 +413,10 @@
       const [ax, ay, aw, ah] = [words[1], words[2], words[3], words[4]];
       const header = ax + ',' + ay + ',' + aw + ',' + ah + ',' + words[5] + ',' + words[6];
       const commands = this.scan(words, floats, bytes, ax, ay, words[7]);
-      const rects = commands.cut ? null : this.changedRects(header, commands);
+      const keys = commands.map((c) => c.key);
+      const rects = commands.cut ? null : this.changedRects(header, commands, keys);
       this.shown = commands.cut ? null : {header: header, width: this.canvas.width, height: this.canvas.height,
-                                          keys: commands.map((c) => c.key), boxes: commands.map((c) => c.box)};
+                                          keys: keys, boxes: commands.map((c) => c.box)};
       if (rects && rects.length === 0) {
         // The same picture; images that came with it are kept for the frames to come.
         for (const c of commands) {
@@ -717,24 +719,14 @@
 
     pushClip(x, y, w, h) {
       const ctx = this.context;
-      w = Math.max(w, 0);
-      h = Math.max(h, 0);
-      let left = x, top = y, right = x + w, bottom = y + h;
-      const outer = this.clips.length > 0 ? this.clips[this.clips.length - 1] : null;
-      if (outer) {
-        left = Math.max(left, outer.left);
-        top = Math.max(top, outer.top);
-        right = Math.min(right, outer.right);
-        bottom = Math.min(bottom, outer.bottom);
-      }
-      const empty = !(right > left && bottom > top);
-      this.clips.push({left: left, top: top, right: right, bottom: bottom, empty: empty});
+      const clip = clipIn(x, y, w, h, this.clips.length > 0 ? this.clips[this.clips.length - 1] : null);
+      this.clips.push(clip);
       ctx.save();
-      if (empty) return;  // drawing inside is skipped instead
+      if (clip.empty) return;  // drawing inside is skipped instead
       // On the whole pixels the window clips to.
-      const l = Math.floor(left), t = Math.floor(top);
+      const l = Math.floor(clip.left), t = Math.floor(clip.top);
       ctx.beginPath();
-      ctx.rect(l, t, Math.ceil(right) - l, Math.ceil(bottom) - t);
+      ctx.rect(l, t, Math.ceil(clip.right) - l, Math.ceil(clip.bottom) - t);
       ctx.clip();
     }
   }
@@ -939,8 +931,12 @@
   }
 
   // Registers the service worker `url` once the page is up. The build that served the page at its
-  // start is compared with the one the last start saw: a different one was updated since, said once.
-  function keepOffline(url, onNotice) {
+  // start (`startWorker`, the worker in control as the page began loading) is compared with the one
+  // the last start saw: a different one was updated since, said once; `onBuild(build)` hears it
+  // once that is settled (null: not known). A new build's worker that took over meanwhile (the
+  // browser looks for one as the page loads) served none of this start's files: it is the next
+  // start's, which says it.
+  function keepOffline(url, onNotice, startWorker, onBuild) {
     if (!url || !('serviceWorker' in navigator)) return;
     const container = navigator.serviceWorker;
     const kKey = 'mergeline.build';
@@ -950,18 +946,21 @@
     const store = (build) => {
       try { localStorage.setItem(kKey, build); } catch (e) { /* private mode: said again next time */ }
     };
-    const served = !!container.controller;  // this start came from the kept files
-    let askedAtStart = served;
+    const served = !!startWorker;  // this start came from the kept files
+    let askedAtStart = served && container.controller === startWorker;
+    if (served && !askedAtStart && onBuild) onBuild(null);  // taken over already: not known
     container.addEventListener('message', (event) => {
       const build = event.data && event.data.build;
       if (!build) return;
       const previous = stored();
-      if (askedAtStart) {
+      if (askedAtStart && event.source === startWorker) {
         askedAtStart = false;
         if (previous && previous !== build && onNotice) onNotice('mergeline was updated');
         store(build);
+        if (onBuild) onBuild(build);
       } else if (!previous) {
         store(build);  // the first visit: the new worker holds this page's own files
+        if (onBuild) onBuild(build);
       }
     });
     // A worker that takes over during the visit (the first one, or a new build's) answers too; a new
@@ -978,12 +977,15 @@
 
   function mergelineStart(options) {
     const canvas = options.canvas;
+    const startWorker = 'serviceWorker' in navigator ? navigator.serviceWorker.controller : null;
     const replayer = new Replayer(canvas);
     const web = {
       replayer: replayer,
       running: false,
       firstFrameMs: null,
       framesShown: 0,
+      startBuild: undefined,  // the build whose kept files this start ran, once known (null: never)
+      notices: [],       // what the page said to the player (onNotice), in order
       finishedAt: null,
       module: null,
       present(words, bytes) {
@@ -993,7 +995,13 @@
           console.log('mergeline: first frame shown ' + Math.round(web.firstFrameMs) +
                       ' ms after the page started loading');
           // After the first frame: the worker's copy of the files does not slow the page's own loading.
-          setTimeout(() => keepOffline(options.serviceWorker, options.onNotice), 0);
+          const notice = (text) => {
+            web.notices.push(text);
+            if (options.onNotice) options.onNotice(text);
+          };
+          setTimeout(() => keepOffline(options.serviceWorker, notice, startWorker, (build) => {
+            web.startBuild = build;
+          }), 0);
         }
       },
       startFrames() {
