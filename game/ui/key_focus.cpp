@@ -95,6 +95,17 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// Whether the words of `phrase` stand in `text` as whole words ("on" is not in "reduce motion").
+bool HasPhrase(const std::string& text, const std::string& phrase) {
+    const auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = text.find(phrase); !phrase.empty() && at != std::string::npos;
+         at = text.find(phrase, at + 1)) {
+        const std::size_t end = at + phrase.size();
+        if ((at == 0 || !letter(text[at - 1])) && (end == text.size() || !letter(text[end]))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool KeyFocus::ScanOn() {
@@ -110,7 +121,7 @@ std::string KeyFocus::ButtonName(const engine::Button& button) {
     std::string name = button.spokenName;
     for (const engine::Text* text : button.Object().GetComponentsInChildren<engine::Text>()) {
         if (!Readable(text->text)) continue;
-        if (!name.empty() && Lower(name).find(Lower(text->text)) != std::string::npos) continue;
+        if (!name.empty() && HasPhrase(Lower(name), Lower(text->text))) continue;
         name += (name.empty() ? "" : " ") + Spoken(text->text);
     }
     return name.empty() ? button.Object().name : name;
@@ -234,8 +245,25 @@ void KeyFocus::FocusDefault(bool say) {
         focus = t;
         if (say) SayFocus();
     };
+    const bool panel = !targets.front().cell;
+    const auto within = [&](const engine::Button* button) {
+        return button && std::any_of(targets.begin(), targets.end(),
+                                     [&](const Target& t) { return t.button.Get() == button; });
+    };
+    // A panel that covers the focused button (still shown under it; a button that went with its own
+    // panel is not): back to that button when the panel closes.
+    if (engine::Button* covered = focus.button.Get();
+        panel && covered && covered->Object().ActiveInHierarchy() && !within(covered))
+        openers.push_back(focus.button);
+    if (!openers.empty() && within(openers.back().Get())) {
+        const engine::Ref<engine::Button> opener = openers.back();
+        openers.pop_back();
+        SetFocus(Target{std::nullopt, opener});
+        return;
+    }
+    if (!panel) openers.clear();
     // A panel over the board: its Close or No first, so Enter at once changes nothing.
-    if (!targets.front().cell)
+    if (panel)
         for (const Target& t : targets)
             if (engine::Button* button = t.button.Get(); button && button->cancel) {
                 SetFocus(t);
@@ -428,9 +456,18 @@ void KeyFocus::MoveInOrder(int step, bool buttonsOnly) {
     SetFocus(targets[static_cast<size_t>(((index + step) % count + count) % count)]);
 }
 
+bool KeyFocus::ClickAndSay(engine::Button& button) {
+    const std::string before = ButtonName(button);
+    if (!engine::UIInput::Click(button)) return false;
+    if (focus.button.Get() == &button && Reachable(focus))
+        if (const std::string after = ButtonName(button); after != before)
+            Announcer::Say(*this, after + ", button");
+    return true;
+}
+
 void KeyFocus::Press(engine::Button& button) {
     clickWaiting = {};
-    if (engine::UIInput::Click(button)) return;
+    if (ClickAndSay(button)) return;
     if (!engine::UIInput::touchEnabled) {
         clickWaiting = &button;
         clickWaited = 0;
@@ -442,7 +479,7 @@ void KeyFocus::Press(engine::Button& button) {
 void KeyFocus::RetryPress() {
     engine::Button* button = clickWaiting.Get();
     if (!button) return;
-    if (engine::UIInput::Click(*button)) {
+    if (ClickAndSay(*button)) {
         clickWaiting = {};
         return;
     }

@@ -96,6 +96,9 @@ private:
     void BuildRing();
     void PlaceRing();
     std::string CellWords(Vector2Int cell) const;
+    // Clicks the button; a button still in focus after its click whose words changed (a switch) says
+    // them again.
+    bool ClickAndSay(engine::Button& button);
 
     KeyCarry carry;
     Target focus;
@@ -107,6 +110,9 @@ private:
     bool dropAfterRoute = false;
     float scanElapsed = 0;
     engine::Ref<engine::Button> clickWaiting;
+    // The buttons that had the focus when a panel over them took it, innermost last: closing the
+    // panel gives the focus back to the button that opened it.
+    std::vector<engine::Ref<engine::Button>> openers;
     float clickWaited = 0;
     engine::Ref<engine::SceneObject> ringObject;
     engine::Ref<engine::RectTransform> ringRect;

@@ -172,9 +172,27 @@ TEST_F(KeysTest, PanelsTakeTheirFocusEscapeClosesThemAndTheRestartQuestionIsAnsw
     EXPECT_EQ(said.back(), "Stats, button");
     Key("shift+tab");
     EXPECT_EQ(said.back(), "Reduce motion Off, button");
+    // A switch says what it is set to now.
+    Key("space");
+    Frames(15);
+    EXPECT_EQ(said.back(), "Reduce motion On, button");
+    Key("enter");
+    Frames(15);
+    EXPECT_EQ(said.back(), "Reduce motion Off, button");
+    // The stats open over the settings and give the focus back to their button as they close.
+    ASSERT_TRUE(TabTo("StatsButton"));
+    Key("enter");
+    Frames(15);
+    EXPECT_EQ(ButtonName(), "StatsClose");
+    Key("escape");
+    Frames(15);
+    EXPECT_EQ(ButtonName(), "StatsButton");
     Key("escape");
     Frames(15);  // a press shuts the touches for a moment: the key's press waits for them
     EXPECT_FALSE(settings->IsOpen());
+    Frames(2);
+    EXPECT_EQ(ButtonName(), "SettingsButton") << "the focus goes back to the button that opened the panel";
+    EXPECT_EQ(said.back(), "Settings, button");
 
     const int boards = Count("OnBoardCreated");
     ASSERT_TRUE(TabTo("RestartButton"));
@@ -185,6 +203,8 @@ TEST_F(KeysTest, PanelsTakeTheirFocusEscapeClosesThemAndTheRestartQuestionIsAnsw
     Key("enter");
     Frames(15);
     EXPECT_FALSE(Shown(Hud(), "RestartConfirmPanel"));
+    Frames(2);
+    EXPECT_EQ(ButtonName(), "RestartButton");
     EXPECT_EQ(Count("OnBoardCreated"), boards);
     EXPECT_EQ(Values(), kQuiet3);
 
