@@ -79,9 +79,15 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 void SyncDirectory(const std::filesystem::path& directory) {
+#ifdef __EMSCRIPTEN__
+    // The web build's file systems (the page's memory, node's files) sync nothing there: fsync does
+    // nothing, so the directory is not even opened.
+    (void)directory;
+#else
     // Makes the rename itself durable; a file system that cannot sync directories is not an error.
     FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Valid()) ::fsync(fd.Get());
+#endif
 }
 
 // Takes `what` as a plain C string so that nothing allocates (and touches errno) before errno is read.
@@ -212,7 +218,8 @@ bool RemoveFile(const std::filesystem::path& path) {
     return false;
 }
 
-bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path& copy) {
+bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path& copy,
+                const std::string* held) {
     std::filesystem::path temp = copy;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++);
     // A second name costs no copy and no sync of the bytes; the rename makes it the copy at once. The
@@ -234,6 +241,7 @@ bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path
         return false;
     }
     // File systems without hard links (and links across devices): copy the bytes.
+    if (held) return WriteFileAtomic(copy, *held);
     FileRead read = ReadFileChecked(source);
     if (read.status != FileRead::Status::Read) {
         Say(LogLevel::Warning, "storage: could not keep a copy of " + source.string() + ": " +

@@ -45,8 +45,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Makes `copy` hold what `source` holds now, replacing it atomically: a second name of the same file
 // where the file system allows it (a later atomic replace of `source` leaves the copy as it was), else
-// a copy of the bytes. False (logged) when neither works.
-bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path& copy);
+// a copy of the bytes. False (logged) when neither works. `held`, when given, is what the caller has
+// just read from `source`: a copy is made of it instead of reading the file again.
+bool KeepCopyOf(const std::filesystem::path& source, const std::filesystem::path& copy,
+                const std::string* held = nullptr);
 
 // Appends `line` and a newline with one write. When the file does not end in a newline (an earlier
 // append was cut short by a full disk or a crash), a newline goes first, so the cut line stands alone

@@ -8,10 +8,19 @@
 namespace engine {
 namespace {
 
+// What Json::parse(first, last) does, made straight with the reader that builds the tree: Json::parse
+// brings in beside it a second reader, one that hands every value to a callback, which nobody here
+// gives, and the page's program would carry the code of both. The same input, the same tree, the same
+// errors (thrown, with their byte positions).
 template <typename Json>
 std::optional<Json> Parse(std::string_view text, std::string* error) {
     try {
-        return Json::parse(text.begin(), text.end());
+        Json result;
+        nlohmann::detail::json_sax_dom_parser<Json> tree(result);
+        nlohmann::detail::parser<Json, nlohmann::detail::iterator_input_adapter<const char*>> parser(
+            nlohmann::detail::input_adapter(text.data(), text.data() + text.size()));
+        if (!parser.sax_parse(&tree)) return std::nullopt;
+        return result;
     } catch (const std::exception& e) {
         if (error != nullptr) *error = e.what();
         return std::nullopt;

@@ -84,7 +84,8 @@ void BackupKeeper::Keep(const std::filesystem::path& file, const std::filesystem
         madeHere = read && !lastMade_.empty() && current.bytes == lastMade_;
         lastMade_ = std::move(replacing);
     }
-    if (read && (madeHere || SaveCodec::HoldsRecord(current.bytes))) engine::KeepCopyOf(file, backup);
+    if (read && (madeHere || SaveCodec::HoldsRecord(current.bytes)))
+        engine::KeepCopyOf(file, backup, &current.bytes);
 }
 
 }  // namespace game

@@ -92,6 +92,50 @@ TEST(Json, ParseRefusesBrokenTextWithoutThrowing) {
     EXPECT_FALSE(ParseJson(deep.substr(1)));
 }
 
+TEST(Json, ParseAnswersWhatTheLibrarysOwnParseAnswers) {
+    // The same tree for what it reads and the same message (with the byte position) for what it refuses.
+    const char* cases[] = {"",
+                           "  ",
+                           "{}",
+                           "{\"b\":1,\"a\":[true,null,-0.5e3]}",
+                           "\"\\u00e9\"",
+                           "{\"a\":}",
+                           "[1,2",
+                           "{\"a\":1} x",
+                           "1 2",
+                           "nul",
+                           "\"\xFF\"",
+                           "{\"a\":1,\"a\":2}",
+                           "18446744073709551616",
+                           "-9223372036854775809",
+                           "1e400",
+                           "[1,]"};
+    for (const char* text : cases) {
+        std::string expectedError;
+        std::optional<nlohmann::json> expected;
+        std::optional<nlohmann::ordered_json> expectedOrdered;
+        try {
+            expected = nlohmann::json::parse(text);
+            expectedOrdered = nlohmann::ordered_json::parse(text);
+        } catch (const std::exception& e) {
+            expectedError = e.what();
+        }
+        std::string error, orderedError;
+        const std::optional<nlohmann::json> parsed = ParseJson(text, &error);
+        const std::optional<nlohmann::ordered_json> ordered = engine::ParseOrderedJson(text, &orderedError);
+        EXPECT_EQ(parsed, expected) << text;
+        EXPECT_EQ(ordered, expectedOrdered) << text;
+        EXPECT_EQ(error, expectedError) << text;
+        EXPECT_EQ(orderedError, expectedError) << text;
+        if (parsed && expected) {
+            EXPECT_EQ(JsonDump(*parsed), JsonDump(*expected)) << text;
+        }
+        if (ordered && expectedOrdered) {
+            EXPECT_EQ(JsonDump(*ordered), JsonDump(*expectedOrdered)) << text;
+        }
+    }
+}
+
 TEST(Json, OrderedRecordsKeepDeclarationOrderThroughParseAndDump) {
     nlohmann::ordered_json record;
     record["zeta"] = 1;
