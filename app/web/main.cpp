@@ -20,6 +20,7 @@
 #include "engine/hosts/web/web_host.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/resources.h"
+#include "game/audio/game_sounds.h"
 #include "game/core/motion.h"
 #include "game/flow/game_scene.h"
 #include "game/replay/replay_player.h"
@@ -34,6 +35,7 @@ EM_JS(void, mergeline_page_failed, (const char* message), {
     console.error('mergeline: ' + text);
     if (typeof mergelinePageFailed === 'function') mergelinePageFailed(text);
 });
+EM_JS(void, mergeline_page_music_wanted, (), { mergelineWeb.makeMusic(); });
 EM_JS(void, mergeline_page_address, (char* buffer, int size), {
     stringToUTF8(location.origin + location.pathname, buffer, size);
 });
@@ -122,6 +124,8 @@ int main(int argc, char** argv) {
     game::Motion::SetPlatformWish([] { return mergeline_prefers_reduced_motion() != 0; });
     engine::Resources::SetRoot("/resources");
     NameThePagesFonts();
+    // The music loop is made in the page's idle time, not in its frames.
+    game::GameSounds::MakeMusicInIdleTime([] { mergeline_page_music_wanted(); });
     char address[2048] = {};
     mergeline_page_address(address, sizeof address);
     game::ReplayRecorder::linkBase = std::string(address) + "?replay=";
@@ -152,7 +156,7 @@ extern "C" char* __cxa_demangle(const char* /*mangled*/, char* /*buffer*/, std::
 }
 
 // What the page's own scripts (and its browser test) ask of a game: its replay code so far, and how
-// the replay being watched stands.
+// the replay being watched stands; and the making of the music in the page's idle time.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* mergeline_replay_code() {
     static std::string code;
@@ -160,6 +164,10 @@ EMSCRIPTEN_KEEPALIVE const char* mergeline_replay_code() {
     code = recorder ? recorder->LastGameCode() : std::string();
     if (code.empty() && recorder) code = recorder->CurrentGameCode();
     return code.c_str();
+}
+// Makes the music loop for about `milliseconds` more (the page's idle time); 1 once it is made.
+EMSCRIPTEN_KEEPALIVE int mergeline_make_music(double milliseconds) {
+    return game::GameSounds::MakeMusicFor(milliseconds / 1000.0) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE const char* mergeline_replay_state() {
     static std::string state;

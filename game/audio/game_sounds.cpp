@@ -148,11 +148,14 @@ void GameSounds::MakeEffects() {
 // so that the frames stay short on a phone: in steps of a few thousand samples, for a sixteenth of
 // the time since the call before (4 ms at most). The whole loop is some 6 million oscillator samples,
 // about 0.35 s of wasm on a desktop, where the music then starts some 6 s after the first touch; a
-// slower phone takes longer, its frames as short as they were.
+// slower phone takes longer, its frames as short as they were. The page makes it in its idle time
+// instead (MakeMusicInIdleTime): none of it in a frame, and at rest at once.
 namespace {
 using MusicClock = std::chrono::steady_clock;
 std::optional<engine::AmbientLoopMaker> musicMaker;
 std::optional<MusicClock::time_point> lastMusicCall;
+std::function<void()> musicWanted;  // set: the host makes the loop in its idle time
+bool musicAsked = false;
 constexpr std::int64_t kMusicStepSamples = 2048;
 constexpr double kMusicShare = 1.0 / 16;
 constexpr double kMusicFirstSeconds = 1.0 / 60;
@@ -170,6 +173,10 @@ bool MakeMusicSlice(std::int64_t samples) {
 
 engine::ClipPtr GameSounds::Music() {
     if (const auto& registered = ClipRegistry::Find(kMusic); !registered.empty()) return registered.front();
+    if (musicWanted) {
+        if (!std::exchange(musicAsked, true)) musicWanted();
+        return nullptr;
+    }
     const MusicClock::time_point now = MusicClock::now();
     const double since =
         lastMusicCall ? std::chrono::duration<double>(now - *lastMusicCall).count() : kMusicFirstSeconds;
@@ -184,7 +191,22 @@ engine::ClipPtr GameSounds::Music() {
 }
 
 bool GameSounds::MusicMadeByCalls() {
-    return true;
+    return !musicWanted;
+}
+
+void GameSounds::MakeMusicInIdleTime(std::function<void()> wanted) {
+    musicWanted = std::move(wanted);
+    musicAsked = false;
+}
+
+bool GameSounds::MakeMusicFor(double seconds) {
+    if (!ClipRegistry::Find(kMusic).empty()) return true;
+    const auto until = MusicClock::now() + std::chrono::duration_cast<MusicClock::duration>(
+                                               std::chrono::duration<double>(std::max(seconds, 0.0)));
+    do {
+        if (MakeMusicSlice(kMusicStepSamples)) return true;
+    } while (MusicClock::now() < until);
+    return false;
 }
 
 engine::ClipPtr GameSounds::MusicNow() {
@@ -219,6 +241,12 @@ engine::ClipPtr GameSounds::Music() {
 
 bool GameSounds::MusicMadeByCalls() {
     return false;
+}
+
+void GameSounds::MakeMusicInIdleTime(std::function<void()> /*wanted*/) {}
+
+bool GameSounds::MakeMusicFor(double /*seconds*/) {
+    return Music() != nullptr;
 }
 
 engine::ClipPtr GameSounds::MusicNow() {

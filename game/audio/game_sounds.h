@@ -3,6 +3,7 @@
 // music loop.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ struct GameSounds {
     static engine::ClipPtr Music();
     // Whether the loop is made a slice a call to Music() (no threads) rather than in the background.
     static bool MusicMadeByCalls();
+    // Where there are no threads, a host with idle time of its own (the page) makes the loop there:
+    // Music() then makes none of it but calls `wanted` (on the first call that finds it missing), and
+    // the host calls MakeMusicFor until it answers true. Elsewhere both do nothing more than Music().
+    static void MakeMusicInIdleTime(std::function<void()> wanted);
+    // Makes the loop for about `seconds` more; true once it is made.
+    static bool MakeMusicFor(double seconds);
     // The same, waiting for it if needed: a recorded run that must sound the same every time calls
     // this before the scene starts, so the music begins at the first frame.
     static engine::ClipPtr MusicNow();

@@ -458,6 +458,8 @@ test('at rest the page runs no animation frames; the phone-sized figures at 4x s
     await drag(shown, css(tutorialCell(1, 4, w, h)), css(tutorialCell(1, 0, w, h)), 24);
     await shown.waitForTimeout(3000);
     timings.phoneMoveFrameGapsMs4x = await stopFrameLog(shown);
+    // The music loop is made in the page's idle time from the first touch on, none of it in a frame.
+    timings.phoneMusicMadeMs4x = await shown.evaluate(() => mergelineWeb.musicMadeMs);
     await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
     await cdp.detach();
     // The win screen's entrance ends; then nothing moves.

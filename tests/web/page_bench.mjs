@@ -68,6 +68,8 @@ try {
   await drag(page, css(tutorialCell(1, 4, w, h)), css(tutorialCell(1, 0, w, h)), 24);
   await page.waitForTimeout(3000);
   result.moveFrameGapsMs = await stopFrameLog(page);
+  // From the first touch (the sound starts) to the music loop made in the page's idle time.
+  result.musicMadeMs = await page.evaluate(() => mergelineWeb.musicMadeMs);
   result.programFrames = await page.evaluate(() => mergelineWeb.frameReport());
   await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
   await cdp.detach();

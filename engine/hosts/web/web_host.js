@@ -21,6 +21,8 @@
   const Op = {FillRect: 1, Circle: 2, Line: 3, Polyline: 4, Image: 5, Text: 6, PushClip: 7, PopClip: 8,
               Pixels: 9};
   const kFamily = 'DejaVu Sans';
+  // The longest slice of the music loop's making in one idle moment, ms.
+  const kMusicSliceMs = 8;
   // Lines the game says this close together are one announcement.
   const kSaidTogetherMs = 100;
   // DejaVu Sans in font units (2048 an em): the window's text library places lines by these.
@@ -1049,6 +1051,27 @@
         module._mergeline_redraw();
         wake();
       },
+      // The program wants its music loop made: in the page's idle time, a few milliseconds at a time
+      // between frames (never in one), then a frame starts it. Where the browser tells no idle time,
+      // a slice every few frames.
+      makeMusic() {
+        if (web.musicMaking !== null) return;
+        web.musicMaking = performance.now();
+        const later = (step) => (typeof requestIdleCallback === 'function' ? requestIdleCallback(step) :
+                                                                             setTimeout(() => step(null), 50));
+        const step = (deadline) => {
+          const ms = deadline ? Math.min(deadline.timeRemaining() - 1, kMusicSliceMs) : kMusicSliceMs / 2;
+          if (ms >= 1 && module._mergeline_make_music(ms)) {
+            web.musicMadeMs = performance.now() - web.musicMaking;
+            wake();
+            return;
+          }
+          later(step);
+        };
+        later(step);
+      },
+      musicMaking: null,  // when the music loop's making began
+      musicMadeMs: null,  // and how long it took
       // The program's frame timings (logic and shown frames), as an object.
       frameReport() {
         const m = web.module;
