@@ -52,13 +52,19 @@ void TutorialManager::RemapRefs(const engine::RefRemap& remap) {
 void TutorialManager::Awake() {
     Listen(Message::OnBoardCreated, &TutorialManager::OnBoardCreated);
     Listen(Message::OnBoardReady, &TutorialManager::OnBoardReady);
+    Listen(Message::OnInputDone, &TutorialManager::OnMoveMade);
+}
+
+void TutorialManager::OnMoveMade(std::shared_ptr<InputData> /*record*/, bool validMove) {
+    if (validMove) moveMade = true;
 }
 
 void TutorialManager::Update() {
     engine::SceneObject* picture = HandPicture.Get();
-    // Away while a piece is held, by a finger or by the keys.
+    // Away while a piece is held, by a finger or by the keys, and once the step's move is made (until
+    // the next step shows its own).
     const InputManager* input = InputManager::Find();
-    const bool shown = !engine::Input::pointer.held && !(input && input->PointerGuided());
+    const bool shown = !engine::Input::pointer.held && !(input && input->PointerGuided()) && !moveMade;
     if (picture && picture->ActiveSelf() != shown) picture->SetActive(shown);
 }
 
@@ -75,6 +81,7 @@ void TutorialManager::OnBoardCreated(Board* board) {
 }
 
 void TutorialManager::StartHandAnim() {
+    moveMade = false;
     if (handAnimSeq.IsActive()) handAnimSeq.Kill(true);
     engine::SceneObject* hand = HandHolder.Get();
     const Board* board = currentBoard.Get();

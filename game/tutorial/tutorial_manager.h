@@ -2,6 +2,7 @@
 // counter says which demonstration comes next, and after the first check every piece becomes movable.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace game {
 
 class Board;
 class BoardSlot;
+class InputData;
 class TutorialScreen;
 
 // The pointing hand's picture, registered by the screen content under this name.
@@ -25,6 +27,7 @@ public:
     bool tutorialWasStarted = false;         // from then on merges are heard
     bool isTutorialInProgress = false;
     int tutorialStep = 0;
+    bool moveMade = false;  // the step's move was made: its hand stays away
     engine::Ref<TutorialScreen> tutorialScreen;
     engine::Ref<Board> currentBoard;
     engine::Ref<engine::SceneObject> HandHolder;
@@ -43,6 +46,7 @@ public:
 
     void OnBoardCreated(Board* board);
     void OnBoardReady();
+    void OnMoveMade(std::shared_ptr<InputData> record, bool validMove);
     // "OnMergeFeedbackFinal", while a tutorial runs: the chain is over, the next step shows.
     void AdvanceStep(int chain);
     void StartHandAnim();

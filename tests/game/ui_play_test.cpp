@@ -109,8 +109,16 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     EXPECT_FALSE(Shown(Hud(), "BestLabel"));
     Screenshot("tutorial");
 
-    // Level 0: the demonstrated drag, down column 1.
+    // Level 0: the demonstrated drag, down column 1. Once it is made the hand stays away while the
+    // board settles: it shows a move to make, and there is none to make now.
+    engine::SceneObject* handPicture = hand->FindChild("Picture");
+    ASSERT_NE(handPicture, nullptr);
+    EXPECT_TRUE(handPicture->ActiveInHierarchy());
     Drag(1, 4, 1, 0);
+    for (int frame = 0; frame < 30; ++frame) {
+        Frames(1);
+        ASSERT_FALSE(handPicture->ActiveInHierarchy()) << "frame " << frame << " after the move";
+    }
     ASSERT_TRUE(WaitForScreen(GUIScreenType::GameoverWin));
     EXPECT_EQ(Game().Progress.Level, 1);
     Seconds(0.5);
@@ -120,6 +128,7 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
     EXPECT_EQ(Open(GUIScreenType::Tutorial), tutorial) << "the tutorial's words stay for its second level";
     Seconds(0.5);
     EXPECT_EQ(TextOf(tutorial, "TutorialText"), "Now drag the 4 along its row");
+    EXPECT_TRUE(handPicture->ActiveInHierarchy()) << "the next step's hand";
 
     // Level 1: the demonstrated drag, along row 0.
     Drag(3, 0, 0, 0);
