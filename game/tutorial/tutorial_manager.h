@@ -15,7 +15,7 @@ namespace game {
 
 class Board;
 class BoardSlot;
-class InputData;
+struct InputData;
 class TutorialScreen;
 
 // The pointing hand's picture, registered by the screen content under this name.
