@@ -17,13 +17,12 @@ using namespace game;
 using scenario::AfterMove;
 using scenario::AllMoves;
 using scenario::Grid;
+using scenario::kQuiet3;
 using scenario::Move;
 using scenario::Scenario;
 
 namespace {
 
-// Nothing equal anywhere: no drag merges, before or after any drag.
-const Grid kQuiet = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
 // Three 4s: the 4 at (1, 2) dragged left makes a column of them.
 const Grid kThreeFours = {{4, 4, 2}, {16, 32, 4}, {64, 8, 128}};
 const char* kDefaultWarning = "One more move without\na merge ends the game";
@@ -64,8 +63,8 @@ void PrintTo(const NoteCase& c, std::ostream* os) {
 }
 
 const NoteCase kNoteCases[] = {
-    {"NoMergeExtraMovesLeft", kQuiet, 3, DeadBoardNote::kNoMerge, "(hidden)"},
-    {"NoMergeNoneLeft", kQuiet, 1, DeadBoardNote::kNoMergeNoMoveLeft, DeadBoardNote::kNextMoveEnds},
+    {"NoMergeExtraMovesLeft", kQuiet3, 3, DeadBoardNote::kNoMerge, "(hidden)"},
+    {"NoMergeNoneLeft", kQuiet3, 1, DeadBoardNote::kNoMergeNoMoveLeft, DeadBoardNote::kNextMoveEnds},
     {"AMergeWaitsNoneLeft", kThreeFours, 1, "(hidden)", kDefaultWarning},
     {"AMergeWaitsExtraMovesLeft", kThreeFours, 3, "(hidden)", "(hidden)"},
 };
@@ -91,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(DeadBoards, DeadBoardNoteAtRest, ::testing::ValuesIn(kN
                          [](const ::testing::TestParamInfo<NoteCase>& info) { return info.param.name; });
 
 TEST_F(DeadBoardTest, TheNoteGoesWhenADragBeginsAndTheWarningSaysWhatItSaysOnAnyBoard) {
-    StartWith(kQuiet, 1);
+    StartWith(kQuiet3, 1);
     Drag(0, 1, 1, 1);
     ASSERT_TRUE(Settle());
     Seconds(1);
@@ -122,7 +121,7 @@ TEST_F(DeadBoardTest, PicturesOfTheNoteInBothThemes) {
             ASSERT_TRUE(SwitchToDarkTheme());
         }
         for (int extraMoves : {3, 1}) {
-            LayOut(kQuiet);
+            LayOut(kQuiet3);
             Gameplay().extraMoves = extraMoves;
             engine::Bus().Broadcast(Message::OnPlayerLifesChanged, extraMoves, false);
             Drag(0, 1, 1, 1);

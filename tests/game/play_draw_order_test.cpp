@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/drawing/draw_list.h"
 #include "engine/drawing/screen.h"
-#include "engine/hosts/frame_drawing.h"
 #include "engine/world/camera.h"
 #include "engine/world/particle_burst.h"
 #include "engine/world/renderer.h"
@@ -60,15 +58,6 @@ protected:
         engine::PicturePixels pixels = Picture(false, keepAs);
         for (engine::Renderer* r : hidden) r->SetEnabled(true);
         return pixels;
-    }
-    engine::PicturePixels Render(const std::string& keepAs) {
-        engine::DrawList list;
-        engine::BuildFrameDrawList(scene, list);
-        const engine::Color clear = engine::FrameClearColor(scene);
-        if (!keepAs.empty() && !KeptPictures().empty())
-            engine::Picture::WritePng(list, engine::Screen::width, engine::Screen::height, clear,
-                                      (KeptPictures() / (keepAs + ".png")).string());
-        return engine::Picture::Render(list, engine::Screen::width, engine::Screen::height, clear);
     }
 
     // The piece's tile in picture pixels, clear of its soft edges and of its rounded corners: inset by

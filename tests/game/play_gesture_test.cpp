@@ -13,14 +13,11 @@
 
 using namespace game;
 using scenario::Grid;
+using scenario::kQuiet3;
+using scenario::kQuiet4;
 using scenario::Scenario;
 
 namespace {
-
-// Nothing equal side by side, and no drag makes three in a row: the board stays as dragged.
-const Grid kQuiet3 = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
-const Grid kQuiet4 = {
-    {2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2048, 4096}, {8192, 16384, 32768, 65536}};
 
 // One leg of a gesture: towards a place at a speed in cells a frame, or a hold of some seconds.
 struct Leg {

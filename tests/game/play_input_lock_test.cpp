@@ -15,12 +15,10 @@
 
 using namespace game;
 using scenario::Grid;
+using scenario::kQuiet3;
 using scenario::Scenario;
 
 namespace {
-
-// Nothing equal side by side, and no single swap makes three in a row.
-const Grid kQuiet = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
 
 class InputLockTest : public Scenario {
 protected:
@@ -28,7 +26,7 @@ protected:
         Scenario::SetUp();
         PastTutorial();
         Start();
-        LayOut(kQuiet);
+        LayOut(kQuiet3);
         lock = InputLock::instance();
         settledListener = lock->Settled().AddListener([this] { OnSettled(); });
         events.clear();

@@ -12,12 +12,10 @@
 
 using namespace game;
 using scenario::Grid;
+using scenario::kQuiet3;
 using scenario::Scenario;
 
 namespace {
-
-// Nothing equal side by side, and no single swap makes three in a row: the board stays as dragged.
-const Grid kQuiet = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
 
 class DragTest : public Scenario {
 protected:
@@ -25,7 +23,7 @@ protected:
         Scenario::SetUp();
         PastTutorial();
         Start();
-        LayOut(kQuiet);
+        LayOut(kQuiet3);
         events.clear();
     }
 
@@ -67,7 +65,7 @@ TEST_F(DragTest, TwoCellsAndBackIsACancelledMoveWithEveryPieceBack) {
     ASSERT_EQ(Count("OnInputDone"), 1);
     EXPECT_EQ(SecondArgs("OnInputDone")[0], false);
     EXPECT_EQ(Count("OnJumpNode"), 4);
-    EXPECT_EQ(Values(), kQuiet);
+    EXPECT_EQ(Values(), kQuiet3);
     ASSERT_TRUE(Settle());
     Seconds(0.25);  // the last slides end exactly on their cells
     ExpectEveryPieceHome();
@@ -109,7 +107,7 @@ TEST_F(DragTest, APressOnAnOpenPanelDoesNotReachTheBoard) {
     Frames(5);
     EXPECT_EQ(Count("OnBoardSlotSelected"), 0);
     EXPECT_EQ(Count("OnInputDone"), 0);
-    EXPECT_EQ(Values(), kQuiet);
+    EXPECT_EQ(Values(), kQuiet3);
 }
 
 TEST_F(DragTest, TheBoardEdgeStopsThePiece) {
@@ -130,7 +128,7 @@ TEST_F(DragTest, TheBoardEdgeStopsThePiece) {
         Frames(2);
         EXPECT_EQ(Count("OnJumpNode"), 0);
         EXPECT_EQ(SecondArgs("OnInputDone"), (std::vector<nlohmann::json>{false}));
-        EXPECT_EQ(Values(), kQuiet);
+        EXPECT_EQ(Values(), kQuiet3);
         ASSERT_TRUE(Settle());
     }
 }

@@ -20,12 +20,10 @@
 
 using namespace game;
 using scenario::Grid;
+using scenario::kQuiet3;
 using scenario::Scenario;
 
 namespace {
-
-// Nothing equal side by side, and no drag makes three in a row: the board stays as dragged.
-const Grid kQuiet3 = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
 
 class KeysTest : public Scenario {
 protected:

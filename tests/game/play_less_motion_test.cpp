@@ -11,9 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/drawing/draw_list.h"
 #include "engine/drawing/screen.h"
-#include "engine/hosts/frame_drawing.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/preferences.h"
 #include "engine/storage/temp_directory.h"
@@ -122,16 +120,6 @@ protected:
         for (const auto& e : events)
             if (e.name == "OnNodeMerge") return true;
         return false;
-    }
-
-    engine::PicturePixels Render(const std::string& keepAs) {
-        engine::DrawList list;
-        engine::BuildFrameDrawList(scene, list);
-        const engine::Color clear = engine::FrameClearColor(scene);
-        if (!keepAs.empty() && !KeptPictures().empty())
-            engine::Picture::WritePng(list, engine::Screen::width, engine::Screen::height, clear,
-                                      (KeptPictures() / (keepAs + ".png")).string());
-        return engine::Picture::Render(list, engine::Screen::width, engine::Screen::height, clear);
     }
 
     static int Differences(const engine::PicturePixels& a, const engine::PicturePixels& b) {

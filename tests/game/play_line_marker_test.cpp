@@ -48,7 +48,7 @@ protected:
 TEST_F(LineMarkerTest, TheLineStaysOnTheBoardForAPieceAtEveryEdge) {
     PastTutorial();
     Start();
-    LayOut(Grid{{2, 4, 8}, {16, 32, 64}, {128, 256, 512}});  // nothing can merge
+    LayOut(scenario::kQuiet3);  // nothing can merge
     ASSERT_TRUE(Settle());
     Gameplay().extraMoves = 100;
     struct Case {

@@ -12,11 +12,11 @@
 
 using namespace game;
 using scenario::Grid;
+using scenario::kQuiet3;
 using scenario::Scenario;
 
 namespace {
 
-const Grid kQuiet = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
 // Dragging (2, 0) to (1, 0) makes an L of three 4s.
 const Grid kLOfFours = {{4, 2, 8}, {16, 4, 32}, {4, 64, 128}};
 
@@ -182,7 +182,7 @@ TEST_F(MendTest, ALockOrDisableArrivingDuringAGestureEndsItQuietly) {
     };
     for (const Interruption& c : cases) {
         SCOPED_TRACE(c.what);
-        LayOut(kQuiet);
+        LayOut(kQuiet3);
         events.clear();
         Press(0, 0);
         MoveTo(0.8, 0);  // past half a cell: the piece has changed places
@@ -235,7 +235,7 @@ TEST_F(MendTest, APressTakesThePiecesAnchorNotWhereItSlides) {
 
 TEST_F(MendTest, ACancelledGestureWithAFastFrameBackLeavesEveryPieceOnItsOwnCell) {
     StartPastTutorial();
-    LayOut(kQuiet);
+    LayOut(kQuiet3);
     events.clear();
     Press(0, 1);
     MoveTo(0.6, 1, 0.1);  // just past half a cell: the piece changes places with its neighbour

@@ -11,12 +11,10 @@
 
 using namespace game;
 using scenario::Grid;
+using scenario::kQuiet4;
 using scenario::Scenario;
 
 namespace {
-
-const Grid kQuiet4 = {
-    {2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2048, 4096}, {8192, 16384, 32768, 65536}};
 
 class RecordTest : public Scenario {
 protected:

@@ -68,7 +68,7 @@ protected:
     void LoseALevelAfterAPause() {
         PastTutorial();
         Start();
-        LayOut(Grid{{2, 4, 8}, {16, 32, 64}, {128, 256, 512}});
+        LayOut(scenario::kQuiet3);
         ASSERT_TRUE(Settle());
         scene.ApplicationPause(true);
         scene.ApplicationPause(false);

@@ -20,8 +20,11 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/drawing/draw_list.h"
+#include "engine/drawing/screen.h"
 #include "engine/events/event_bus.h"
 #include "engine/events/event_json.h"
+#include "engine/hosts/frame_drawing.h"
 #include "engine/hosts/headless_host.h"
 #include "engine/storage/file_io.h"
 #include "engine/ui/button.h"
@@ -55,6 +58,12 @@ namespace scenario {
 
 // Columns left to right, each bottom to top.
 using Grid = std::vector<std::vector<std::int64_t>>;
+
+// Boards with no two equal pieces: no drag merges, before or after any drag, so a board stays as
+// dragged.
+inline const Grid kQuiet3 = {{2, 4, 8}, {16, 32, 64}, {128, 256, 512}};
+inline const Grid kQuiet4 = {
+    {2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2048, 4096}, {8192, 16384, 32768, 65536}};
 
 struct Event {
     std::string name;
@@ -345,6 +354,17 @@ protected:
         const std::filesystem::path folder = KeptPictures().empty() ? data.Path() : KeptPictures();
         host->SetPictureWriter(&engine::Picture::WritePng);
         EXPECT_TRUE(host->Screenshot((folder / (name + ".png")).string())) << name;
+    }
+    // The scene drawn now, as a picture to read pixels from; kept as KEEPAS.png in the kept pictures'
+    // folder when both are named.
+    engine::PicturePixels Render(const std::string& keepAs) {
+        engine::DrawList list;
+        engine::BuildFrameDrawList(scene, list);
+        const engine::Color clear = engine::FrameClearColor(scene);
+        if (!keepAs.empty() && !KeptPictures().empty())
+            engine::Picture::WritePng(list, engine::Screen::width, engine::Screen::height, clear,
+                                      (KeptPictures() / (keepAs + ".png")).string());
+        return engine::Picture::Render(list, engine::Screen::width, engine::Screen::height, clear);
     }
 #endif
 

@@ -166,7 +166,7 @@ TEST_F(ScreensInPlayTest, AFirstTimePlayerGoesThroughTheTutorialIntoTheFirstLeve
 
     // Out of moves: the lose screen shows the score and waits for Next.
     ASSERT_TRUE(Settle());
-    LayOut(Grid{{2, 4, 8}, {16, 32, 64}, {128, 256, 512}});
+    LayOut(scenario::kQuiet3);
     ASSERT_TRUE(Settle());
     Gameplay().extraMoves = 0;
     const int score = Gameplay().CurrentScore;
