@@ -371,8 +371,35 @@ test('after one visit the page opens with no network, and a finger plays a move'
   }
 });
 
-// A new build on the server (its service worker's version changes): the visit that finds it still
-// runs the old one and fetches the new files; the first start the new build serves says so, once.
+// The new build's sound module names its processor otherwise, and so does its page: a page that ran
+// one build's code with the other build's module would have no sound.
+const kNextBuildSound = ['/web_audio_worklet.js', '/web_host.js'];
+const kMixer = "'mergeline-mixer'";
+const kNextMixer = "'mergeline-mixer-next'";
+
+// A tap on the board starts the page's sound, through the sound thread's module (AudioWorklet).
+async function soundsOnTouch(page, which) {
+  const warnings = [];
+  const listen = (message) => {
+    if (message.type() === 'warning') warnings.push(message.text());
+  };
+  page.on('console', listen);
+  try {
+    await page.touchscreen.tap(kPhone.viewport.width / 2, kPhone.viewport.height / 2);
+    const sounds = await page.waitForFunction(() => {
+      const sound = mergelineWeb.sound;
+      return sound.context && sound.context.state === 'running' && sound.node instanceof AudioWorkletNode;
+    }, null, {timeout: 10000}).then(() => true, () => false);
+    assert.ok(sounds, which + ': the first touch starts the sound: ' + JSON.stringify(warnings));
+  } finally {
+    page.off('console', listen);
+  }
+}
+
+// A new build on the server (its service worker's version changes, and with it the sound module and
+// the page's code that speaks to it): the visit that finds it still runs the old one and fetches the
+// new files; once the new build has taken over, that visit's first touch still starts the sound with
+// its own build's module; the first start the new build serves says so, once, and sounds with its own.
 // (A start the old build's worker served, which the new one took over as it loaded, is not yet it.)
 test('a new build replaces the kept files on the next visit, and the page says once that it was updated', async () => {
   const context = await browser.newContext(kPhone);
@@ -391,6 +418,7 @@ test('a new build replaces the kept files on the next visit, and the page says o
                      'a first visit is no update');
 
     server.rewrite('/sw.js', (text) => text.replace(/const kBuild = '([^']*)'/, "const kBuild = '$1-next'"));
+    for (const file of kNextBuildSound) server.rewrite(file, (text) => text.replace(kMixer, kNextMixer));
     await page.reload();
     // The page's own look for a new build waits here behind the browser's, which waits for the worker
     // to idle, and a worker the test's tools watch never idles: the look is made once more at once.
@@ -418,6 +446,7 @@ test('a new build replaces the kept files on the next visit, and the page says o
     const finding = await start(page);
     assert.equal(finding.build, oldBuild.slice('mergeline-'.length), 'the visit that finds the new build runs the old one');
     assert.deepEqual(finding.notices, []);
+    await soundsOnTouch(page, 'the old build, after the new one took over');
 
     const starts = [];
     for (let visit = 0; visit < 3 && !(starts.at(-1)?.build || '').endsWith('-next'); ++visit) {
@@ -428,11 +457,13 @@ test('a new build replaces the kept files on the next visit, and the page says o
     assert.ok(newStart.build.endsWith('-next'), 'the new build serves a start: ' + JSON.stringify(starts));
     assert.deepEqual(newStart.notices, ['mergeline was updated']);
     assert.deepEqual(starts.slice(0, -1).flatMap((s) => s.notices), [], 'said by that start alone');
+    await soundsOnTouch(page, 'the new build');
     await page.reload();
     assert.deepEqual((await start(page)).notices, [], 'said once');
     assert.deepEqual(problems, []);
   } finally {
     server.rewrite('/sw.js', null);
+    for (const file of kNextBuildSound) server.rewrite(file, null);
     await context.close();
   }
 });

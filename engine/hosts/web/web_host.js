@@ -744,9 +744,10 @@
   const kLoopLeadFrames = 2048;   // about 46 ms at 44.1 kHz: a frame's time and the message's way
   const kLeaveFrames = 3072;      // mixed at once when a loop ends, what the worklet keeps in hand
   class Sound {
-    constructor(module, workletUrl) {
+    // `worklet`: the address of the sound thread's module, or a promise of it (keptWorklet).
+    constructor(module, worklet) {
       this.module = module;
-      this.workletUrl = workletUrl;
+      this.worklet = worklet;
       this.context = null;
       this.starting = false;
       this.paused = false;
@@ -877,8 +878,9 @@
       }
       this.context = context;
       try {
-        if (context.audioWorklet && this.workletUrl) {
-          await context.audioWorklet.addModule(this.workletUrl);
+        const worklet = context.audioWorklet && (await this.worklet);
+        if (worklet) {
+          await context.audioWorklet.addModule(worklet);
           const node = new AudioWorkletNode(context, 'mergeline-mixer', {
             numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
           node.port.onmessage = (event) => this.request(event.data.from, event.data.frames);
@@ -915,6 +917,19 @@
       if (!this.context) return;
       if (paused) this.context.suspend(); else this.context.resume();
     }
+  }
+
+  // The sound thread's module is asked for at the first touch, which may come long after the start;
+  // by then a new build's service worker may have taken over and removed this build's files, and its
+  // module need not fit this build's page. So it is fetched with the page's other files, from the
+  // same build, and kept in memory until then: answers a promise of its address (the kept copy's, or
+  // `url` itself where it could not be fetched).
+  function keptWorklet(url) {
+    if (!url || typeof AudioWorkletNode === 'undefined' || typeof fetch !== 'function') return url;
+    return fetch(url, {priority: 'low'})
+        .then((response) => (response.ok ? response.blob() : null))
+        .then((blob) => (blob ? URL.createObjectURL(new Blob([blob], {type: 'text/javascript'})) : url),
+              () => url);
   }
 
   function canvasPoint(canvas, event) {
@@ -1166,8 +1181,9 @@
       if (event.persisted) hidden(document.visibilityState === 'hidden');
     });
 
+    let worklet = null;  // set below, once the program's own files are asked for
     module.onRuntimeInitialized = () => {
-      web.sound = new Sound(module, options.workletUrl);
+      web.sound = new Sound(module, worklet);
       web.running = true;
     };
     loadFonts(options.fontsUrl || 'fonts/', () => {
@@ -1185,6 +1201,7 @@
       if (options.onError) options.onError('The game could not be loaded (' + options.script + ').');
     };
     document.body.appendChild(script);
+    worklet = keptWorklet(options.workletUrl);
     return web;
   }
 
