@@ -101,7 +101,9 @@ void Node::UpdateVisuals() {
         shouldActivateParticle = false;
         nodeString.clear();
     }
-    Object().name += "_" + nodeData->NodeText;
+    // Named by the value it shows now (a copy of a piece keeps the name it came from).
+    if (baseName.empty()) baseName = Object().name;
+    Object().name = baseName + "_" + nodeData->NodeText;
 }
 
 void Node::SetPositions(engine::Vec3 /*_fromPosition*/, engine::Vec3 _toPosition) {

@@ -48,6 +48,8 @@ public:
     engine::tween::Sequence changePositionSequence;
     bool shouldActivateParticle = false;
     std::string nodeString;
+    // The name the piece had before it first showed a value; its name is this and its value.
+    std::string baseName;
     // Absorbed by a merge: flying onto the piece it merged into, already out of play, though its cell
     // still holds it until it is removed.
     bool flyingIntoMerge = false;

@@ -71,6 +71,24 @@ TEST_F(NodePiece, SetupAppliesTheRecordAndGrowsIn) {
     EXPECT_EQ(animator.NodeMeshTR->GetTransform().localScale, engine::Vec3::One()) << "the appear runs once";
 }
 
+TEST_F(NodePiece, ItsNameTellsItsValueHoweverOftenItChanges) {
+    Build();
+    Board& board = Laid({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    board.SlotAt(1, 2)->IsTaken = false;
+    Node* node = board.CreateNode(board.SlotAt(1, 2), 2);
+    ASSERT_EQ(node->Object().name, "Node_2");
+    // A long game's refills deal pieces again and again.
+    for (int i = 0; i < 1000; ++i) node->ChangeValue(gm->nodeDataTable.GetNodeData(i % 2 ? 2 : 4));
+    EXPECT_EQ(node->Object().name, "Node_2");
+    node->ChangeValue(gm->nodeDataTable.GetNodeData(4));
+    EXPECT_EQ(node->Object().name, "Node_4");
+    // A tutorial board's pieces are copies of pieces that already show a value.
+    Node* copy = engine::Scene::Current().Spawn(node->Object()).GetComponent<Node>();
+    ASSERT_NE(copy, nullptr);
+    copy->SetupNode(board.SlotAt(0, 0), gm->nodeDataTable.GetNodeData(8));
+    EXPECT_EQ(copy->Object().name, "Node_8");
+}
+
 TEST_F(NodePiece, TwoMovesInOneFrameLandTheFirstAndAnimateTheSecond) {
     Build();
     Board& board = Laid({{2, 0, 0}, {0, 0, 0}, {0, 0, 0}});
