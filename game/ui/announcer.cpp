@@ -53,8 +53,9 @@ std::string Announcer::MoveLine(const std::vector<Merge>& merges, int chain, int
         for (size_t i = 0; i < merges.size(); ++i) {
             const Merge& m = merges[i];
             line += i == 0 ? "Merged " : ", then ";
-            line +=
-                CountWord(m.pieces) + " " + std::to_string(m.value / 2) + "s into " + std::to_string(m.value);
+            // The next value is the double, unless a restored table skips values.
+            const std::int64_t from = m.from ? m.from : m.value / 2;
+            line += CountWord(m.pieces) + " " + std::to_string(from) + "s into " + std::to_string(m.value);
         }
         if (chain > 1) line += ", combo " + std::to_string(chain);
     }
@@ -109,19 +110,15 @@ void Announcer::OnInputDone(std::shared_ptr<InputData> /*record*/, bool validMov
 
 void Announcer::OnNodeMerge(std::int64_t value) {
     // The merge search has just handed the group to the piece it merges into (Node::LevelUp): the
-    // group's other pieces are the ones it holds as connected.
-    int pieces = 1;
-    const BoardSlot* receiver = nullptr;
-    if (GameplayManager* gameplay = GameplayManager::Find()) {
+    // group's other pieces are the ones it holds as connected, still showing their value as they fly.
+    Merge merge{1, 0, value};
+    if (GameplayManager* gameplay = GameplayManager::Find())
         for (const auto& slot : gameplay->allConnectedNodes)
             if (const BoardSlot* s = slot.Get()) {
-                const Node* node = s->CurrentNode.Get();
-                if (node && node->Value() == value) receiver = s;
-                ++pieces;
+                ++merge.pieces;
+                if (const Node* node = s->CurrentNode.Get()) merge.from = node->Value();
             }
-        if (receiver) --pieces;
-    }
-    merges.push_back({pieces, value});
+    merges.push_back(merge);
 }
 
 void Announcer::OnMergeFeedback(int /*points*/) {

@@ -25,7 +25,8 @@ public:
     // One merge of a move: how many pieces and the value they made.
     struct Merge {
         int pieces = 0;
-        std::int64_t value = 0;
+        std::int64_t from = 0;   // the value of the pieces that merged (0: not known)
+        std::int64_t value = 0;  // the value they made
         bool operator==(const Merge&) const = default;
     };
 

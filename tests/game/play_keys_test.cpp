@@ -10,6 +10,7 @@
 
 #include "engine/storage/preferences.h"
 #include "game/core/game_context.h"
+#include "game/core/node_data.h"
 #include "game/ui/key_focus.h"
 #include "game/ui/settings_panel.h"
 #include "scenario.h"
@@ -267,6 +268,37 @@ TEST_F(KeysTest, TheGameSaysWhatAMoveDidAndTheHint) {
     LayOut(merging);
     Seconds(7);
     EXPECT_EQ(said.back(), "Hint: move the 4 at row 2, column 2 right 1 cell");
+}
+
+TEST_F(KeysTest, AMergeIntoTheLargestValueSaysWhatMerged) {
+    // The 8-and-16 board of the move above, its 8s at the value below the cap and its 16 at the cap:
+    // the three below merge into the cap, and a row of three at the cap merges no more.
+    constexpr std::int64_t kCap = kMaxNodeValue, kBelow = kMaxNodeValue / 2;
+    Begin({{kBelow, 2, 4}, {kBelow, 4, 2}, {kCap, kBelow, 32}});
+    Drag(2, 1, 2, 0);
+    ASSERT_TRUE(Settle());
+    Seconds(1);
+    const std::string merged = "Merged three " + std::to_string(kBelow) + "s into " + std::to_string(kCap);
+    EXPECT_TRUE(SaidStarting(merged + ",")) << (said.empty() ? "" : said.back());
+
+    said.clear();
+    LayOut({{kCap, 2, 4}, {kCap, 4, 2}, {16, kCap, 32}});
+    Drag(2, 1, 2, 0);
+    ASSERT_TRUE(Settle());
+    Seconds(1);
+    EXPECT_EQ(Values(), (Grid{{kCap, 2, 4}, {kCap, 4, 2}, {kCap, 16, 32}})) << "pieces at the cap stay";
+    EXPECT_TRUE(SaidStarting("No merge")) << (said.empty() ? "" : said.back());
+}
+
+TEST_F(KeysTest, AMergeSaysTheValueOfThePiecesThatMergedWhenTheTableSkipsOne) {
+    // A restored table may skip values (a save holds any powers of two); 2s then merge into its next.
+    Begin({{2, 8, 16}, {2, 16, 8}, {32, 2, 64}});
+    auto& table = Game().nodeDataTable.NodesData;
+    std::erase_if(table, [](const auto& record) { return record->NodeType == 4; });
+    Drag(2, 1, 2, 0);
+    ASSERT_TRUE(Settle());
+    Seconds(1);
+    EXPECT_TRUE(SaidStarting("Merged three 2s into 8")) << (said.empty() ? "" : said.back());
 }
 
 #ifdef MERGELINE_HAVE_SDL
