@@ -149,6 +149,27 @@ void CanvasGameFrame(benchmark::State& state) {
 }
 BENCHMARK(CanvasGameFrame)->Unit(benchmark::kMillisecond);
 
+// A frame of many short texts, as a full table draws (the stats panel, a long list): `range(0)`
+// numbers of eight digits in rows of eight, each different, drawn at the size the last frame drew
+// them. What the canvas pays per text beyond the glyphs' copies grows with the count.
+void CanvasManyTexts(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    DrawList frame;
+    frame.FillRect({0, 0, float(kWidth), float(kHeight)}, Color::Hex(0xf4efe6), 0);
+    for (int i = 0; i < count; ++i) {
+        const float x = 20.f + float(i % 8) * 130.f, y = 20.f + float(i / 8) * 30.f;
+        frame.Text(std::to_string(10000000 + i * 7919), "", 24, Color::Hex(0x2f2b33), {x, y, 125.f, 28.f}, {},
+                   false);
+    }
+    engine::Picture picture(kWidth, kHeight);
+    picture.Draw(frame, kClear);  // warms the text cache
+    for (auto _ : state) {
+        picture.Draw(frame, kClear);
+        benchmark::DoNotOptimize(picture.Ok());
+    }
+}
+BENCHMARK(CanvasManyTexts)->Arg(40)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
+
 // The same picture by hand. Everything the draw list would make the canvas work out (pixel edges,
 // fans, text placement, textures) is worked out once before the loop.
 class BareFrame {
