@@ -921,9 +921,9 @@
 
   // The sound thread's module is asked for at the first touch, which may come long after the start;
   // by then a new build's service worker may have taken over and removed this build's files, and its
-  // module need not fit this build's page. So it is fetched with the page's other files, from the
-  // same build, and kept in memory until then: answers a promise of its address (the kept copy's, or
-  // `url` itself where it could not be fetched).
+  // module need not fit this build's page. So it is fetched as the first frame shows, from the build
+  // that served the page, and kept in memory until then: answers a promise of its address (the kept
+  // copy's, or `url` itself where it could not be fetched).
   function keptWorklet(url) {
     if (!url || typeof AudioWorkletNode === 'undefined' || typeof fetch !== 'function') return url;
     return fetch(url, {priority: 'low'})
@@ -1011,6 +1011,9 @@
           web.firstFrameMs = performance.now();
           console.log('mergeline: first frame shown ' + Math.round(web.firstFrameMs) +
                       ' ms after the page started loading');
+          // The sound thread's module from the build that served this start: asked for now, before
+          // this start looks for a new build, and not before the first frame, which it would slow.
+          if (web.sound) web.sound.worklet = keptWorklet(options.workletUrl);
           // After the first frame: the worker's copy of the files does not slow the page's own loading.
           const notice = (text) => {
             web.notices.push(text);
@@ -1181,9 +1184,8 @@
       if (event.persisted) hidden(document.visibilityState === 'hidden');
     });
 
-    let worklet = null;  // set below, once the program's own files are asked for
     module.onRuntimeInitialized = () => {
-      web.sound = new Sound(module, worklet);
+      web.sound = new Sound(module, options.workletUrl);
       web.running = true;
     };
     loadFonts(options.fontsUrl || 'fonts/', () => {
@@ -1201,7 +1203,6 @@
       if (options.onError) options.onError('The game could not be loaded (' + options.script + ').');
     };
     document.body.appendChild(script);
-    worklet = keptWorklet(options.workletUrl);
     return web;
   }
 
