@@ -45,6 +45,8 @@ public:
     virtual void GiveUpBoard(const BoardGiveUp& how) = 0;
     // The board the level manager built for the level in play (none between levels).
     virtual Board* LevelBoard() const = 0;
+    // Whether that board is the saved one taken up again (a relaunch, a reload) rather than a fresh one.
+    virtual bool LevelBoardRestored() const = 0;
     // The HUD of the current theme.
     virtual GUIScreen* GameplayScreen() const = 0;
     // Opens a screen in front (the reshuffle notice when the board has no move left).

@@ -235,6 +235,11 @@ PlayerProgress GameManager::WithChainExperience(const PlayerProgress& record) co
     return saved;
 }
 
+bool GameManager::LevelBoardRestored() const {
+    const LevelManager* levels = LevelManager::Find();
+    return levels && levels->BoardRestored();
+}
+
 Board* GameManager::LevelBoard() const {
     // The HUD may ask while the scene is still waking, before the level manager has.
     const LevelManager* levels = LevelManager::Find();

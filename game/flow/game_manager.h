@@ -62,6 +62,7 @@ public:
     // kept (the board-size switch); the player's level, best score, experience and settings stay.
     void GiveUpBoard(const BoardGiveUp& how) override;
     Board* LevelBoard() const override;
+    bool LevelBoardRestored() const override;
     GUIScreen* GameplayScreen() const override { return currentGameplayScreen.Get(); }
     void OpenScreen(GUIScreenType type) override;
     void SetMaterialsAndSpriteForMotive() override { themes.SetMaterialsAndSpriteForMotive(); }

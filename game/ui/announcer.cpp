@@ -7,6 +7,7 @@
 #include "game/board/board_slot.h"
 #include "game/board/node.h"
 #include "game/core/game_context.h"
+#include "game/core/level_flow.h"
 #include "game/core/message.h"
 #include "game/gameplay/gameplay_manager.h"
 #include "game/persistence/player_progress.h"
@@ -176,9 +177,14 @@ void Announcer::SayStart() {
         Say(*this, "Tutorial: move a piece along its row or column to line up three equal pieces");
         return;
     }
-    const LevelState& level = GameContext::Of(*this).Level();
-    Say(*this, "New board, " + std::to_string(size.x) + " by " + std::to_string(size.y) + ", " +
-                   Plural(level.extraMoves, "extra move", "extra moves") + ", best " +
+    const GameContext& context = GameContext::Of(*this);
+    const LevelState& level = context.Level();
+    // A board taken up again from the save says so, with the score it has: nothing was lost.
+    const bool restored = context.flow && context.flow->LevelBoardRestored();
+    Say(*this, std::string(restored ? "Board taken up again, " : "New board, ") + std::to_string(size.x) +
+                   " by " + std::to_string(size.y) + ", " +
+                   Plural(level.extraMoves, "extra move", "extra moves") +
+                   (restored ? ", score " + std::to_string(level.CurrentScore) : std::string()) + ", best " +
                    std::to_string(record.BestScore));
 }
 

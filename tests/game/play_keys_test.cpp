@@ -301,6 +301,22 @@ TEST_F(KeysTest, AMergeSaysTheValueOfThePiecesThatMergedWhenTheTableSkipsOne) {
     EXPECT_TRUE(SaidStarting("Merged three 2s into 8")) << (said.empty() ? "" : said.back());
 }
 
+TEST_F(KeysTest, ABoardTakenUpAgainFromTheSaveSaysSoWithItsScore) {
+    Begin();
+    Drag(0, 0, 0, 1);  // merges nothing: an extra move goes
+    ASSERT_TRUE(Settle());
+    Quit();
+    said.clear();
+    writeRecord = false;
+    Launch();
+    Hear();
+    ASSERT_TRUE(Settle());
+    Seconds(0.5);
+    EXPECT_TRUE(SaidStarting("Board taken up again, 3 by 3, 2 extra moves, score 0, best "))
+        << (said.empty() ? "(nothing said)" : said.front());
+    EXPECT_FALSE(SaidStarting("New board"));
+}
+
 #ifdef MERGELINE_HAVE_SDL
 // The ring on a cell, around a carried piece, and on the settings' Scan mode switch, as the player
 // sees them. Set MERGELINE_PICTURES to a folder to keep them.
