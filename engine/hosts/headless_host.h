@@ -86,6 +86,12 @@ public:
     }
     long long Vibrations() const { return vibrations_; }
     int LastVibration() const { return lastVibration_; }
+    // No clipboard either: what was shared last is kept (for tests) and said as every host says it.
+    bool Share(const std::string& text, const std::string& link) override {
+        lastShared_ = link.empty() ? text : text + " " + link;
+        return Host::Share(text, link);
+    }
+    const std::string& LastShared() const { return lastShared_; }
 
     // Turned on, it drops any earlier recording and from the next frame on keeps every sample the
     // mixer renders (interleaved stereo at the mixer's rate, one frame's worth per frame run: 735
@@ -132,6 +138,7 @@ private:
     bool watchingSignals_ = false;
     long long vibrations_ = 0;
     int lastVibration_ = 0;
+    std::string lastShared_;
     std::vector<float> audioScratch_;
     bool capturing_ = false;
     std::vector<float> capture_;

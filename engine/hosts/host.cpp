@@ -48,6 +48,11 @@ void Host::Announce(const std::string& line) {
     std::fflush(stderr);
 }
 
+bool Host::Share(const std::string& text, const std::string& link) {
+    Announce(link.empty() ? text : text + " " + link);
+    return false;
+}
+
 int Host::ScreenWidth() const {
     return Screen::width;
 }

@@ -76,6 +76,11 @@ public:
     // it to stderr ("announce: " and the line) once SetAnnounceOnStderr asks them to.
     virtual void Announce(const std::string& line);
     void SetAnnounceOnStderr(bool on) { announceOnStderr_ = on; }
+    // Passes on what a player wants to share (a result's line and the link that goes with it): the
+    // window puts it on the clipboard, the page offers the phone's share sheet (else its clipboard).
+    // Answers true when the text is on the clipboard now; a host with neither says it (Announce) and
+    // answers false, and so does the page, which tells the player itself once its browser answered.
+    virtual bool Share(const std::string& text, const std::string& link);
 
     int ScreenWidth() const;
     int ScreenHeight() const;

@@ -70,23 +70,32 @@ void BuildLoseScreen(const std::string& name, GUIScreenType type, const Look& lo
     GUIScreen& screen = ScreenRoot(name, type, kResultOrder);
     engine::SceneObject& root = screen.Object();
     Veil(root);
-    engine::SceneObject& card = Card(root, {0, -60}, {920, 1060}, look.card);
-    AddText(At(card, "Title", kCentre, {0, 380}, {880, 120}).Object(), "OUT OF MOVES", 84, look.text, true);
-    auto& score = ScoreLines(card, 80, 150, look);
-    engine::SceneObject& newBest = At(card, "NewBest", kCentre, {0, -42}, {420, 76}).Object();
+    // Title, score, NEW BEST!, the message (two lines after the day's board), Next and the day's board
+    // button, top to bottom, none over another.
+    engine::SceneObject& card = Card(root, {0, -60}, {920, 1100}, look.card);
+    AddText(At(card, "Title", kCentre, {0, 410}, {880, 120}).Object(), "OUT OF MOVES", 84, look.text, true);
+    auto& score = ScoreLines(card, 110, 150, look);
+    engine::SceneObject& newBest = At(card, "NewBest", kCentre, {0, -8}, {420, 76}).Object();
     AddImage(newBest, kNewBestColor, 38);
     AddText(Fill(newBest, "Label").Object(), "NEW BEST!", 48, engine::Color::White(), true);
     newBest.SetActive(false);
     // After the day's board the line to pass on takes the message's place.
-    engine::Text& message = AddText(At(card, "Message", kCentre, {0, -80}, {880, 120}).Object(),
+    engine::Text& message = AddText(At(card, "Message", kCentre, {0, -110}, {880, 110}).Object(),
                                     "A fresh board is waiting.", 40, look.softText);
-    root.AddComponent<DailyShare>().Line = &message;
     auto& lose = root.AddComponent<LoseScreen>();
     lose.scoreText = &score;
     lose.NewBestGO = &newBest;
     lose.autoNextLevel = false;
-    lose.NextLevelButton = &NextButton(card, -240, look);
-    AddDailyBoardButton(card, {0, -400}, look);
+    lose.NextLevelButton = &NextButton(card, -255, look);
+    // The day's board played, SHARE stands where TODAY'S BOARD would (it has nothing to offer then).
+    auto& share = root.AddComponent<DailyShare>();
+    share.Line = &message;
+    share.DailyButtonGO = &AddDailyBoardButton(card, {0, -415}, look).Object();
+    engine::Button& shareButton = AddButton(card, "ShareButton", kCentre, {0, -415}, {460, 120},
+                                            DailyShare::kShare, 46, look.accent, look.onAccent);
+    shareButton.spokenName = "Share today's result";
+    shareButton.Object().SetActive(false);
+    share.ShareButton = &shareButton;
 }
 
 void BuildTutorialLoseScreen(const std::string& name) {

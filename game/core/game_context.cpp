@@ -20,6 +20,7 @@ void GameContext::OnSceneCleared() {
     level = nullptr;
     mixer = nullptr;
     vibrate = nullptr;
+    share = nullptr;
 }
 
 void GameContext::Missing(const char* what) {

@@ -1,7 +1,7 @@
 // What the game's layers share in one scene: the configuration it plays by, the player record, the
-// node-data table, the level in play, the flow, the mixer the sound plays through, the device's buzz and
-// its voice. The scene holds one; the managers that own a part put it in when they wake and take it out
-// when they go, and the scene's installer puts in the loaded configuration and the host's devices. A part
+// node-data table, the level in play, the flow, the mixer the sound plays through, the device's buzz, its
+// voice and its share. The scene holds one; the managers that own a part put it in when they wake and take it
+// out when they go, and the scene's installer puts in the loaded configuration and the host's devices. A part
 // asked for before it is there is a programming error (a wrong creation order), never a made-up default.
 #pragma once
 
@@ -56,6 +56,9 @@ public:
     // The host's voice for what happened (a screen reader's live region, or --announce's lines);
     // none: nothing is said.
     std::function<void(const std::string& line)> announce;
+    // The host's way to pass a line and its link on (the clipboard, a share sheet); answers true when
+    // they are on the clipboard now. None: nothing is passed on.
+    std::function<bool(const std::string& text, const std::string& link)> share;
 
     PlayerProgress& Record() const { return Need(record, "player record"); }
     NodeDataTable& NodeTable() const { return Need(nodeTable, "node-data table"); }

@@ -53,6 +53,7 @@ void BuildGameScene(engine::Scene& scene, const GameDevices& devices) {
     context.mixer = devices.mixer;
     context.vibrate = devices.vibrate;
     context.announce = devices.announce;
+    context.share = devices.share;
     // Awake before the managers, which take it as the main camera when they are created.
     engine::SceneObject& eye = scene.CreateObject("Main Camera");
     auto& camera = eye.AddComponent<engine::Camera>();

@@ -18,12 +18,13 @@ inline constexpr int kConfigurationError = 3;
 // can start; otherwise logs the message naming the file and the field and answers kConfigurationError.
 int Startup();
 
-// What the host lends the game scene: the mixer its sound plays through and the device's buzz. None
-// of either: a silent, still game.
+// What the host lends the game scene: the mixer its sound plays through, the device's buzz, its voice
+// and its way to pass a line on (Host::Share). None of them: a silent, still game.
 struct GameDevices {
     engine::Mixer* mixer = nullptr;
     std::function<void(int milliseconds)> vibrate;
     std::function<void(const std::string& line)> announce;
+    std::function<bool(const std::string& text, const std::string& link)> share;
 };
 
 // Creates the game's scene objects and puts the devices in the scene's game context. They are

@@ -97,15 +97,17 @@ void GameStats::SeeBoard() {
 void GameStats::ShareDaily(const GameResult& game) {
     const std::string line =
         daily_board::ShareLine(game.daily, game.size, game.score, game.moves, game.highest);
-    lastShareLine = line;
+    std::string link;
     if (const ReplayRecorder* recorder = ReplayRecorder::Find();
         recorder && !recorder->LastGameCode().empty())
-        lastShareLine += " " + ReplayRecorder::LinkOf(recorder->LastGameCode());
-    // The screen has room for the words, in two lines; the link (a long code) is said with them.
+        link = ReplayRecorder::LinkOf(recorder->LastGameCode());
+    lastShareLine = link.empty() ? line : line + " " + link;
+    // The screen has room for the words, in two lines; the link (a long code) is said and shared
+    // with them.
     std::string shown = line;
     if (const size_t colon = shown.find("): "); colon != std::string::npos) shown.replace(colon, 3, "):\n");
     if (engine::Scene* scene = GetScene())
-        for (DailyShare* share : scene->FindObjectsOfType<DailyShare>()) share->Show(shown);
+        for (DailyShare* share : scene->FindObjectsOfType<DailyShare>()) share->Show(shown, line, link);
     if (const auto& announce = GameContext::Of(*this).announce) announce(lastShareLine);
 }
 

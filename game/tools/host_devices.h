@@ -6,10 +6,11 @@
 
 namespace game {
 
-// The host's mixer, buzz and voice; the host must outlive the scenes that use them.
+// The host's mixer, buzz, voice and share; the host must outlive the scenes that use them.
 inline GameDevices DevicesOf(engine::Host& host) {
     return {&host.GetMixer(), [&host](int milliseconds) { host.Vibrate(milliseconds); },
-            [&host](const std::string& line) { host.Announce(line); }};
+            [&host](const std::string& line) { host.Announce(line); },
+            [&host](const std::string& text, const std::string& link) { return host.Share(text, link); }};
 }
 
 }  // namespace game

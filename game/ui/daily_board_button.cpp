@@ -8,6 +8,7 @@
 #include "game/gameplay/gameplay_manager.h"
 #include "game/gameplay/level_rules.h"
 #include "game/persistence/player_stats.h"
+#include "game/ui/announcer.h"
 #include "game/ui/settings_panel.h"
 
 namespace game {
@@ -63,8 +64,30 @@ void DailyBoardButton::OnClick() {
     Refresh();
 }
 
-void DailyShare::Show(const std::string& line) {
-    if (engine::Text* text = Line.Get()) text->text = line;
+void DailyShare::RemapRefs(const engine::RefRemap& remap) {
+    remap(Line);
+    remap(ShareButton);
+    remap(DailyButtonGO);
+}
+
+void DailyShare::Awake() {
+    if (engine::Button* button = ShareButton.Get()) button->onClick.AddListener([this] { OnShare(); });
+}
+
+void DailyShare::Show(const std::string& shown, const std::string& line, const std::string& replayLink) {
+    text = line;
+    link = replayLink;
+    if (engine::Text* words = Line.Get()) words->text = shown;
+    if (engine::SceneObject* daily = DailyButtonGO.Get()) daily->SetActive(false);
+    if (engine::Button* button = ShareButton.Get()) button->Object().SetActive(true);
+}
+
+void DailyShare::OnShare() {
+    const auto& share = GameContext::Of(*this).share;
+    if (text.empty() || !share || !share(text, link)) return;
+    if (engine::Button* button = ShareButton.Get())
+        if (auto* label = button->Object().GetComponentInChildren<engine::Text>()) label->text = kCopied;
+    Announcer::Say(*this, "Copied to the clipboard");
 }
 
 }  // namespace game

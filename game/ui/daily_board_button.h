@@ -32,12 +32,29 @@ public:
     void OnClick();
 };
 
-// The line a finished day's board leaves on the result screen to pass on.
+// What a finished day's board leaves on the result screen to pass on: its line takes the message's
+// place, and SHARE the place of the day's board button (played today, it offers nothing there). SHARE
+// hands the line and the game's replay link to the host (GameContext::share), which offers the
+// phone's share sheet or puts them on the clipboard; on the clipboard now, the button says so.
 class DailyShare : public engine::Behaviour<DailyShare> {
 public:
+    static constexpr const char* kShare = "SHARE";
+    static constexpr const char* kCopied = "COPIED";
+
     engine::Ref<engine::Text> Line;
-    void RemapRefs(const engine::RefRemap& remap) override { remap(Line); }
-    void Show(const std::string& line);
+    engine::Ref<engine::Button> ShareButton;         // hidden until Show
+    engine::Ref<engine::SceneObject> DailyButtonGO;  // hidden by Show
+
+    void RemapRefs(const engine::RefRemap& remap) override;
+    void Awake() override;
+
+    // `shown`: the words as the card shows them; `text` and `link`: what SHARE passes on (no link
+    // when the game could not be recorded).
+    void Show(const std::string& shown, const std::string& text, const std::string& link);
+    void OnShare();
+
+private:
+    std::string text, link;
 };
 
 }  // namespace game

@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ui/text.h"
 #include "game/core/daily_board.h"
+#include "game/core/game_context.h"
 #include "game/flow/game_stats.h"
 #include "game/persistence/player_stats.h"
 #include "game/ui/daily_board_button.h"
@@ -120,12 +123,58 @@ TEST_F(DailyBoardTest, ItsEndLeavesAShareLineAndItsBestInTheStats) {
     EXPECT_EQ(stats.sizes.at("3x3").played, 1) << "a game of the record too";
 
 #ifdef MERGELINE_HAVE_SDL
-    // With MERGELINE_PICTURES set to a folder, the result screen with its line is kept there.
+    // With MERGELINE_PICTURES set to a folder, the result screen with its line is kept there: at the
+    // usual size, on a phone (390 x 844 at three pixels each) and on a phone turned.
     if (!KeptPictures().empty()) {
         Seconds(0.6);
         Screenshot("daily-share");
+        for (const auto& [width, height] : {std::pair{1170, 2532}, std::pair{2340, 1080}}) {
+            host->SetScreenSize(width, height);
+            Seconds(0.3);
+            Screenshot("daily-share-" + std::to_string(width) + "x" + std::to_string(height));
+        }
+        host->SetScreenSize(engine::HeadlessHost::kDefaultWidth, engine::HeadlessHost::kDefaultHeight);
+        Seconds(0.3);
     }
 #endif
+
+    // SHARE stands where the day's board button would (played today, it offers nothing) and hands the
+    // line and the replay link to the host; this one has no clipboard, so the button stays as it is.
+    EXPECT_NE(driver->Click("DailyButton"), "") << "not on the card of the day's board";
+    Tap("ShareButton");
+    EXPECT_EQ(host->LastShared(), line);
+    EXPECT_EQ(share->ShareButton.Get()->Object().GetComponentInChildren<engine::Text>()->text,
+              DailyShare::kShare);
+}
+
+// Another game's card has no SHARE (and offers the day's board); on a host that puts what is shared
+// on the clipboard, SHARE says COPIED and the line is said.
+TEST_F(DailyBoardTest, OnlyTheDaysBoardIsSharedAndTheClipboardSaysCopied) {
+    daily_board::SetDate("2027-01-03");
+    PastTutorial();
+    Start();
+    ASSERT_TRUE(LoseByMovesThatMergeNothing());
+    Seconds(0.6);
+    EXPECT_NE(driver->Click("ShareButton"), "") << "no SHARE after a game that is not the day's board";
+    EXPECT_EQ(host->LastShared(), "");
+    Tap("DailyButton");
+    ASSERT_TRUE(Settle());
+
+    std::string shared;
+    std::vector<std::string> said;
+    GameContext::Of(scene).share = [&shared](const std::string& text, const std::string& link) {
+        shared = text + " " + link;
+        return true;
+    };
+    GameContext::Of(scene).announce = [&said](const std::string& line) { said.push_back(line); };
+    ASSERT_TRUE(LoseByMovesThatMergeNothing());
+    Tap("ShareButton");
+    EXPECT_EQ(shared, GameStats::instance()->LastShareLine());
+    const DailyShare* share = Open(Game().themes.GetLoseScreen())->Object().GetComponent<DailyShare>();
+    EXPECT_EQ(share->ShareButton.Get()->Object().GetComponentInChildren<engine::Text>()->text,
+              DailyShare::kCopied);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "Copied to the clipboard");
 }
 
 TEST_F(DailyBoardTest, ADayBoardTakenUpAgainAfterARelaunchIsStillTheDaysAndCountsOnFromWhereItWas) {

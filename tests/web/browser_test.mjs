@@ -8,7 +8,8 @@
 // the music plays on, and the frames drawn only where they changed leave the picture drawn whole (to
 // a level on a few antialiased pixels; the first frame and a merge's frame times at 4x slower CPU, and
 // the CPU at rest, are printed with the timings). By keys alone the first move is made too, and the
-// page's live region says what it did.
+// page's live region says what it did. Today's board is played by a finger to its end, shared from
+// its result card, and its link replayed in another browser context to the same final board.
 //
 // MERGELINE_PAGE     the built page (build/web/page)
 // MERGELINE_NATIVE   the native executable that draws the reference pictures
@@ -633,4 +634,219 @@ test('a replay link plays its game in the page, and the page\'s code of it repla
   await second.close();
   assert.equal(again.state, played.state);
   assert.deepEqual(again.problems, []);
+});
+
+// What the game answers the page's scripts, read through a buffer of the program's memory: where a
+// finger would touch a button (by its name) or a cell ([column from the left, row from the bottom])
+// now, in CSS pixels (null while nothing of the kind takes a touch there), and the board in play.
+function whereIs(page, target) {
+  return page.evaluate((target) => {
+    const m = mergelineWeb.module;
+    if (!mergelineWeb.running) return null;
+    const buffer = m._malloc(64);
+    try {
+      let found;
+      if (typeof target === 'string') {
+        for (let i = 0; i < target.length; ++i) m.HEAPU8[buffer + 8 + i] = target.charCodeAt(i);
+        m.HEAPU8[buffer + 8 + target.length] = 0;
+        found = m._mergeline_where(buffer + 8, buffer);
+      } else {
+        found = m._mergeline_where_cell(target[0], target[1], buffer);
+      }
+      const ratio = window.devicePixelRatio || 1;
+      return found ? {x: m.HEAP32[buffer >> 2] / ratio, y: m.HEAP32[(buffer >> 2) + 1] / ratio} : null;
+    } finally {
+      m._free(buffer);
+    }
+  }, target);
+}
+
+function boardOf(page) {
+  return page.evaluate(() => {
+    const m = mergelineWeb.module;
+    if (!mergelineWeb.running) return null;
+    const size = 6 + 64;
+    const buffer = m._malloc(size * 4);
+    try {
+      const n = m._mergeline_board(buffer, size);
+      if (!n) return null;
+      const v = Array.from(m.HEAP32.subarray(buffer >> 2, (buffer >> 2) + n));
+      const [columns, rows, score, extraMoves, open, gestures] = v;
+      const cells = [];
+      for (let x = 0; x < columns; ++x) cells.push(v.slice(6 + x * rows, 6 + (x + 1) * rows));
+      return {columns, rows, score, extraMoves, open: open === 1, gestures, cells};
+    } finally {
+      m._free(buffer);
+    }
+  });
+}
+
+// Polls `check` (an async function of the page's answers) until it answers something other than
+// null, false or undefined; fails naming `what` after `seconds`.
+async function until(page, what, check, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const answer = await check();
+    if (answer !== null && answer !== false && answer !== undefined) return answer;
+    if (Date.now() > end) {
+      // What the game stood at then, for the message: the board and the last lines it said.
+      const board = await boardOf(page).catch(() => null);
+      const said = await page.evaluate(() => mergelineWeb.announced.slice(-3)).catch(() => []);
+      await canvasPicture(page, 'waited').catch(() => null);
+      throw new Error('waited ' + seconds + ' s for ' + what + '; the board: ' + JSON.stringify(board) +
+                      '; said last: ' + JSON.stringify(said));
+    }
+    await page.waitForTimeout(100);
+  }
+}
+
+// A finger's touch on a button once it takes one, again until it is gone (a screen that fades in, or
+// a panel opening, may take no touch for a moment).
+async function tapUntilGone(page, name) {
+  await until(page, name + ' to show', () => whereIs(page, name));
+  await until(page, name + ' to take a touch', async () => {
+    const at = await whereIs(page, name);
+    if (!at) return true;
+    await drag(page, at, at, 1);
+    await page.waitForTimeout(200);
+    return !(await whereIs(page, name));
+  });
+}
+
+// The board takes a touch, and still does a moment later (between a move's rounds, and before a
+// level's end, it may open for a frame), with both cells where a finger reaches them; or `over`
+// answers true.
+async function boardTakesTouch(page, from, to, over) {
+  const open = async () => {
+    const board = await boardOf(page);
+    return board && board.open && (await whereIs(page, from)) && (await whereIs(page, to)) ? board : null;
+  };
+  return until(page, 'the board to take a touch', async () =>
+    (await over()) ? 'over' : (await open()) && (await page.waitForTimeout(150), open()));
+}
+
+// A finger drags one piece once the board takes a touch, until `done` answers true: a drag that met
+// the board closing again (its press then comes to nothing) is made once more. Nothing is dragged
+// once `over` answers true.
+async function dragPiece(page, from, to, done, over = async () => false) {
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    if ((await boardTakesTouch(page, from, to, over)) === 'over') return;
+    await drag(page, await whereIs(page, from), await whereIs(page, to), 12);
+    const again = Date.now() + 3000;
+    const taken = await until(page, 'the drag to take, or the board to take a touch again', async () => {
+      if (await done()) return 'taken';
+      const board = await boardOf(page);
+      return board && board.open && Date.now() > again ? 'again' : null;
+    }, 120);
+    if (taken === 'taken') return;
+  }
+  throw new Error('the drag from ' + from + ' to ' + to + ' never took');
+}
+
+// Today's board in the page, as a player on a phone meets it: past the tutorial by a finger, TODAY'S
+// BOARD from the settings, played by drags to its end; SHARE on its result card puts the line and the
+// replay link on the clipboard (the browser here has no share sheet, and one that has is handed the
+// line and the link), and that link, opened in another browser context, replays the game to the same
+// final board and score.
+test('today\'s board played by a finger, shared from its result card, and its link replayed elsewhere', async () => {
+  const context = await browser.newContext(kPhone);
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], {origin: address.replace(/\/$/, '')});
+  const problems = [];
+  const watch = (page) => {
+    page.on('pageerror', (error) => problems.push(String(error)));
+    page.on('console', (message) => {
+      if (message.type() === 'error') problems.push(message.text());
+    });
+  };
+  let finalBoard, line, link;
+  try {
+    const page = await context.newPage();
+    watch(page);
+    await page.goto(address + '?date=2027-01-03&seed=' + kSeed);
+    // The tutorial's two levels, by the moves their hand shows.
+    const won = async () => !!(await whereIs(page, 'NextLevelButton'));
+    await dragPiece(page, [1, 4], [1, 0], won);
+    await tapUntilGone(page, 'NextLevelButton');
+    await dragPiece(page, [3, 0], [0, 0], won);
+    await tapUntilGone(page, 'NextLevelButton');
+    await until(page, 'a board past the tutorial', async () => {
+      const board = await boardOf(page);
+      return board && board.columns === 3 && board.open;
+    });
+    const boardsSaid = () => page.evaluate(() => mergelineWeb.announced.filter((l) => l.startsWith('New board')).length);
+    const boardsBefore = await boardsSaid();
+    await tapUntilGone(page, 'SettingsButton');
+    await tapUntilGone(page, 'DailyButton');
+    await until(page, 'the day\'s board to be dealt', async () => (await boardsSaid()) > boardsBefore);
+
+    // Each piece in turn one cell along its row: a move every time, merging or not, until the extra
+    // moves run out.
+    const ended = async () => !!(await whereIs(page, 'ShareButton'));
+    for (let move = 0; !(await ended()); ++move) {
+      assert.ok(move < 300, 'the day\'s board ends');
+      const board = await boardOf(page);
+      const x = move % board.columns, y = Math.floor(move / board.columns) % board.rows;
+      await dragPiece(page, [x, y], [x === board.columns - 1 ? x - 1 : x + 1, y],
+                      async () => (await boardOf(page)).gestures > board.gestures, ended);
+    }
+    finalBoard = await boardOf(page);
+    const said = await page.evaluate(() => mergelineWeb.announced.find((l) => l.startsWith('mergeline, today')));
+    const words = said.match(/^(mergeline, today's 3x3 board \(2027-01-03\): (\d+) points in (\d+) moves, highest piece (\d+)) (\S+)$/);
+    assert.ok(words, 'the share line and its link were said: ' + said);
+    [line, link] = [words[1], words[5]];
+    assert.equal(Number(words[2]), finalBoard.score, 'the line has the final score');
+    assert.equal(Number(words[3]), finalBoard.gestures, 'every drag was a move');
+    assert.ok(link.startsWith(address + '?replay=ml1'), 'the link opens the page\'s replay: ' + link);
+    // The card's entrance over (the page asks for no animation frames at rest), its picture.
+    let frames = -1;
+    await until(page, 'the card to stand still', async () => {
+      const now = await page.evaluate(() => mergelineWeb.loop.animationFrames);
+      const still = now === frames;
+      frames = now;
+      return still || (await page.waitForTimeout(300), false);
+    });
+    await canvasPicture(page, 'daily-result');
+
+    // SHARE with no share sheet: the clipboard, and the page says so.
+    await page.evaluate(() => Object.defineProperty(navigator, 'share', {value: undefined, configurable: true}));
+    const shareAt = await whereIs(page, 'ShareButton');
+    await drag(page, shareAt, shareAt, 1);
+    await until(page, 'the notice of the copy', () => page.evaluate(() =>
+      document.getElementById('notice').style.display === 'block' && document.getElementById('notice').textContent));
+    assert.equal(await page.locator('#notice').textContent(), 'Copied to the clipboard');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), line + ' ' + link);
+    // A browser with a share sheet is handed the line and the link.
+    await page.evaluate(() => Object.defineProperty(navigator, 'share', {configurable: true, value: (data) => {
+      globalThis.sharedData = data;
+      return Promise.resolve();
+    }}));
+    // A press just after another may meet the buttons' short rest after a click: pressed again then.
+    const shared = await until(page, 'the share sheet to be asked', async () => {
+      await drag(page, shareAt, shareAt, 1);
+      return page.waitForFunction(() => globalThis.sharedData, null, {timeout: 2000}).then((h) => h.jsonValue(), () => null);
+    });
+    assert.deepEqual(shared, {text: line, url: link});
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+
+  // The link in a browser context of its own (no storage shared) plays the game back to its end.
+  const other = await browser.newContext(kPhone);
+  try {
+    const page = await other.newPage();
+    watch(page);
+    await page.goto(link);
+    const state = await until(page, 'the replay to end', () => page.evaluate(() => {
+      const m = globalThis.mergelineWeb && mergelineWeb.module;
+      const text = m && m._mergeline_replay_state ? m.UTF8ToString(m._mergeline_replay_state()) : '';
+      return text.startsWith('Replay over') || /stopped|ended/.test(text) ? text : null;
+    }), 300);
+    assert.match(state, /^Replay over: the same final board/);
+    const replayed = await boardOf(page);
+    assert.deepEqual({cells: replayed.cells, score: replayed.score}, {cells: finalBoard.cells, score: finalBoard.score});
+    assert.deepEqual(problems, []);
+  } finally {
+    await other.close();
+  }
 });

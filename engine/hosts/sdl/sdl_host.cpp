@@ -185,6 +185,13 @@ void SdlHost::OnFinished() {
     GetMixer().SetHeard(false);
 }
 
+bool SdlHost::Share(const std::string& text, const std::string& link) {
+    const std::string whole = link.empty() ? text : text + " " + link;
+    if (SDL_SetClipboardText(whole.c_str()) == 0) return true;
+    Log::Warning(std::string("the clipboard could not be written: ") + SDL_GetError());
+    return Host::Share(text, link);
+}
+
 bool SdlHost::Screenshot(const std::string& path) {
     if (!drawn_) DrawFrame();
     return Picture::WritePng(LastFrame(), ScreenWidth(), ScreenHeight(), LastClearColor(), path);

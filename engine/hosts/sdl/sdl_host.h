@@ -60,6 +60,8 @@ public:
 
     // The frame drawn last, at the game area's size (no bars), through the software picture path.
     bool Screenshot(const std::string& path) override;
+    // Onto the system's clipboard (SDL's), else said as every host says it.
+    bool Share(const std::string& text, const std::string& link) override;
 
     SdlWindow& Window() { return *window_; }
     // The id SDL puts in this window's events (tests push events with it).

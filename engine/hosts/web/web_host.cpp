@@ -31,6 +31,9 @@ EM_JS(void, mergeline_web_canvas_size, (int* size), {
 EM_JS(void, mergeline_web_sound_paused, (int paused), { mergelineWeb.soundPaused(!!paused); });
 EM_JS(void, mergeline_web_vibrate, (int milliseconds), { mergelineWeb.vibrate(milliseconds); });
 EM_JS(void, mergeline_web_announce, (const char* line), { mergelineWeb.announce(UTF8ToString(line)); });
+EM_JS(void, mergeline_web_share, (const char* text, const char* link), {
+    mergelineWeb.share(UTF8ToString(text), UTF8ToString(link));
+});
 EM_JS(void, mergeline_web_finished, (), { mergelineWeb.finished(); });
 EM_JS(void, mergeline_web_start_frames, (), { mergelineWeb.startFrames(); });
 // The directory lives in memory and is copied from the browser's database (IndexedDB) before the
@@ -387,6 +390,11 @@ void WebHost::PageSound(bool playing) {
 void WebHost::Announce(const std::string& line) {
     Host::Announce(line);
     mergeline_web_announce(line.c_str());
+}
+
+bool WebHost::Share(const std::string& text, const std::string& link) {
+    mergeline_web_share(text.c_str(), link.c_str());
+    return false;
 }
 
 void WebHost::Vibrate(int milliseconds) {

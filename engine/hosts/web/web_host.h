@@ -73,6 +73,9 @@ public:
     void Vibrate(int milliseconds) override;
     // Into the page's live region (the screen reader says it), and to stderr as every host does.
     void Announce(const std::string& line) override;
+    // To the page's script: the phone's share sheet where the browser has one, else the clipboard;
+    // the page tells the player how it went.
+    bool Share(const std::string& text, const std::string& link) override;
 
     // --- what the page tells the host ---
     void PagePointer(WebPointer::Kind kind, int pointerId, Vec2 canvasPoint);

@@ -1,7 +1,8 @@
 // The page's side of the browser host (WebHost): it replays the frames the program packs onto the
 // canvas, turns pointer events into the program's pointer, keeps the canvas at the page's size in
 // device pixels, plays the program's mixer through Web Audio once a touch allows sound, tells the
-// program when the page goes to the background and comes back, and buzzes the phone when asked.
+// program when the page goes to the background and comes back, buzzes the phone and shares what the
+// player passes on (the share sheet, else the clipboard) when asked.
 //
 // It runs the program's frames: on animation frames while the picture moves, on a timer the program
 // asks for while it stands still, and on nothing in the background; a touch, a key, the page's return,
@@ -1044,6 +1045,34 @@
       },
       vibrate(milliseconds) {
         if (navigator.vibrate) navigator.vibrate(milliseconds);
+      },
+      // What the player passes on (a line and its link): the phone's share sheet where the browser has
+      // one, else the clipboard (the older copy command where the page has no clipboard, as over plain
+      // http from another machine); the notice says how the copy went. The browser allows either only
+      // shortly after a touch or a key, as the game's button press is.
+      share(text, link) {
+        const whole = link ? text + ' ' + link : text;
+        const tell = (line) => options.onNotice && options.onNotice(line);
+        const byCommand = () => {
+          const focused = document.activeElement;
+          const box = document.createElement('textarea');
+          box.value = whole;
+          box.style.cssText = 'position: fixed; top: 0; opacity: 0';
+          document.body.appendChild(box);
+          box.select();
+          let copied = false;
+          try { copied = document.execCommand('copy'); } catch (e) { /* no copy command either */ }
+          box.remove();
+          if (focused && focused.focus) focused.focus();
+          return copied;
+        };
+        const copy = () => (navigator.clipboard ? navigator.clipboard.writeText(whole) : Promise.reject())
+            .then(() => true, byCommand)
+            .then((copied) => tell(copied ? 'Copied to the clipboard' : 'The clipboard could not be written'));
+        if (!navigator.share) return copy();
+        navigator.share(link ? {text: text, url: link} : {text: text}).catch((error) => {
+          if (error.name !== 'AbortError') copy();  // the player closing the sheet is no failure
+        });
       },
       // What happened in the game, for the screen reader: the live region holds the latest line, with
       // those said in the same moment (a move's line and the level's end come in one frame), so a
