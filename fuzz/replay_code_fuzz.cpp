@@ -32,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         steps += g.steps.size();
     }
     if (steps > game::kMaxReplaySteps) Fail("more steps than the limit");
+    if (code.soundSwitches.size() > game::kMaxReplaySoundSwitches) Fail("more sound switches than the limit");
+    for (std::size_t i = 1; i < code.soundSwitches.size(); ++i)
+        if (code.soundSwitches[i].effectsBefore < code.soundSwitches[i - 1].effectsBefore)
+            Fail("sound switches out of order");
     const game::ReplayDecodeResult again = game::DecodeReplay(game::EncodeReplay(code));
     if (!again.code || !(*again.code == code)) Fail("a code that does not read back as itself");
     return 0;

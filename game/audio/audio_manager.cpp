@@ -73,7 +73,7 @@ void AudioManager::OnMergeFeedback(int value) {
 }
 
 void AudioManager::PlaySfxOneShot(Sound sound) {
-    if (!sfxIsOn) return;
+    if (!AskEffect()) return;
     const std::vector<engine::ClipPtr> clips = ClipSet(sound);
     if (clips.empty()) return;
     const engine::ClipPtr clip = ChooseClip(sound, clips);
@@ -82,7 +82,7 @@ void AudioManager::PlaySfxOneShot(Sound sound) {
 }
 
 void AudioManager::PlaySfxOneShotWithPitch(Sound sound, int combo) {
-    if (!sfxIsOn) return;
+    if (!AskEffect()) return;
     float t = static_cast<float>(combo) / MaxCombo;
     // A top of zero would divide into infinity or nothing: any positive value is then the top.
     if (!std::isfinite(t)) t = combo > 0 ? 1.f : 0.f;
@@ -93,7 +93,7 @@ void AudioManager::PlaySfxOneShotWithPitch(Sound sound, int combo) {
 }
 
 void AudioManager::PlaySfxOneShot(Sound sound, float delay) {
-    if (!sfxIsOn) return;
+    if (!AskEffect()) return;
     const std::vector<engine::ClipPtr> clips = ClipSet(sound);
     if (clips.empty()) return;
     const engine::ClipPtr clip = ChooseClip(sound, clips);
@@ -131,9 +131,25 @@ engine::ClipPtr AudioManager::ChooseClip(Sound sound, const std::vector<engine::
 
 // --- settings and music -----------------------------------------------------------------------------
 
+bool AudioManager::AskEffect() {
+    while (nextFollowed < followed.size() &&
+           followed[nextFollowed].effectsBefore + followedFrom <= effectsAsked)
+        SetSfxOn(followed[nextFollowed++].on);
+    ++effectsAsked;
+    return sfxIsOn;
+}
+
+void AudioManager::FollowSoundSwitches(std::vector<SoundSwitch> switches, std::uint64_t effectsNow) {
+    followed = std::move(switches);
+    nextFollowed = 0;
+    followedFrom = effectsNow;
+}
+
 void AudioManager::SetSfxOn(bool on) {
     GameContext::Of(*this).Record().sfxOn = on;
+    const bool changed = on != sfxIsOn;
     sfxIsOn = on;
+    if (changed && onSoundSwitch) onSoundSwitch({effectsAsked, on});
     if (on) return;
     sfxAS.Stop();
     engine::tween::Kill(this);

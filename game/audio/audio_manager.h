@@ -4,12 +4,15 @@
 // effect still ringing.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "game/audio/game_sounds.h"
 #include "game/audio/pitch_type.h"
 #include "game/audio/sound.h"
+#include "game/audio/sound_switch.h"
 #include "game/config/asset_ref.h"
 #include "game/core/singleton_behaviour.h"
 
@@ -63,6 +66,15 @@ public:
     const std::vector<int>& LastPicks() const { return _randomOtherIndexes; }
     void SetLastPicks(std::vector<int> picks) { _randomOtherIndexes = std::move(picks); }
 
+    // Effects the game has asked for since the scene began, played or silenced by the switch.
+    std::uint64_t EffectsAsked() const { return effectsAsked; }
+    // Hears each change of the sound switch, with the effects asked for before it (a replay's
+    // recorder); empty: none.
+    std::function<void(const SoundSwitch&)> onSoundSwitch;
+    // A replay's changes of the switch, in order, placed from `effectsNow` on: each is made as the
+    // effect after its `effectsBefore` is asked for, before that effect is played or silenced.
+    void FollowSoundSwitches(std::vector<SoundSwitch> switches, std::uint64_t effectsNow);
+
 private:
     void OnInputStartedFeedback();
     void OnJumpNodeFeedback();
@@ -72,8 +84,15 @@ private:
     std::vector<engine::ClipPtr> ClipSet(Sound sound);
     engine::ClipPtr ChooseClip(Sound sound, const std::vector<engine::ClipPtr>& clips);
     void StartMusic();
+    // Counts an effect asked for (making the followed switch changes that come before it); true when
+    // the switch lets it play.
+    bool AskEffect();
 
     std::vector<int> _randomOtherIndexes;
+    std::uint64_t effectsAsked = 0;
+    std::vector<SoundSwitch> followed;
+    std::size_t nextFollowed = 0;
+    std::uint64_t followedFrom = 0;
     bool musicStarted = false;
 };
 

@@ -16,7 +16,8 @@ namespace game {
 namespace {
 
 constexpr std::string_view kPrefix = "ml1";
-constexpr std::uint8_t kVersion = 1;
+// 2: the sound switch's changes during the game.
+constexpr std::uint8_t kVersion = 2;
 // A gesture of more steps than this is no finger's (about 9 minutes held at 60 frames a second).
 constexpr std::uint64_t kMaxStepsPerGesture = 32'768;
 
@@ -295,6 +296,15 @@ bool ReadBody(std::string_view bytes, ReplayCode& code) {
         if (!r.Byte(b)) return false;
         code.preferences.push_back(static_cast<char>(b));
     }
+    std::uint64_t switches;
+    if (!r.VarUpTo(kMaxReplaySoundSwitches, switches)) return false;
+    std::uint64_t lastEffects = 0;
+    for (std::uint64_t i = 0; i < switches; ++i) {
+        std::uint64_t delta;
+        std::uint8_t on;
+        if (!r.Var(delta) || delta > UINT64_MAX - lastEffects || !r.Byte(on) || on > 1) return false;
+        code.soundSwitches.push_back({lastEffects += delta, on == 1});
+    }
     std::uint64_t gestures;
     if (!r.VarUpTo(kMaxReplayGestures, gestures)) return false;
     std::uint64_t budget = kMaxReplaySteps;
@@ -364,6 +374,13 @@ std::string EncodeReplay(const ReplayCode& code) {
     for (int pick : code.lastPicks) w.Var(static_cast<std::uint64_t>(std::max(pick, -1) + 1));
     w.Var(code.preferences.size());
     for (char c : code.preferences) w.Byte(static_cast<std::uint8_t>(c));
+    w.Var(code.soundSwitches.size());
+    std::uint64_t lastEffects = 0;
+    for (const SoundSwitch& change : code.soundSwitches) {
+        w.Var(change.effectsBefore - lastEffects);
+        lastEffects = change.effectsBefore;
+        w.Byte(change.on ? 1 : 0);
+    }
     w.Var(code.gestures.size());
     std::uint64_t lastDraws = 0;
     for (const ReplayGesture& g : code.gestures) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/audio/sound_switch.h"
 #include "game/input/gesture_step.h"
 
 namespace game {
@@ -43,6 +44,9 @@ struct ReplayCode {
     int tableCount = 0;          // records of the piece table when the level began (0: none yet)
     std::vector<int> lastPicks;  // the clip each kind of sound played last (-1: none), when it began
     std::string preferences;  // the preferences file then (a tip seen, the hint, less motion), at most 4 kB
+    // The player's changes of the sound switch during the game, placed by the effects the game had
+    // asked for since it began (the switch decides which effects pick a clip from the random source).
+    std::vector<SoundSwitch> soundSwitches;
     std::vector<ReplayGesture> gestures;
     bool finished = false;  // the game reached its end (the fields below are its result)
     int moves = 0;
@@ -58,6 +62,7 @@ inline constexpr std::size_t kMaxReplayGestures = 50'000;
 inline constexpr std::size_t kMaxReplaySteps = 1'000'000;
 inline constexpr int kMaxReplayQ = 16 * 16;
 inline constexpr std::size_t kMaxReplayPreferences = 4096;
+inline constexpr std::size_t kMaxReplaySoundSwitches = 10'000;
 
 // "ml1" followed by the bytes in URL-safe Base64 (no padding), so the code can stand in a link.
 std::string EncodeReplay(const ReplayCode& code);

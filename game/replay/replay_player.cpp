@@ -168,7 +168,10 @@ void ReplayPlayer::LevelBegins() {
     engine::Random::Skip(code.drawsAtStart);
     LevelManager::instance()->SetBoardSize(code.columns, code.rows);
     RebuildTable();
-    if (AudioManager* audio = AudioManager::Find()) audio->SetLastPicks(code.lastPicks);
+    if (AudioManager* audio = AudioManager::Find()) {
+        audio->SetLastPicks(code.lastPicks);
+        audio->FollowSoundSwitches(code.soundSwitches, audio->EffectsAsked());
+    }
     totalTicks = 0;
     for (const ReplayGesture& g : code.gestures)
         totalTicks += std::min(g.waitTicks, kLongestWaitTicks) + static_cast<double>(g.steps.size());

@@ -44,6 +44,7 @@ void ReplayRecorder::Awake() {
 void ReplayRecorder::OnDestroy() {
     if (InputManager* input = InputManager::Find(); input && input->recorder == this)
         input->recorder = nullptr;
+    if (AudioManager* audio = AudioManager::Find()) audio->onSoundSwitch = nullptr;
 }
 
 void ReplayRecorder::LevelBegins() {
@@ -64,9 +65,11 @@ void ReplayRecorder::LevelBegins() {
     if (const std::optional<std::string> prefs = engine::ReadFile(engine::Preferences::FilePath());
         prefs && prefs->size() <= kMaxReplayPreferences)
         code.preferences = *prefs;
-    if (const AudioManager* audio = AudioManager::Find()) {
+    if (AudioManager* audio = AudioManager::Find()) {
         code.lastPicks = audio->LastPicks();
         if (code.lastPicks.size() > 64) code.lastPicks.resize(64);
+        effectsAtStart = audio->EffectsAsked();
+        audio->onSoundSwitch = [this](const SoundSwitch& change) { OnSoundSwitch(change); };
     }
     restored = record.levelSaved && record.levelProgress.has_value();
     recording = false;
@@ -130,6 +133,15 @@ void ReplayRecorder::OnStep(const GestureStep& step) {
         inGesture = false;
         endFrame = frame;
     }
+}
+
+void ReplayRecorder::OnSoundSwitch(const SoundSwitch& change) {
+    if (!recording) return;
+    if (code.soundSwitches.size() >= kMaxReplaySoundSwitches) {
+        recording = false;
+        return;
+    }
+    code.soundSwitches.push_back({change.effectsBefore - effectsAtStart, change.on});
 }
 
 void ReplayRecorder::OnMoveDone(std::shared_ptr<InputData> /*record*/, bool valid) {

@@ -1,7 +1,8 @@
 // Records every game past the tutorial as a replay code: where its level began (the random source's
 // seed and draws, the board size, the piece table), each gesture the drag controller took, whatever
-// made it, and the game's result. Recording reads and never changes: the game plays as it would
-// without it. A level restored from a save (begun in another run) and the tutorial are not recorded.
+// made it, the changes of the sound switch, and the game's result. Recording reads and never changes: the
+// game plays as it would without it. A level restored from a save (begun in another run) and the tutorial are
+// not recorded.
 #pragma once
 
 #include <string>
@@ -49,10 +50,12 @@ private:
     bool inGesture = false;
     double waitSeconds = 0;
     long long frame = 0, endFrame = -1;
+    std::uint64_t effectsAtStart = 0;  // the sound effects asked for before the level began
     std::size_t steps = 0;
     std::string lastGameCode;
 
     void OnMoveDone(std::shared_ptr<InputData> record, bool valid);
+    void OnSoundSwitch(const SoundSwitch& change);
     void OnLevelLoose();
 };
 

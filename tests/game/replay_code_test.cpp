@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/storage/base64.h"
 #include "game/replay/replay_code.h"
 
 using game::DecodeReplay;
@@ -47,6 +48,7 @@ ReplayCode SampleGame() {
     code.tableCount = 6;
     code.lastPicks = {-1, 2, 0, -1, 1};
     code.preferences = R"({"hint":0})";
+    code.soundSwitches = {{3, false}, {3, true}, {17, false}};
     ReplayGesture drag;
     drag.waitTicks = 95;
     drag.draws = 40;
@@ -173,9 +175,37 @@ TEST(ReplayCode, RefusesAForgedCodeWhoseValuesNoGameHas) {
         forged([](ReplayCode& c) { c.gestures[0].x = 9; }),
         forged([](ReplayCode& c) { c.gestures[1].steps[0].q = 30000; }),
         forged([](ReplayCode& c) { c.tableCount = 500; }),
+        forged([](ReplayCode& c) { c.soundSwitches.assign(game::kMaxReplaySoundSwitches + 1, {}); }),
     };
     for (const std::string& text : cases)
         EXPECT_NE(ErrorOf(text).find("values no recorded game has"), std::string::npos);
+}
+
+// The code's bytes written again with another format version in front, under a good checksum.
+std::string WithVersion(const std::string& text, std::uint8_t version) {
+    std::string base64 = text.substr(3);
+    for (char& c : base64) c = c == '-' ? '+' : c == '_' ? '/' : c;
+    while (base64.size() % 4) base64.push_back('=');
+    std::string bytes = *engine::Base64Decode(base64);
+    bytes.resize(bytes.size() - 4);
+    bytes[0] = static_cast<char>(version);
+    std::uint32_t sum = 2166136261u;
+    for (unsigned char c : bytes) sum = (sum ^ c) * 16777619u;
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(sum >> (8 * i)));
+    std::string out = engine::Base64Encode(bytes);
+    for (char& c : out) c = c == '+' ? '-' : c == '/' ? '_' : c;
+    while (!out.empty() && out.back() == '=') out.pop_back();
+    return "ml1" + out;
+}
+
+TEST(ReplayCode, RefusesACodeOfAnotherFormatVersionSayingSo) {
+    const std::string text = EncodeReplay(SampleGame());
+    ASSERT_TRUE(DecodeReplay(WithVersion(text, 2)).code) << "the helper keeps the code as it was";
+    // Version 1 had no sound switches: its games cannot be replayed as they were played.
+    EXPECT_NE(ErrorOf(WithVersion(text, 1)).find("another format (version 1); this build reads version 2"),
+              std::string::npos)
+        << ErrorOf(WithVersion(text, 1));
+    EXPECT_NE(ErrorOf(WithVersion(text, 9)).find("version 9"), std::string::npos);
 }
 
 TEST(ReplayCode, SaysWhenAnotherBuildOrConfigurationRecordedIt) {

@@ -1,7 +1,7 @@
 // A game recorded as it is played and replayed from its code in a fresh scene: after every move the
 // replay's board, score and extra moves are the recorded game's, whoever played it (the built-in
 // player's flicks, the driver's slow drags, a player by keys alone, a careless player's taps, cancels,
-// pauses and clicks); a
+// pauses and clicks, a player who switches the sound on and off); a
 // replay that cannot follow stops and says where, and never shows another game.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "engine/storage/file_io.h"
 #include "engine/storage/resources.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/message.h"
 #include "game/input/input_lock.h"
 #include "game/replay/replay_player.h"
@@ -86,6 +87,18 @@ protected:
                 driver->Drag(x, y, x, (y + 1) % c.size, 0.13);
                 Settle();
             }
+        } else if (name == "sound switch") {
+            // The sound switched off and on between moves and while a move settles, as the settings'
+            // switch does: it decides which effects pick a clip from the random source.
+            Settle();
+            game::AudioManager& audio = *game::AudioManager::instance();
+            for (int i = 0; i < 12 && Gameplay().extraMoves >= 0; ++i) {
+                const int x = i % c.size, y = (i / c.size) % c.size;
+                driver->Drag(x, y, (x + 1 + i % 2) % c.size, y, 0.1);
+                if (i % 3 != 2) audio.SetSfxOn(i % 2 == 1);
+                Settle();
+                if (i % 3 == 2) audio.SetSfxOn(i % 4 == 0);
+            }
         } else if (name == "keys") {
             // By keys alone: the focus walks the board, each piece is carried one or two cells and
             // dropped (through the same drag controller, so the recording takes the gestures too).
@@ -143,34 +156,28 @@ TEST_P(ReplayedGame, GivesTheRecordedBoardAndScoreAfterEveryMove) {
     ASSERT_GE(recorded.size(), 2u) << "the recorded level made no move";
     const game::ReplayPlayer::Outcome outcome = Replay(code);
     const std::string said = game::ReplayPlayer::instance()->Message();
-    if (std::string(c.player) == "careless" && outcome == game::ReplayPlayer::Outcome::Diverged) {
-        // A click or a pause while a move settles draws from the random source between the refill's
-        // draws; the replay cannot put that back, sees it at the next press and stops there, saying so.
-        EXPECT_NE(said.find(" at move "), std::string::npos) << said;
-    } else {
-        EXPECT_EQ(outcome, game::ReplayPlayer::Outcome::Same) << said;
-        // The replay stops feeding with the recording's last gesture: a move the recorded run left
-        // unsettled has no settled board there.
-        ASSERT_GE(moments.size(), recorded.size() - 1);
-        // And it is recorded as the game it plays: the same gestures, steps and result (its waits are
-        // the replay's, at most the longest it keeps).
-        const game::ReplayRecorder& again = *game::ReplayRecorder::instance();
-        const auto first = game::DecodeReplay(code).code;
-        const auto second =
-            game::DecodeReplay(again.LastGameCode().empty() ? again.CurrentGameCode() : again.LastGameCode())
-                .code;
-        ASSERT_TRUE(first && second);
-        ASSERT_EQ(second->gestures.size(), first->gestures.size());
-        for (size_t i = 0; i < first->gestures.size(); ++i) {
-            game::ReplayGesture expected = first->gestures[i];
-            expected.waitTicks = std::min(expected.waitTicks, second->gestures[i].waitTicks);
-            game::ReplayGesture replayed = second->gestures[i];
-            replayed.waitTicks = expected.waitTicks;
-            EXPECT_EQ(replayed, expected) << "gesture " << i;
-        }
-        EXPECT_EQ(second->score, first->score);
-        EXPECT_EQ(second->endCheck, first->endCheck);
+    EXPECT_EQ(outcome, game::ReplayPlayer::Outcome::Same) << said;
+    // The replay stops feeding with the recording's last gesture: a move the recorded run left
+    // unsettled has no settled board there.
+    ASSERT_GE(moments.size(), recorded.size() - 1);
+    // And it is recorded as the game it plays: the same gestures, steps and result (its waits are
+    // the replay's, at most the longest it keeps).
+    const game::ReplayRecorder& again = *game::ReplayRecorder::instance();
+    const auto first = game::DecodeReplay(code).code;
+    const auto second =
+        game::DecodeReplay(again.LastGameCode().empty() ? again.CurrentGameCode() : again.LastGameCode())
+            .code;
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(second->gestures.size(), first->gestures.size());
+    for (size_t i = 0; i < first->gestures.size(); ++i) {
+        game::ReplayGesture expected = first->gestures[i];
+        expected.waitTicks = std::min(expected.waitTicks, second->gestures[i].waitTicks);
+        game::ReplayGesture replayed = second->gestures[i];
+        replayed.waitTicks = expected.waitTicks;
+        EXPECT_EQ(replayed, expected) << "gesture " << i;
     }
+    EXPECT_EQ(second->score, first->score);
+    EXPECT_EQ(second->endCheck, first->endCheck);
     // Never another game: as far as it plays, every settled board is the recorded one.
     ASSERT_LE(moments.size(), recorded.size() + 1);
     for (size_t i = 0; i < std::min(moments.size(), recorded.size()); ++i)
@@ -183,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Players, ReplayedGame,
                                            ReplayCase{"slow drags", 4, 3}, ReplayCase{"keys", 9, 3},
                                            ReplayCase{"keys", 10, 4}, ReplayCase{"careless", 5, 3},
                                            ReplayCase{"careless", 8, 4}, ReplayCase{"careless", 1, 4},
-                                           ReplayCase{"careless", 6, 3}));
+                                           ReplayCase{"careless", 6, 3}, ReplayCase{"sound switch", 12, 3},
+                                           ReplayCase{"sound switch", 13, 4}));
 
 class ReplayEnds : public ReplayedGame {};
 
