@@ -177,6 +177,39 @@ void EventBus::Reset() {
     observer_ = nullptr;
 }
 
+std::vector<std::string> EventBus::EventNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, channel] : channels_)
+        if (channel->alive > 0) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<const std::type_info*> EventBus::HandlerClasses(std::string_view name) const {
+    std::vector<const std::type_info*> classes;
+    if (const Channel* channel = Find(name))
+        for (const Entry& entry : channel->entries) {
+            if (!entry.alive) continue;
+            const std::type_info* type = entry.key.subscriberClass;
+            if (std::none_of(classes.begin(), classes.end(), [type](auto* t) { return *t == *type; }))
+                classes.push_back(type);
+        }
+    return classes;
+}
+
+bool EventBus::OrderHandlers(std::string_view name, const std::vector<const std::type_info*>& classes) {
+    Channel* channel = Find(name);
+    if (!channel || channel->delivering > 0) return false;
+    auto rank = [&classes](const Entry& entry) {
+        for (std::size_t i = 0; i < classes.size(); ++i)
+            if (*classes[i] == *entry.key.subscriberClass) return i;
+        return classes.size();
+    };
+    std::stable_sort(channel->entries.begin(), channel->entries.end(),
+                     [&rank](const Entry& a, const Entry& b) { return rank(a) < rank(b); });
+    return true;
+}
+
 std::size_t EventBus::HandlerCount(std::string_view name) const {
     const Channel* channel = Find(name);
     return channel ? channel->alive : 0;

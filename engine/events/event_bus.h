@@ -122,6 +122,18 @@ public:
 
     std::size_t HandlerCount(std::string_view name) const;
     bool HasEvent(std::string_view name) const;
+
+    // The order of delivery, class by class. A handler subscribed again (its component enabled
+    // again) is called after the others from then on, so the order follows what the scene went
+    // through; a replay puts a recorded order back. The names of the events that have handlers,
+    // sorted:
+    std::vector<std::string> EventNames() const;
+    // The classes of an event's handlers in the order they are called, each at its first handler.
+    std::vector<const std::type_info*> HandlerClasses(std::string_view name) const;
+    // From now on calls the event's handlers class by class in the order of `classes`: one class's
+    // handlers keep their order among themselves, and those of classes not named come last, in theirs.
+    // False (nothing changed) when the event has no handlers or is being broadcast now.
+    bool OrderHandlers(std::string_view name, const std::vector<const std::type_info*>& classes);
     template <class... A>
     std::size_t HandlerCount(const Event<A...>& event) const {
         return HandlerCount(event.name);

@@ -16,7 +16,7 @@ namespace game {
 namespace {
 
 constexpr std::string_view kPrefix = "ml1";
-// 2: the sound switch's changes during the game.
+// 2: the sound switch's changes during the game, and the events' handler orders.
 constexpr std::uint8_t kVersion = 2;
 // A gesture of more steps than this is no finger's (about 9 minutes held at 60 frames a second).
 constexpr std::uint64_t kMaxStepsPerGesture = 32'768;
@@ -305,6 +305,18 @@ bool ReadBody(std::string_view bytes, ReplayCode& code) {
         if (!r.Var(delta) || delta > UINT64_MAX - lastEffects || !r.Byte(on) || on > 1) return false;
         code.soundSwitches.push_back({lastEffects += delta, on == 1});
     }
+    std::uint64_t orders;
+    if (!r.VarUpTo(kMaxReplayHandlerOrders, orders)) return false;
+    for (std::uint64_t i = 0; i < orders; ++i) {
+        ReplayHandlerOrder& order = code.handlerOrders.emplace_back();
+        std::uint64_t places;
+        if (!r.U32(order.event) || !r.VarUpTo(kMaxReplayHandlerClasses, places)) return false;
+        for (std::uint64_t k = 0; k < places; ++k) {
+            std::uint8_t place;
+            if (!r.Byte(place) || place >= kMaxReplayHandlerClasses) return false;
+            order.places.push_back(place);
+        }
+    }
     std::uint64_t gestures;
     if (!r.VarUpTo(kMaxReplayGestures, gestures)) return false;
     std::uint64_t budget = kMaxReplaySteps;
@@ -380,6 +392,12 @@ std::string EncodeReplay(const ReplayCode& code) {
         w.Var(change.effectsBefore - lastEffects);
         lastEffects = change.effectsBefore;
         w.Byte(change.on ? 1 : 0);
+    }
+    w.Var(code.handlerOrders.size());
+    for (const ReplayHandlerOrder& order : code.handlerOrders) {
+        w.U32(order.event);
+        w.Var(order.places.size());
+        for (std::uint8_t place : order.places) w.Byte(place);
     }
     w.Var(code.gestures.size());
     std::uint64_t lastDraws = 0;

@@ -30,6 +30,15 @@ struct ReplayGesture {
     bool operator==(const ReplayGesture&) const = default;
 };
 
+// An event whose handlers were called in another order than in a fresh scene when the game began:
+// its handler classes in that order, as their places in the fresh order (handler_order.h).
+struct ReplayHandlerOrder {
+    std::uint32_t event = 0;  // a hash of the event's name
+    std::vector<std::uint8_t> places;
+
+    bool operator==(const ReplayHandlerOrder&) const = default;
+};
+
 struct ReplayCode {
     std::uint32_t build = 0;
     std::uint32_t configuration = 0;
@@ -47,6 +56,8 @@ struct ReplayCode {
     // The player's changes of the sound switch during the game, placed by the effects the game had
     // asked for since it began (the switch decides which effects pick a clip from the random source).
     std::vector<SoundSwitch> soundSwitches;
+    // The events whose handlers the game began with in another order than a fresh scene has.
+    std::vector<ReplayHandlerOrder> handlerOrders;
     std::vector<ReplayGesture> gestures;
     bool finished = false;  // the game reached its end (the fields below are its result)
     int moves = 0;
@@ -63,6 +74,8 @@ inline constexpr std::size_t kMaxReplaySteps = 1'000'000;
 inline constexpr int kMaxReplayQ = 16 * 16;
 inline constexpr std::size_t kMaxReplayPreferences = 4096;
 inline constexpr std::size_t kMaxReplaySoundSwitches = 10'000;
+inline constexpr std::size_t kMaxReplayHandlerOrders = 256;
+inline constexpr std::size_t kMaxReplayHandlerClasses = 64;
 
 // "ml1" followed by the bytes in URL-safe Base64 (no padding), so the code can stand in a link.
 std::string EncodeReplay(const ReplayCode& code);

@@ -18,6 +18,7 @@
 #include "game/gameplay/gameplay_manager.h"
 #include "game/input/input_manager.h"
 #include "game/persistence/player_progress_helper.h"
+#include "game/replay/handler_order.h"
 #include "game/replay/replay_recorder.h"
 
 namespace game {
@@ -167,6 +168,8 @@ void ReplayPlayer::LevelBegins() {
     engine::Random::Seed(code.seed);
     engine::Random::Skip(code.drawsAtStart);
     LevelManager::instance()->SetBoardSize(code.columns, code.rows);
+    if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->NoteFreshHandlers();
+    RestoreHandlerOrders(code.handlerOrders);
     RebuildTable();
     if (AudioManager* audio = AudioManager::Find()) {
         audio->SetLastPicks(code.lastPicks);

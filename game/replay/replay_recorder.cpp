@@ -47,9 +47,17 @@ void ReplayRecorder::OnDestroy() {
     if (AudioManager* audio = AudioManager::Find()) audio->onSoundSwitch = nullptr;
 }
 
+void ReplayRecorder::NoteFreshHandlers() {
+    if (freshNoted) return;
+    freshNoted = true;
+    freshHandlers = CurrentHandlerClasses();
+}
+
 void ReplayRecorder::LevelBegins() {
     const PlayerProgress& record = GameManager::instance()->Progress;
+    NoteFreshHandlers();
     code = ReplayCode{};
+    code.handlerOrders = ChangedHandlerOrders(freshHandlers);
     code.build = BuildFingerprint();
     code.configuration = ConfigurationFingerprint();
     code.seed = engine::Random::LastSeed();

@@ -9,6 +9,7 @@
 
 #include "game/core/singleton_behaviour.h"
 #include "game/input/gesture_step.h"
+#include "game/replay/handler_order.h"
 #include "game/replay/replay_code.h"
 
 namespace game {
@@ -35,6 +36,10 @@ public:
     const ReplayCode& Recording() const { return code; }
     bool IsRecording() const { return recording; }
 
+    // Notes the order of the events' handlers as the scene has it now, as its fresh order (once: at
+    // the first level, or before a replay changes it).
+    void NoteFreshHandlers();
+
     // The level manager's two moments: the level is about to be made, and it has been.
     void LevelBegins();
     void LevelMade();
@@ -50,7 +55,9 @@ private:
     bool inGesture = false;
     double waitSeconds = 0;
     long long frame = 0, endFrame = -1;
-    std::uint64_t effectsAtStart = 0;  // the sound effects asked for before the level began
+    std::uint64_t effectsAtStart = 0;
+    HandlerClasses freshHandlers;
+    bool freshNoted = false;  // the sound effects asked for before the level began
     std::size_t steps = 0;
     std::string lastGameCode;
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -43,12 +44,8 @@ struct Derived : Base {
 
 class EventBusTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Bus().Reset();
-    }
-    void TearDown() override {
-        Bus().Reset();
-    }
+    void SetUp() override { Bus().Reset(); }
+    void TearDown() override { Bus().Reset(); }
 
     Probe MakeProbe(std::string id) { return Probe{&journal, std::move(id)}; }
 
@@ -72,6 +69,30 @@ TEST_F(EventBusTest, DeliversToEveryHandlerInRegistrationOrder) {
     journal.clear();
     Bus().Broadcast("OnPing");
     EXPECT_EQ(journal, (Journal{"c", "b", "a"}));
+}
+
+struct Other {
+    std::vector<std::string>* journal = nullptr;
+    void OnPing() { journal->push_back("other"); }
+};
+
+TEST_F(EventBusTest, TellsAndTakesTheOrderOfDeliveryClassByClass) {
+    Probe a = MakeProbe("a"), b = MakeProbe("b");
+    Other other{&journal};
+    Bus().Subscribe("OnPing", &a, &Probe::OnPing);
+    Bus().Subscribe("OnPing", &other, &Other::OnPing);
+    Bus().Subscribe("OnPing", &b, &Probe::OnPing);
+    Bus().Subscribe("OnValue", &a, &Probe::OnValue);
+    EXPECT_EQ(Bus().EventNames(), (std::vector<std::string>{"OnPing", "OnValue"}));
+    EXPECT_EQ(Bus().HandlerClasses("OnPing"),
+              (std::vector<const std::type_info*>{&typeid(Probe), &typeid(Other)}));
+    // The classes named first, each keeping its own handlers' order; what is not named comes last.
+    EXPECT_TRUE(Bus().OrderHandlers("OnPing", {&typeid(Other)}));
+    Bus().Broadcast("OnPing");
+    EXPECT_EQ(journal, (Journal{"other", "a", "b"}));
+    EXPECT_EQ(Bus().HandlerClasses("OnPing"),
+              (std::vector<const std::type_info*>{&typeid(Other), &typeid(Probe)}));
+    EXPECT_FALSE(Bus().OrderHandlers("OnNothing", {&typeid(Other)}));
 }
 
 TEST_F(EventBusTest, CarriesZeroToThreeTypedArguments) {
@@ -406,7 +427,8 @@ struct Opaque {
 TEST_F(EventBusTest, ObserverSeesEveryBroadcastBeforeDeliveryWithFormattedArguments) {
     std::vector<std::pair<std::string, std::string>> seen;
     engine::EventFormatters formatters;
-    formatters.RegisterEnumNames<InputState>({{InputState::Idle, "Idle"}, {InputState::Dragging, "Dragging"}});
+    formatters.RegisterEnumNames<InputState>(
+        {{InputState::Idle, "Idle"}, {InputState::Dragging, "Dragging"}});
     engine::SetJsonObserver(formatters, [&](std::string_view name, const std::vector<nlohmann::json>& args) {
         seen.emplace_back(std::string(name), nlohmann::json(args).dump());
     });

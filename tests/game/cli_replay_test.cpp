@@ -52,6 +52,23 @@ TEST(CliReplay, ARecordedGameReplaysToTheSameEndWithoutTouchingTheSave) {
     EXPECT_EQ(engine::ReadFile(data.Path() / "prefs.json"), preferences);
 }
 
+TEST(CliReplay, ALaterGameOfARunBegunPastTheTutorialReplaysToTheSameEnd) {
+    // After a game on 4x4 the board's panels are shown again and so hear a merge after the sound
+    // does: the later games draw a merge's sound and sparks in another order than a fresh scene.
+    storage_test::TempDirectory data;
+    const auto pastTutorial = RunMergeline(
+        "--headless --seed 7 --board 3x3 --autoplay 300 --games 2 --data-dir " + Quoted(data.Path()));
+    ASSERT_EQ(pastTutorial.exitCode, 0) << pastTutorial.output;
+    const std::filesystem::path code = data.Path() / "game.replay";
+    const auto recorded =
+        RunMergeline("--headless --seed 3 --board 4x4 --autoplay 300 --games 3 --data-dir " +
+                     Quoted(data.Path()) + " --replay-out " + Quoted(code));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const auto replayed = RunMergeline("--headless --replay " + Quoted(code));
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("\"replay\":\"same\""), std::string::npos) << replayed.output;
+}
+
 TEST(CliReplay, ADamagedCodeOrAFileWithoutOneIsRefusedWithTheReason) {
     storage_test::TempDirectory data;
     const std::filesystem::path notACode = data.Path() / "notes.txt";

@@ -49,6 +49,7 @@ ReplayCode SampleGame() {
     code.lastPicks = {-1, 2, 0, -1, 1};
     code.preferences = R"({"hint":0})";
     code.soundSwitches = {{3, false}, {3, true}, {17, false}};
+    code.handlerOrders = {{0x1234abcd, {2, 0, 1}}};
     ReplayGesture drag;
     drag.waitTicks = 95;
     drag.draws = 40;
@@ -116,7 +117,7 @@ TEST(ReplayCode, ReadsBackWhatItWrote) {
     // It can stand in a link as it is: nothing a URL would have to escape.
     EXPECT_EQ(text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_"),
               std::string::npos);
-    EXPECT_LT(text.size(), 200u) << "a handful of gestures takes a short line";
+    EXPECT_LT(text.size(), 220u) << "a handful of gestures takes a short line";
 }
 
 TEST(ReplayCode, TakesTheCodeOutOfALinkOrFromAroundWhiteSpace) {
