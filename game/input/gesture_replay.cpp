@@ -98,6 +98,14 @@ GestureStep InputManager::StepOfFrame(bool wasFixed, bool release) const {
     return step;
 }
 
+void InputManager::FollowHeldPress() {
+    const bool held = IsDragInProgress && DraggedNode();
+    const bool wasFixed = IsDirectionDetermined;
+    BeginNotes();
+    ContinueDrag();
+    if (held) Tell(StepOfFrame(wasFixed, false));
+}
+
 void InputManager::Tell(const GestureStep& step) {
     if (recorder) recorder->OnStep(step);
 }
@@ -153,32 +161,25 @@ void InputManager::FeedStep(const GestureStep& step) {
         return along(axisValue, cross);
     };
     fedFix = fedFollow = false;
-    // What is fed is told as what is taken: a replay is recorded as the game it plays.
-    auto held = [this] {
-        const bool wasHeld = IsDragInProgress && DraggedNode();
-        const bool wasFixed = IsDirectionDetermined;
-        BeginNotes();
-        ContinueDrag();
-        if (wasHeld) Tell(StepOfFrame(wasFixed, false));
-    };
+    // What is fed is told as what is taken (FollowHeldPress): a replay is recorded as the game it plays.
     switch (step.kind) {
         case K::Hold:
             fedFix = true;
             fedFixPoint = originalPosition;
-            held();
+            FollowHeldPress();
             break;
         case K::Miss:
-            held();
+            FollowHeldPress();
             break;
         case K::Fix:
             fedFix = fedFollow = true;
             fedFixPoint = fedFollowPoint = fixPoint(step, step.q);
-            held();
+            FollowHeldPress();
             break;
         case K::Follow:
             fedFollow = true;
             fedFollowPoint = along(AxisPoint(AxisOf(originalPosition), step.q), 0);
-            held();
+            FollowHeldPress();
             break;
         case K::Release:
             if (step.fixes) {

@@ -184,11 +184,7 @@ void InputManager::Update() {
         }
     } else if (pointer.held) {
         if (CurrentNodeInput) {
-            const bool held = IsDragInProgress && DraggedNode();
-            const bool wasFixed = IsDirectionDetermined;
-            BeginNotes();
-            ContinueDrag();
-            if (held) Tell(StepOfFrame(wasFixed, false));
+            FollowHeldPress();
         } else if (heldThroughLock) {
             // The press began while the board was settling: it takes the piece under the pointer now,
             // as a press made here would.

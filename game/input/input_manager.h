@@ -163,6 +163,8 @@ private:
     void ClampToLine(engine::Vec3& candidate, const BoardSlot& cell) const;
     // The centres of the line's end cells on the gesture's axis.
     void LineEnds(const BoardSlot& cell, float& low, float& high) const;
+    // A frame of the held press (the pointer's or a feed's step), told to the recorder as a step.
+    void FollowHeldPress();
     // The recorder's part (gesture_replay.cpp): what this frame's calls did, as a step.
     void BeginNotes();
     GestureStep StepOfFrame(bool wasFixed, bool release) const;
